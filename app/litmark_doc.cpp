@@ -1,0 +1,1 @@
+#include "app/litmark_doc.h"

@@ -1,0 +1,89 @@
+#pragma once
+
+// Every section and key of "litmark.ini" with its type and default. Code
+// reads a setting through these, so the table below is the one place where
+// a default is decided.
+
+#include <string>
+#include <string_view>
+
+#include "app/settings_file.h"
+
+namespace settings {
+
+struct StringKey {
+  std::string_view section;
+  std::string_view key;
+  std::string_view def;
+};
+struct IntKey {
+  std::string_view section;
+  std::string_view key;
+  int def;
+};
+/// "TRUE" or "FALSE"; set only when the value is exactly "TRUE".
+struct FlagKey {
+  std::string_view section;
+  std::string_view key;
+};
+
+// Section "Files"
+inline constexpr StringKey kFieldDefinitions{"Files", "Field Definitions", ""};
+inline constexpr StringKey kStyleDirectory{"Files", "Style Directory", ""};
+inline constexpr StringKey kBibTeXDirectory{"Files", "BibTeX Directory", ""};
+inline constexpr FlagKey kSortOnSave{"Files", "Sort on save"};
+inline constexpr StringKey kDefaultStyle{"Files", "Default Style", "abbrv"};
+inline constexpr StringKey kPrintFile{"Files", "Print File", ""};
+inline constexpr StringKey kPrintStyle{"Files", "Print Style", ""};
+
+// Section "Settings"
+inline constexpr StringKey kWindowPos{"Settings", "WindowPos", ""};
+inline constexpr FlagKey kTranslate{"Settings", "Translate"};
+inline constexpr FlagKey kKeepTogether{"Settings", "Keep Together"};
+inline constexpr IntKey kBufferSize{"Settings", "Buffer Size", 1000000};
+inline constexpr FlagKey kTciClipboard{"Settings", "TCI Clipboard"};
+inline constexpr StringKey kTciClipboardFormat{"Settings", "TCI Clipboard Format", "TCITeX"};
+inline constexpr FlagKey kListEdit{"Settings", "List Edit"};
+inline constexpr StringKey kAddFields{"Settings", "Add Fields", "Crossref"};
+
+// Section "Clipboard": citation templates, never written by the program.
+inline constexpr StringKey kCite{"Clipboard", "Cite", "\\cite%s{%s}"};
+inline constexpr StringKey kTciCite{"Clipboard", "TCI Cite", "\\cite%s{%s}"};
+inline constexpr StringKey kNocite{"Clipboard", "Nocite", "\\nocite{%s}"};
+inline constexpr StringKey kTciNocite{"Clipboard", "TCI Nocite", "\\nocite{%s}"};
+inline constexpr StringKey kBibliography{"Clipboard", "Bibliography",
+                                         "\\bibliographystyle{%s}\n\\bibliography{%s}"};
+inline constexpr StringKey kTciBibliography{"Clipboard", "TCI Bibliography",
+                                            "\\bibliographystyle{%s}\n\\bibliography{%s}"};
+
+// Section "List Headings": "Field%d" and "FieldLength%d" for n = 1 ... 29.
+inline constexpr std::string_view kListHeadings = "List Headings";
+inline constexpr StringKey kKeyHeading{"List Headings", "Key", ""};
+inline constexpr IntKey kKeyLength{"List Headings", "KeyLength", 50};
+inline constexpr int kMaxFieldColumns = 29;
+inline constexpr int kDefaultFieldLength = 100;
+
+// Section "Field Heights": "Field%d" numbered from 1, default 1 line.
+inline constexpr std::string_view kFieldHeights = "Field Heights";
+inline constexpr int kDefaultFieldHeight = 1;
+
+// Section "Recent File List": "File%d" for n = 1 ... 4.
+inline constexpr std::string_view kRecentFileList = "Recent File List";
+inline constexpr int kRecentFileCount = 4;
+
+inline constexpr std::string_view kFirstRunWindowPos = "0,1,-1,-1,-4,-4,-2,1,641,452";
+
+inline std::string Get(const CSettingsFile& file, const StringKey& k) {
+  return file.GetProfileString(k.section, k.key, k.def);
+}
+inline int Get(const CSettingsFile& file, const IntKey& k) {
+  return file.GetProfileInt(k.section, k.key, k.def);
+}
+inline bool IsSet(const CSettingsFile& file, const FlagKey& k) {
+  return file.GetProfileString(k.section, k.key) == "TRUE";
+}
+inline bool Set(CSettingsFile& file, const FlagKey& k, bool on) {
+  return file.WriteProfileString(k.section, k.key, on ? "TRUE" : "FALSE");
+}
+
+}  // namespace settings

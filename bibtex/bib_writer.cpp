@@ -1,0 +1,1 @@
+#include "bibtex/bib_writer.h"

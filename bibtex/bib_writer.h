@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class CBibDatabase;
+
+/// Receives the bytes of a written file in order. Write throws on failure.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+/// True when the working record has no key and no field text.
+bool IsEmptyRecord(const CBibDatabase& db);
+
+/// BibTeX text (UTF-8) of the working record; empty for an empty record.
+std::string RecordText(CBibDatabase& db);
+
+/// Writes the whole database: preamble, macros, every record that is not
+/// empty, then the unread rest. Bytes are in db.m_encoding, or UTF-8 when
+/// the text holds a character that encoding cannot hold. The caller stores
+/// the working record first.
+void WriteFile(CBibDatabase& db, ByteSink& out);
+
+/// WriteFile into a string.
+std::string WriteFileToString(CBibDatabase& db);

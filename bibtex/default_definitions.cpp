@@ -1,0 +1,1 @@
+#include "bibtex/default_definitions.h"

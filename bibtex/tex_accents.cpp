@@ -1,0 +1,1 @@
+#include "bibtex/tex_accents.h"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// One accented character and its TeX form (the text after the backslash,
+/// without surrounding braces).
+struct TexForm {
+  char32_t character;
+  const char* form;
+};
+
+inline constexpr int kTexTableSize = 58;
+extern const TexForm TexPrimary[kTexTableSize];
+extern const TexForm TexAlternate[kTexTableSize];
+
+/// Folds every run of white space into one space and, when translate is on,
+/// replaces TeX accent sequences by their characters. Replaces target.
+void FromTeX(std::string_view source, bool translate, std::string& target);
+
+/// Writes listed characters as TeX forms in braces and folds the text at the
+/// first space after every 71 source characters. Replaces target.
+void ToTeX(std::string_view source, std::string& target);

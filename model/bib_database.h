@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/bib_record.h"
+#include "model/record_list.h"
+#include "model/text.h"
+
+/// A bibliography database: the record list with its working record, the
+/// link to the definitions database, the @STRING macros, the preamble and
+/// the reader's settings.
+///
+/// The program uses two: the definitions database (no m_pTypes), whose
+/// records are entry types, and the records database, whose m_pTypes points
+/// at the definitions database to name the fields of its records.
+class CBibDatabase : public CRecordList {
+ public:
+  /// Default capacity of one entry, in characters.
+  static constexpr int kDefaultBufferSize = 1000000;
+
+  explicit CBibDatabase(Messages* messages = nullptr) : CRecordList(messages) {}
+
+  // Field and type operations; all work on m_work.
+  const std::string& FieldName(int i) const;
+  const std::string& FieldValue(int i) const { return m_work.FieldRef(i); }
+  void SetFieldName(int i, std::string_view name);
+  int SlotCount() const;
+  const std::string& TypeName() const;
+  void SyncTypes();
+  int TypeIndex(std::string_view name);
+  const std::vector<std::string>& TypeNames();
+  const std::vector<std::string>& TypeLabels();
+
+  // Working record and cursor.
+  void StoreRecord();
+  void LoadRecord(bool sync);
+  void GoFirst(bool sync);
+  void GoLast(bool sync);
+  void GoNext(bool wrap);
+  void GoPrev(bool wrap);
+  void GoToNumber(int number, bool sync);
+  void AddRecord(bool sync, bool typeZero);
+  void InsertRecord(bool sync);
+  /// 1 when records remain; 0 when the list became empty and a new empty
+  /// record of type 0 took the deleted one's place.
+  int DeleteRecord();
+  void MarkCurrent(bool flag);
+  void SetAllMarks(bool flag);
+  /// Stable sort; compare is negative, zero or positive like strcmp.
+  void Sort(const std::function<int(const CBibRecord&, const CBibRecord&)>& compare);
+  /// Sort(CompareKeys), computing each key's collation key once.
+  void SortByKey();
+  std::string StatusText() const;
+  /// Empties records, macros, preamble and the unread rest, and resets the
+  /// working record. On the definitions database it also empties the type
+  /// caches, so a changed definitions file is seen at the next read.
+  void Clear();
+
+  // Entry types (work on the records database's working record).
+  int ChangeType(int newType);
+  void SwapFields(int i, int j);
+
+  // Search. Positions count characters.
+  bool MatchCurrent(int& field, int& position, std::string_view pattern, bool matchCase);
+  bool Find(int& field, int& position, std::string_view pattern, bool fromBeginning,
+            bool backward, bool matchCase, bool selectionOnly, bool markAll);
+
+  // The reader's pending error.
+  std::string GetError() const { return m_strError; }
+  void SetError(std::string_view error) { m_strError = error; }
+
+  CBibRecord m_work{0};
+  CBibDatabase* m_pTypes = nullptr;  // not owned
+  std::vector<std::string> m_astrTypeNames;
+  std::vector<std::string> m_astrTypeLabels;
+  std::vector<std::string> m_astrMacroNames;
+  std::vector<std::string> m_astrMacroValues;
+  std::string m_strPreamble;
+  /// The file's own text from where a read stopped early to its end; written
+  /// back after the last record so that nothing of the file is lost.
+  std::string m_strUnreadText;
+  /// The encoding the file was read in; the writer writes in it when it can.
+  text::Encoding m_encoding = text::Encoding::Utf8;
+  bool m_bAppend = true;
+  bool m_bTranslate = true;
+  bool m_bKeepTogether = true;
+  int m_nBufferSize = kDefaultBufferSize;
+  std::string m_strError;
+
+ private:
+  CBibDatabase& Root();
+  void FillTypeCache(std::vector<std::string>& cache, bool labels);
+};
+
+/// Key order of two records: text::CompareKeys on their keys.
+int CompareKeys(const CBibRecord& a, const CBibRecord& b);

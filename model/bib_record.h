@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// One field slot of a record.
+struct CBibField {
+  int m_nIndex = 0;         // the slot's position when it was created
+  std::string m_strValue;  // UTF-8
+};
+
+/// One record. In a records database it is a bibliography entry whose slot i
+/// holds the value of field i of its entry type; in the definitions database
+/// it is an entry type whose slots hold its field names.
+class CBibRecord {
+ public:
+  explicit CBibRecord(int type = 0) : m_nType(type) {}
+
+  /// 0 <= i < count sets slot i; i == count appends a slot; anything else is
+  /// ignored, so the slot array never has gaps.
+  void SetField(int i, std::string_view value);
+  void SetField(int i, std::string&& value);
+  /// Copy of slot i, or empty text when there is no such slot.
+  std::string GetField(int i) const { return FieldRef(i); }
+  /// Slot i without a copy; a shared empty text when there is no such slot.
+  const std::string& FieldRef(int i) const;
+  int FieldCount() const { return static_cast<int>(m_aFields.size()); }
+
+  /// Type 0, no slots, no type name or extra text, both marks set. The key
+  /// stays.
+  void Reset();
+
+  int m_nType;
+  std::string m_strExtra;
+  std::string m_strTypeName;
+  std::string m_strKey;
+  bool m_bSelected = true;
+  bool m_bWasSelected = true;
+  std::vector<CBibField> m_aFields;
+};

@@ -1,0 +1,1 @@
+#include "model/bib_database.h"

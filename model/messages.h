@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+/// What the core says to the user and asks of the user. The desktop answers
+/// with message boxes captioned "Litmark"; tests answer with a recorder.
+class Messages {
+ public:
+  enum class Answer { Yes, No, Cancel };
+
+  virtual ~Messages() = default;
+
+  /// A message with the warning icon and an OK button.
+  virtual void Warning(const std::string& text) = 0;
+  /// A message with an OK button and no icon.
+  virtual void Message(const std::string& text) = 0;
+  /// A question with the warning icon and the buttons Yes and No; true for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  /// A question with the buttons Yes, No and Cancel.
+  virtual Answer AskYesNoCancel(const std::string& text) = 0;
+};
+
+/// Says nothing and answers every question with Yes. For databases that have
+/// no one to talk to (scratch copies, benchmarks).
+class SilentMessages final : public Messages {
+ public:
+  void Warning(const std::string&) override {}
+  void Message(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return true; }
+  Answer AskYesNoCancel(const std::string&) override { return Answer::Yes; }
+};

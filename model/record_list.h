@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "model/bib_record.h"
+
+class Messages;
+
+/// The ordered records of a database and one cursor over them. Records are
+/// held by index so that moving to a record number is immediate.
+class CRecordList {
+ public:
+  explicit CRecordList(Messages* messages = nullptr) : m_pMessages(messages) {}
+  CRecordList(const CRecordList&) = delete;
+  CRecordList& operator=(const CRecordList&) = delete;
+  virtual ~CRecordList();
+
+  void SetMessages(Messages* messages) { m_pMessages = messages; }
+  Messages* GetMessages() const { return m_pMessages; }
+
+  CBibRecord* GetCurrent() const;
+  /// Replaces the record at the cursor (nothing without a current position).
+  void SetCurrent(std::unique_ptr<CBibRecord> record);
+  CBibRecord* MoveFirst();
+  CBibRecord* MoveLast();
+  CBibRecord* MoveNext();
+  CBibRecord* MovePrev();
+  /// Index from 0; an index with no record moves to the first record.
+  CBibRecord* MoveTo(int index);
+  void SaveCursor();
+  void RestoreCursor();
+  void RemoveCurrent();
+  void DeleteAll();
+  CBibRecord* AppendNew(int type);
+  CBibRecord* InsertNew(std::unique_ptr<CBibRecord> record);
+
+  int GetCount() const { return static_cast<int>(m_records.size()); }
+  bool IsEmpty() const { return m_records.empty(); }
+  /// Record at index (from 0) without moving the cursor; none out of range.
+  CBibRecord* RecordAt(int index) const;
+  bool IsOnRecord() const { return m_posCurrent >= 0; }
+  bool IsFirst() const { return m_posCurrent >= 0 && m_posCurrent == 0; }
+  bool IsLast() const { return m_posCurrent >= 0 && m_posCurrent == GetCount() - 1; }
+
+  int m_nRecord = 0;      // number of the current record, from 1
+  int m_posCurrent = -1;  // index of the current record; -1 off either end
+  bool m_bBOF = true;
+  bool m_bEOF = true;
+
+ protected:
+  std::vector<std::unique_ptr<CBibRecord>>& Records() { return m_records; }
+
+ private:
+  void ReportOutOfMemory();
+
+  std::vector<std::unique_ptr<CBibRecord>> m_records;
+  Messages* m_pMessages = nullptr;
+
+  int m_posSaved = -1;
+  bool m_bSavedBOF = true;
+  bool m_bSavedEOF = true;
+  int m_nSavedRecord = 0;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+// The text layer: every text inside the core is a std::string holding UTF-8.
+// These helpers decode and encode file bytes and count, cut, lower-case and
+// order texts by characters (Unicode code points), never by bytes.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+enum class Encoding { Utf8, Windows1252 };
+
+struct Decoded {
+  std::string text;  // UTF-8
+  Encoding encoding = Encoding::Utf8;
+};
+
+/// Valid UTF-8 stays as it is; anything else is read as Windows-1252, every
+/// byte becoming one character (the five bytes that code page leaves
+/// undefined become the C1 control characters of the same value).
+Decoded DecodeFileBytes(std::string_view bytes);
+
+/// Encodes UTF-8 text as the given encoding. Returns nothing when a character
+/// cannot be represented in it (only possible for Windows-1252).
+std::optional<std::string> Encode(std::string_view utf8, Encoding encoding);
+
+bool IsValidUtf8(std::string_view bytes);
+
+/// Number of characters in a UTF-8 text.
+std::size_t CharCount(std::string_view utf8);
+
+/// The first n characters of a UTF-8 text (all of it when it is shorter).
+std::string_view CutChars(std::string_view utf8, std::size_t n);
+
+/// Byte offset of character number index (the text's size when past its end).
+std::size_t ByteOffsetOfChar(std::string_view utf8, std::size_t index);
+
+/// Character index of a byte offset that lies on a character boundary.
+std::size_t CharIndexOfByte(std::string_view utf8, std::size_t byteOffset);
+
+/// Length in bytes of the UTF-8 sequence that starts with lead byte c (1 for
+/// continuation or invalid bytes, so a scan always moves on).
+inline std::size_t SequenceLength(unsigned char c) {
+  if (c < 0xC0) return 1;
+  if (c < 0xE0) return 2;
+  if (c < 0xF0) return 3;
+  return 4;
+}
+
+/// Unicode lower-case mapping (full case mapping, root locale).
+std::string ToLower(std::string_view utf8);
+
+/// Locale-aware, case-sensitive order of two texts: the collator of the
+/// user's locale (root when that is not available) at tertiary strength.
+/// Negative, zero or positive like strcmp.
+int CompareKeys(std::string_view a, std::string_view b);
+
+/// Collation sort key of a text under the same collator as CompareKeys:
+/// comparing two keys byte for byte gives the order of CompareKeys.
+std::string CollationKey(std::string_view utf8);
+
+}  // namespace text

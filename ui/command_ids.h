@@ -1,0 +1,61 @@
+#pragma once
+
+// The program's command ids. Menus, accelerators, the tool bar and the
+// command route all name commands by these numbers.
+
+namespace cmd {
+
+enum Id : int {
+  FileNew = 57600,
+  FileOpen = 57601,
+  FileSave = 57603,
+  FileSaveAs = 57604,
+  FileImport = 32784,
+  FileMru1 = 57616,
+  FileMru2 = 57617,
+  FileMru3 = 57618,
+  FileMru4 = 57619,
+  AppExit = 57665,
+  EditUndo = 57643,
+  EditCut = 57635,
+  EditCopy = 57634,
+  EditCopyCitation = 32801,
+  EditPaste = 57637,
+  EditSelectAll = 32798,
+  EditMacro = 32776,
+  EditPreamble = 32806,
+  EditField = 32792,
+  EditAddField = 32789,
+  EditOptions = 32790,
+  RecordAdd = 32771,
+  RecordInsert = 32773,
+  RecordCut = 32772,
+  RecordCopy = 32774,
+  RecordPaste = 32775,
+  RecordRestore = 32782,
+  RecordSort = 32804,
+  NextRecord = 59650,
+  PrevRecord = 59651,
+  FirstRecord = 59648,
+  LastRecord = 59649,
+  Find = 32791,
+  ViewToolbar = 59392,
+  ViewStatusBar = 59393,
+  ViewList = 32794,
+  ViewRecord = 32795,
+  HelpTopics = 57667,
+  PrintFile = 57607,
+  SelectRecord = 32777,
+  UpdateRecord = 32780,
+  EditLabels = 32788,
+  NextField = 32799,
+  PrevField = 32800,
+  Help = 57670,
+  ContextHelp = 57669,
+  HelpContents = 57671,
+  NextPane = 57680,
+  PrevPane = 57681,
+  AppAbout = 57664,
+};
+
+}  // namespace cmd
