@@ -1,0 +1,195 @@
+#include "model/bib_database.h"
+
+#include <algorithm>
+#include <numeric>
+
+const std::string& CBibDatabase::FieldName(int i) const {
+  return m_pTypes ? m_pTypes->m_work.FieldRef(i) : m_work.FieldRef(i);
+}
+
+void CBibDatabase::SetFieldName(int i, std::string_view name) {
+  if (!m_pTypes) return;
+  m_pTypes->m_work.SetField(i, name);
+  m_pTypes->StoreRecord();
+}
+
+int CBibDatabase::SlotCount() const {
+  return m_pTypes ? m_pTypes->m_work.FieldCount() : m_work.FieldCount();
+}
+
+const std::string& CBibDatabase::TypeName() const {
+  return m_pTypes ? m_pTypes->m_work.m_strTypeName : m_work.m_strTypeName;
+}
+
+void CBibDatabase::SyncTypes() {
+  if (!m_pTypes) return;
+  // GoToNumber loads the type record into the definitions' working record;
+  // loading it a second time would change nothing.
+  m_pTypes->GoToNumber(m_work.m_nType + 1, false);
+}
+
+CBibDatabase& CBibDatabase::Root() {
+  CBibDatabase* db = this;
+  while (db->m_pTypes) db = db->m_pTypes;
+  return *db;
+}
+
+void CBibDatabase::FillTypeCache(std::vector<std::string>& cache, bool labels) {
+  // Read straight from the list: the cursor and the working record of the
+  // definitions database stay as they are.
+  for (int i = 0; i < GetCount(); ++i) {
+    const CBibRecord& type = *RecordAt(i);
+    cache.push_back(labels ? type.m_strKey : type.m_strTypeName);
+  }
+  cache.emplace_back();
+}
+
+const std::vector<std::string>& CBibDatabase::TypeNames() {
+  CBibDatabase& root = Root();
+  if (root.m_astrTypeNames.empty()) root.FillTypeCache(root.m_astrTypeNames, false);
+  return root.m_astrTypeNames;
+}
+
+const std::vector<std::string>& CBibDatabase::TypeLabels() {
+  CBibDatabase& root = Root();
+  if (root.m_astrTypeLabels.empty()) root.FillTypeCache(root.m_astrTypeLabels, true);
+  return root.m_astrTypeLabels;
+}
+
+int CBibDatabase::TypeIndex(std::string_view name) {
+  const std::string lower = text::ToLower(name);
+  const std::vector<std::string>& names = TypeNames();
+  for (std::size_t i = 0; i < names.size() && !names[i].empty(); ++i)
+    if (names[i] == lower) return static_cast<int>(i);
+  return -1;
+}
+
+void CBibDatabase::StoreRecord() {
+  CBibRecord* r = GetCurrent();
+  if (!r) {
+    r = AppendNew(0);
+    if (!r) return;
+  }
+  r->m_strExtra = m_work.m_strExtra;
+  r->m_strTypeName = m_work.m_strTypeName;
+  r->m_strKey = m_work.m_strKey;
+  for (int i = 0; !FieldName(i).empty(); ++i) r->SetField(i, FieldValue(i));
+  r->m_nType = m_work.m_nType;
+}
+
+void CBibDatabase::LoadRecord(bool sync) {
+  const CBibRecord* r = GetCurrent();
+  if (!r) return;
+  m_work.m_strExtra = r->m_strExtra;
+  m_work.m_strTypeName = r->m_strTypeName;
+  m_work.m_strKey = r->m_strKey;
+  const int slots = SlotCount();
+  for (int i = 0; i < slots; ++i) m_work.SetField(i, r->FieldRef(i));
+  m_work.m_nType = r->m_nType;
+  if (sync) SyncTypes();
+}
+
+void CBibDatabase::GoFirst(bool sync) {
+  MoveFirst();
+  LoadRecord(sync);
+}
+
+void CBibDatabase::GoLast(bool sync) {
+  MoveLast();
+  LoadRecord(sync);
+}
+
+void CBibDatabase::GoNext(bool wrap) {
+  MoveNext();
+  if (wrap && !IsOnRecord() && m_bEOF) GoLast(true);
+  LoadRecord(wrap);
+}
+
+void CBibDatabase::GoPrev(bool wrap) {
+  MovePrev();
+  if (wrap && !IsOnRecord() && m_bBOF) GoFirst(true);
+  LoadRecord(wrap);
+}
+
+void CBibDatabase::GoToNumber(int number, bool sync) {
+  MoveTo(number - 1);
+  LoadRecord(sync);
+}
+
+void CBibDatabase::AddRecord(bool sync, bool typeZero) {
+  AppendNew(typeZero ? 0 : m_work.m_nType);
+  LoadRecord(sync);
+}
+
+void CBibDatabase::InsertRecord(bool sync) {
+  InsertNew(std::make_unique<CBibRecord>(0));
+  LoadRecord(sync);
+}
+
+int CBibDatabase::DeleteRecord() {
+  RemoveCurrent();
+  if (!IsOnRecord() && m_bEOF) MoveLast();
+  if (!IsEmpty()) {
+    LoadRecord(true);
+    return 1;
+  }
+  AppendNew(0);
+  LoadRecord(true);
+  return 0;
+}
+
+void CBibDatabase::MarkCurrent(bool flag) {
+  CBibRecord* r = GetCurrent();
+  if (!r) return;
+  r->m_bWasSelected = r->m_bSelected;
+  r->m_bSelected = flag;
+}
+
+void CBibDatabase::SetAllMarks(bool flag) {
+  for (int i = 0; i < GetCount(); ++i) {
+    CBibRecord& r = *RecordAt(i);
+    r.m_bSelected = flag || r.m_bWasSelected;
+  }
+}
+
+void CBibDatabase::Sort(const std::function<int(const CBibRecord&, const CBibRecord&)>& compare) {
+  auto& records = Records();
+  std::stable_sort(records.begin(), records.end(),
+                   [&](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
+}
+
+void CBibDatabase::SortByKey() {
+  auto& records = Records();
+  std::vector<std::string> keys;
+  keys.reserve(records.size());
+  for (const auto& r : records) keys.push_back(text::CollationKey(r->m_strKey));
+  std::vector<std::size_t> order(records.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::vector<std::unique_ptr<CBibRecord>> sorted;
+  sorted.reserve(records.size());
+  for (std::size_t i : order) sorted.push_back(std::move(records[i]));
+  records = std::move(sorted);
+}
+
+std::string CBibDatabase::StatusText() const {
+  return "Record: " + std::to_string(m_nRecord) + " of " + std::to_string(GetCount()) + ".";
+}
+
+void CBibDatabase::Clear() {
+  DeleteAll();
+  m_astrMacroNames.clear();
+  m_astrMacroValues.clear();
+  m_strPreamble.clear();
+  m_strUnreadText.clear();
+  m_work.Reset();
+  if (!m_pTypes) {
+    m_astrTypeNames.clear();
+    m_astrTypeLabels.clear();
+  }
+}
+
+int CompareKeys(const CBibRecord& a, const CBibRecord& b) {
+  return text::CompareKeys(a.m_strKey, b.m_strKey);
+}

@@ -1,0 +1,158 @@
+#include "model/record_list.h"
+
+#include <new>
+
+#include "model/messages.h"
+
+CRecordList::~CRecordList() = default;
+
+CBibRecord* CRecordList::GetCurrent() const {
+  return m_posCurrent >= 0 ? m_records[static_cast<std::size_t>(m_posCurrent)].get() : nullptr;
+}
+
+void CRecordList::SetCurrent(std::unique_ptr<CBibRecord> record) {
+  if (m_posCurrent >= 0) m_records[static_cast<std::size_t>(m_posCurrent)] = std::move(record);
+}
+
+CBibRecord* CRecordList::RecordAt(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return m_records[static_cast<std::size_t>(index)].get();
+}
+
+CBibRecord* CRecordList::MoveFirst() {
+  if (m_records.empty()) {
+    m_posCurrent = -1;
+    m_bBOF = m_bEOF = true;
+    return nullptr;
+  }
+  m_posCurrent = 0;
+  m_bBOF = m_bEOF = false;
+  m_nRecord = 1;
+  return GetCurrent();
+}
+
+CBibRecord* CRecordList::MoveLast() {
+  if (m_records.empty()) return MoveFirst();
+  m_posCurrent = GetCount() - 1;
+  m_bBOF = m_bEOF = false;
+  m_nRecord = GetCount();
+  return GetCurrent();
+}
+
+CBibRecord* CRecordList::MoveNext() {
+  int target;
+  if (m_posCurrent >= 0) {
+    target = m_posCurrent + 1;
+  } else if (m_bBOF) {
+    target = 0;
+  } else {
+    return nullptr;  // past the end: stays
+  }
+  if (target >= GetCount()) {
+    m_posCurrent = -1;
+    m_bEOF = true;
+    return nullptr;
+  }
+  m_posCurrent = target;
+  m_bBOF = m_bEOF = false;
+  m_nRecord = target + 1;
+  return GetCurrent();
+}
+
+CBibRecord* CRecordList::MovePrev() {
+  int target;
+  if (m_posCurrent >= 0) {
+    target = m_posCurrent - 1;
+  } else if (m_bEOF) {
+    target = GetCount() - 1;
+  } else {
+    return nullptr;  // before the start: stays
+  }
+  if (target < 0) {
+    m_posCurrent = -1;
+    m_bBOF = true;
+    return nullptr;
+  }
+  m_posCurrent = target;
+  m_bBOF = m_bEOF = false;
+  m_nRecord = target + 1;
+  return GetCurrent();
+}
+
+CBibRecord* CRecordList::MoveTo(int index) {
+  if (index < 0 || index >= GetCount()) return MoveFirst();
+  m_posCurrent = index;
+  m_bBOF = m_bEOF = false;
+  m_nRecord = index + 1;
+  return GetCurrent();
+}
+
+void CRecordList::SaveCursor() {
+  m_posSaved = m_posCurrent;
+  m_bSavedBOF = m_bBOF;
+  m_bSavedEOF = m_bEOF;
+  m_nSavedRecord = m_nRecord;
+}
+
+void CRecordList::RestoreCursor() {
+  // A saved position can outlive records removed since; it then stands for
+  // the end it fell off.
+  m_posCurrent = m_posSaved < GetCount() ? m_posSaved : -1;
+  m_bBOF = m_bSavedBOF;
+  m_bEOF = m_bSavedEOF || (m_posSaved >= GetCount());
+  m_nRecord = m_nSavedRecord;
+}
+
+void CRecordList::RemoveCurrent() {
+  if (m_posCurrent < 0) return;
+  m_records.erase(m_records.begin() + m_posCurrent);
+  if (m_posCurrent >= GetCount()) {
+    m_posCurrent = -1;
+    m_nRecord -= 1;
+    m_bEOF = true;
+  }
+}
+
+void CRecordList::DeleteAll() {
+  m_records.clear();
+  m_posCurrent = -1;
+  m_bBOF = m_bEOF = true;
+  m_nRecord = 0;
+}
+
+void CRecordList::ReportOutOfMemory() {
+  if (m_pMessages) m_pMessages->Warning("Insufficient Memory");
+}
+
+CBibRecord* CRecordList::AppendNew(int type) {
+  try {
+    m_records.push_back(std::make_unique<CBibRecord>(type));
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory();
+    m_bBOF = m_bEOF = false;
+    m_nRecord = GetCount();
+    return nullptr;
+  }
+  m_posCurrent = GetCount() - 1;
+  m_bBOF = m_bEOF = false;
+  m_nRecord = GetCount();
+  return GetCurrent();
+}
+
+CBibRecord* CRecordList::InsertNew(std::unique_ptr<CBibRecord> record) {
+  const int index = m_posCurrent >= 0 ? m_posCurrent : 0;
+  try {
+    m_records.insert(m_records.begin() + index, std::move(record));
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory();
+    m_bBOF = m_bEOF = false;
+    m_nRecord = GetCount();
+    return nullptr;
+  }
+  m_posCurrent = index;
+  m_bBOF = m_bEOF = false;
+  // Equal to the number the cursor had whenever it stood on a record; at the
+  // front of a list whose cursor was off an end it is 1.
+  m_nRecord = index + 1;
+  return GetCurrent();
+}
