@@ -21,6 +21,7 @@ class CBibRecord {
   /// ignored, so the slot array never has gaps.
   void SetField(int i, std::string_view value);
   void SetField(int i, std::string&& value);
+  void SetField(int i, const char* value) { SetField(i, std::string_view(value)); }
   /// Copy of slot i, or empty text when there is no such slot.
   std::string GetField(int i) const { return FieldRef(i); }
   /// Slot i without a copy; a shared empty text when there is no such slot.
