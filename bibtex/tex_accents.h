@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,7 @@ void FromTeX(std::string_view source, bool translate, std::string& target);
 /// Writes listed characters as TeX forms in braces and folds the text at the
 /// first space after every 71 source characters. Replaces target.
 void ToTeX(std::string_view source, std::string& target);
+
+/// ToTeX appended to target. charsBefore is the number of source characters
+/// already counted towards the next fold, for a value written in pieces.
+void AppendToTeX(std::string_view source, std::string& target, std::size_t charsBefore = 0);
