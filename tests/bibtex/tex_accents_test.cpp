@@ -1,1 +1,184 @@
+#include "bibtex/tex_accents.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::u32string Characters(const TexForm* table) {
+  std::u32string out;
+  for (int i = 0; i < kTexTableSize; ++i) out.push_back(table[i].character);
+  return out;
+}
+
+std::string From(std::string_view source, bool translate = true) {
+  std::string out;
+  FromTeX(source, translate, out);
+  return out;
+}
+
+std::string To(std::string_view source) {
+  std::string out;
+  ToTeX(source, out);
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& folded) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = folded.find("\n\t\t", start);
+    lines.push_back(folded.substr(start, end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 3;
+  }
+}
+
+TEST(TexTables, CharactersAreInTheirFixedOrder) {
+  EXPECT_EQ(Characters(TexPrimary),
+            U"ÄÀÁÂÃÅÆÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçéèêëìïíîñòóôõöøùúûüý§ÿ");
+  EXPECT_EQ(Characters(TexAlternate),
+            U"ÄÀÁÂÃÅÆÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçéèêëìïíîñòóôõöøùúûüýÿ");
+}
+
+TEST(TexTables, NoFormBeginsAnotherForm) {
+  // The reader takes the first form that matches; this property is what
+  // makes the order of the search irrelevant.
+  std::vector<const TexForm*> all;
+  for (const TexForm* table : {TexPrimary, TexAlternate})
+    for (int i = 0; i < kTexTableSize; ++i) all.push_back(&table[i]);
+  for (const TexForm* a : all) {
+    for (const TexForm* b : all) {
+      if (a == b || a->character == b->character) continue;
+      EXPECT_FALSE(std::string_view(b->form).starts_with(a->form))
+          << "\"" << a->form << "\" begins \"" << b->form << "\"";
+    }
+  }
+}
+
+struct FromCase {
+  const char* name;
+  const char* input;
+  bool translate;
+  const char* expected;
+};
+
+class FromTeXTest : public ::testing::TestWithParam<FromCase> {};
+
+TEST_P(FromTeXTest, Translates) {
+  const FromCase& c = GetParam();
+  EXPECT_EQ(From(c.input, c.translate), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FromTeXTest,
+    ::testing::Values(
+        FromCase{"BracedSequence", "{\\'e}", true, "é"},
+        FromCase{"BareSequence", "\\'e", true, "é"},
+        FromCase{"BracedThenText", "{\\'e}x", true, "éx"},
+        FromCase{"AlternateForm", "{\\'{e}}", true, "é"},
+        FromCase{"AlternateFormBare", "\\\"{u}ber", true, "über"},
+        FromCase{"TrailingSpaceFormInBraces", "{\\AA }", true, "Å"},
+        FromCase{"TrailingSpaceFormMissing", "{\\AA}", true, "{\\AA}"},
+        FromCase{"FormStartsControlWord", "\\ssection", true, "ßection"},
+        FromCase{"BracesStayWhenNotDirectlyAround", "{\\'u\\ss}", true, "{úß}"},
+        FromCase{"CedillaOnlyInAlternate", "{\\c{C}}a", true, "Ça"},
+        FromCase{"SlashedO", "{\\o }rsted", true, "ørsted"},
+        FromCase{"SlashedOAlternate", "{\\{O} }", true, "Ø"},
+        FromCase{"Section", "\\S 3", true, "§3"},
+        FromCase{"InName", "Jos{\\'e}", true, "José"},
+        FromCase{"TranslateOff", "Jos{\\'e}", false, "Jos{\\'e}"},
+        FromCase{"TranslateOffFoldsWhiteSpace", "a \t\r\n b", false, "a b"},
+        FromCase{"WhiteSpaceRunsFold", " a\t\tb\r\nc ", true, " a b c "},
+        FromCase{"FoldWrittenByToTeX", "one\n\t\ttwo", true, "one two"},
+        FromCase{"BackslashAtEnd", "abc\\", true, "abc\\"},
+        FromCase{"UnknownSequence", "{\\TeX} \\'", true, "{\\TeX} \\'"},
+        FromCase{"CaseSensitive", "\\SS", true, "\\SS"},
+        FromCase{"SequenceAfterSpaceKeepsBraceAfter", "{ \\'e}", true, "{ é}"},
+        FromCase{"DoubledBackslash", "\\\\'e", true, "\\é"},
+        FromCase{"NonAsciiPassesThrough", "Łódź ¿", true, "Łódź ¿"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FromTeX, TargetMayBeTheSource) {
+  std::string s = "Jos{\\'e}  M\\\"uller";
+  FromTeX(s, true, s);
+  EXPECT_EQ(s, "José Müller");
+}
+
+TEST(ToTeX, WritesTheFirstFormOfEachListedCharacter) {
+  const struct {
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {"José", "Jos{\\'e}"},      {"Å", "{\\AA }"},           {"ç", "{\\c{c}}"},
+      {"Ç", "{\\c{C}}"},          {"ø", "{\\o }"},            {"Ø", "{\\O }"},
+      {"§", "{\\S }"},            {"ÿ", "{\\\"y}"},           {"ß", "{\\ss}"},
+      {"¿×ÐÞðþ", "¿×ÐÞðþ"},       {"Łódź", "Ł{\\'o}dź"},      {"plain {x} \\", "plain {x} \\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(To(c.input), c.expected) << c.input;
+}
+
+TEST(ToTeX, EveryListedCharacterReadsBack) {
+  // Every listed character lies below U+0800: two bytes of UTF-8.
+  std::string all;
+  for (const TexForm* table : {TexPrimary, TexAlternate}) {
+    for (int i = 0; i < kTexTableSize; ++i) {
+      const char32_t c = table[i].character;
+      all.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      all.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  const std::string written = To(all);
+  EXPECT_TRUE(std::all_of(written.begin(), written.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      << "a listed character was left unconverted: " << written;
+  EXPECT_EQ(From(written), all);
+}
+
+TEST(ToTeX, LongWordIsNotFolded) {
+  const std::string word(200, 'a');
+  EXPECT_EQ(To(word), word);
+}
+
+TEST(ToTeX, FoldsAtTheFirstSpaceAfter71Characters) {
+  std::string words;
+  for (int i = 0; i < 100; ++i) words += "word ";
+  words.pop_back();
+  const std::string written = To(words);
+  const std::vector<std::string> lines = Lines(written);
+  ASSERT_GE(lines.size(), 6u);
+  // Spaces sit at 4, 9, 14, ...: the first one past position 70 is 74, and
+  // each fold starts a count of 71 again.
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 74u) << i;
+  EXPECT_EQ(written.find('\r'), std::string::npos) << "a fold is a bare line feed";
+  EXPECT_EQ(From(written), words);
+}
+
+TEST(ToTeX, FoldCounterCountsCharactersNotBytes) {
+  // 40 accented letters are 80 bytes in UTF-8 but 40 characters: no fold.
+  const std::string unlisted40 = [] {
+    std::string s;
+    for (int i = 0; i < 40; ++i) s += "ł";
+    return s;
+  }();
+  EXPECT_EQ(To(unlisted40 + " x"), unlisted40 + " x");
+  // A listed character counts once, although it is written as five bytes.
+  std::string listed71;
+  for (int i = 0; i < 71; ++i) listed71 += "é";
+  const std::string written = To(listed71 + " x");
+  EXPECT_NE(written.find("}\n\t\tx"), std::string::npos) << written;
+  std::string listed70;
+  for (int i = 0; i < 70; ++i) listed70 += "é";
+  EXPECT_EQ(To(listed70 + " x").find('\n'), std::string::npos);
+}
+
+TEST(ToTeX, AppendContinuesTheCountOfAValueWrittenInPieces) {
+  std::string out = "x";
+  AppendToTeX(std::string(70, 'a') + " b", out, 1);
+  EXPECT_EQ(out, "x" + std::string(70, 'a') + "\n\t\tb");
+}
+
+}  // namespace
