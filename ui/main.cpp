@@ -1,1 +1,47 @@
-int main() { return 0; }
+// litmark [PATH [SEARCH TEXT...]]: the BibTeX editor. A path opens that file;
+// words after it are a text to look for, whose first record is shown.
+
+#include <QApplication>
+#include <QIcon>
+#include <cstdio>
+
+#include "app/litmark_app.h"
+#include "ui/desktop_services.h"
+#include "ui/init_instance.h"
+#include "ui/main_frame.h"
+
+#ifndef LITMARK_VERSION
+#define LITMARK_VERSION "0"
+#endif
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Litmark"));
+  QApplication::setApplicationVersion(QStringLiteral(LITMARK_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("litmark"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/litmark.svg")));
+
+  const QStringList args = QApplication::arguments().mid(1);
+  if (args.size() == 1 && (args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h"))) {
+    std::puts("Usage: litmark [FILE.bib [SEARCH TEXT...]]\n"
+              "Opens FILE.bib; with a search text, the first record containing it is shown.");
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == QStringLiteral("--version")) {
+    std::puts("litmark " LITMARK_VERSION);
+    return 0;
+  }
+
+  QtMessages messages;
+  QtFileChooser chooser;
+  QtWaitCursor waitCursor;
+  CLitmarkApp app(messages, chooser, waitCursor);
+  std::unique_ptr<CMainFrame> frame = InitInstance(app, messages, chooser, args);
+  if (!frame) return 1;
+  messages.SetParent(frame.get());
+  chooser.SetParent(frame.get());
+  const int status = application.exec();
+  frame.reset();  // the list view saves its column widths on the way out
+  app.SaveRecentFiles();
+  return status;
+}

@@ -1,1 +1,532 @@
-// placeholder
+#include "ui/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWhatsThis>
+
+#include "app/litmark_app.h"
+#include "app/litmark_doc.h"
+#include "app/settings_keys.h"
+#include "bibtex/bib_writer.h"
+#include "model/messages.h"
+#include "ui/app_commands.h"
+#include "ui/bib_list.h"
+#include "ui/clipboard_text.h"
+#include "ui/command_ids.h"
+#include "ui/command_table.h"
+#include "ui/help_window.h"
+#include "ui/lock_keys.h"
+#include "ui/menu_path.h"
+#include "ui/qt_text.h"
+
+namespace {
+
+const QString kIdlePrompt = QStringLiteral("For Help, press F1");
+constexpr int kIdleIntervalMs = 250;
+constexpr QSize kDefaultSize(900, 620);
+
+QString ToolBarIcon(int id) {
+  switch (id) {
+    case cmd::FileNew: return QStringLiteral("new");
+    case cmd::FileOpen: return QStringLiteral("open");
+    case cmd::FileSave: return QStringLiteral("save");
+    case cmd::EditCut: return QStringLiteral("cut");
+    case cmd::EditCopy: return QStringLiteral("copy");
+    case cmd::EditPaste: return QStringLiteral("paste");
+    case cmd::Find: return QStringLiteral("find");
+    case cmd::EditField: return QStringLiteral("edit-field");
+    case cmd::FirstRecord: return QStringLiteral("first");
+    case cmd::PrevRecord: return QStringLiteral("previous");
+    case cmd::NextRecord: return QStringLiteral("next");
+    case cmd::LastRecord: return QStringLiteral("last");
+    case cmd::RecordAdd: return QStringLiteral("add-record");
+    case cmd::RecordCut: return QStringLiteral("cut-record");
+    case cmd::ViewList: return QStringLiteral("list");
+    case cmd::ViewRecord: return QStringLiteral("record");
+    case cmd::EditMacro: return QStringLiteral("macro");
+    case cmd::HelpTopics: return QStringLiteral("help");
+    case cmd::ContextHelp: return QStringLiteral("context-help");
+    default: return {};
+  }
+}
+
+bool IsCheckable(int id) {
+  return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
+         id == cmd::ViewRecord;
+}
+
+QLabel* NewPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis) {
+  auto* pane = new QLabel(parent);
+  pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(widthFrom) + 8);
+  pane->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pane->setWhatsThis(whatsThis);
+  return pane;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& chooser,
+                       RecordFormFactory formFactory, QWidget* parent)
+    : QMainWindow(parent),
+      m_app(app),
+      m_messages(messages),
+      m_formFactory(std::move(formFactory)),
+      m_pAppCommands(std::make_unique<AppCommands>(app, *this, chooser)),
+      m_router([this] { return Route(); }),
+      m_pClientArea(new QStackedWidget(this)),
+      m_pIdleTimer(new QTimer(this)) {
+  // The icons and the manual are compiled into this static library, whose
+  // resources a program must ask for.
+  Q_INIT_RESOURCE(litmark);
+  setWindowIcon(QIcon(QStringLiteral(":/icons/litmark.svg")));
+  setCentralWidget(m_pClientArea);
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+  resize(kDefaultSize);
+
+  SwitchToView(m_formFactory ? kFormViewId : kListViewId);
+  UpdateTitle();
+  UpdateRecentFileMenu();
+  UpdateCommandStates();
+  UpdateStatusPanes();
+
+  // The idle-time updates: panes, title, and the enabling that the tool bar
+  // shows (menus are brought up to date again as they open).
+  connect(m_pIdleTimer, &QTimer::timeout, this, [this] {
+    UpdateCommandStates();
+    UpdateStatusPanes();
+    UpdateTitle();
+  });
+  m_pIdleTimer->start(kIdleIntervalMs);
+}
+
+CMainFrame::~CMainFrame() {
+  m_pIdleTimer->stop();
+  // The views go first: the list saves its column widths and leaves the
+  // document while the frame's members still stand.
+  delete m_pListView;
+  m_pListView = nullptr;
+  if (m_pFormView) delete m_pFormView->Widget();
+  m_pFormView = nullptr;
+}
+
+CLitmarkDoc& CMainFrame::Document() { return m_app.Document(); }
+
+// ---------------------------------------------------------------------------
+// Menus, tool bar, status bar
+
+void CMainFrame::CreateActions() {
+  for (const cmd::CommandInfo& info : cmd::Commands()) {
+    auto* action = new QAction(this);
+    const QList<QKeySequence> keys = cmd::KeySequences(info.accelerators);
+    QString text = ToQString(cmd::MenuItemText(info));
+    // Qt shows an action's first key after its text; where the menu is to
+    // show something else (keys handled by a view, "Enter" for Return), the
+    // text carries it after a tab, which Qt then shows instead.
+    const QString shown = ToQString(cmd::ShownShortcut(info));
+    const QString qtShown =
+        keys.isEmpty() ? QString() : keys.first().toString(QKeySequence::NativeText);
+    if (shown != qtShown) text += QLatin1Char('\t') + shown;
+    action->setText(text);
+    action->setShortcuts(keys);
+    const QString prompt = ToQString(info.prompt);
+    action->setStatusTip(prompt);
+    action->setWhatsThis(prompt);
+    QString plainName = ToQString(cmd::MenuItemText(info));
+    plainName.remove(QLatin1Char('&'));
+    action->setToolTip(prompt.isEmpty() ? plainName : prompt);
+    action->setData(info.id);
+    action->setCheckable(IsCheckable(info.id));
+    const QString icon = ToolBarIcon(info.id);
+    if (!icon.isEmpty())
+      action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)));
+    const int id = info.id;
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    addAction(action);  // its keys work whether or not a menu shows it
+    m_actions.emplace(id, action);
+  }
+}
+
+void CMainFrame::CreateMenus() {
+  for (const cmd::PopupLayout& popup : cmd::Popups()) {
+    QMenu* menu = menuBar()->addMenu(ToQString(popup.title));
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    for (const int id : popup.items) {
+      if (id == 0) {
+        menu->addSeparator();
+      } else if (id == cmd::FileMru1) {
+        for (int mru = cmd::FileMru1; mru <= cmd::FileMru4; ++mru) menu->addAction(Action(mru));
+      } else {
+        menu->addAction(Action(id));
+      }
+    }
+    if (popup.name == "File") m_pFileMenu = menu;
+  }
+}
+
+void CMainFrame::CreateToolBar() {
+  m_pToolBar = addToolBar(QStringLiteral("Toolbar"));
+  m_pToolBar->setObjectName(QStringLiteral("toolBar"));
+  m_pToolBar->setFloatable(false);
+  m_pToolBar->setIconSize(QSize(20, 20));
+  for (const int id : cmd::ToolBarSlots()) {
+    if (id == 0)
+      m_pToolBar->addSeparator();
+    else
+      m_pToolBar->addAction(Action(id));
+  }
+}
+
+void CMainFrame::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  m_panes[kMessagePane] = new QLabel(kIdlePrompt, bar);
+  m_panes[kMessagePane]->setWhatsThis(
+      QStringLiteral("Menu prompts, the number of records loaded, or how to get help."));
+  bar->addWidget(m_panes[kMessagePane], 1);
+  m_panes[kRecordPane] = NewPane(bar, QStringLiteral("Record: 0000 of 0000"),
+                                 QStringLiteral("The current record's number and the number "
+                                                "of records."));
+  m_panes[kTypePane] = NewPane(bar, QStringLiteral("inproceedings  "),
+                               QStringLiteral("The BibTeX entry type of the current record."));
+  m_panes[kCapsPane] = NewPane(bar, QStringLiteral("CAP"), QStringLiteral("Caps Lock is on."));
+  m_panes[kNumPane] = NewPane(bar, QStringLiteral("NUM"), QStringLiteral("Num Lock is on."));
+  m_panes[kScrollPane] =
+      NewPane(bar, QStringLiteral("SCRL"), QStringLiteral("Scroll Lock is on."));
+  for (int pane = kRecordPane; pane < kPaneCount; ++pane)
+    bar->addPermanentWidget(m_panes[pane]);
+}
+
+QAction* CMainFrame::Action(int id) const {
+  const auto it = m_actions.find(id);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+  const std::vector<std::string>& files = m_app.RecentFiles();
+  for (int id = cmd::FileMru1; id <= cmd::FileMru4; ++id) {
+    QAction* action = Action(id);
+    const std::size_t index = static_cast<std::size_t>(id - cmd::FileMru1);
+    if (index < files.size()) {
+      const QString path = ToQString(files[index]);
+      action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(AbbreviatedPath(path)));
+      action->setToolTip(path);
+      action->setVisible(true);
+    } else {
+      // With no file yet the first entry stands, disabled, as "Recent File".
+      action->setText(ToQString(cmd::MenuItemText(*cmd::FindCommand(id))));
+      action->setVisible(index == 0 && files.empty());
+    }
+  }
+}
+
+void CMainFrame::UpdateTitle() {
+  const QString title = ToQString(Document().GetTitle()) + QStringLiteral(" - Litmark");
+  if (windowTitle() != title) setWindowTitle(title);
+}
+
+// ---------------------------------------------------------------------------
+// Command route
+
+CommandTarget* CMainFrame::ActiveView() const {
+  if (m_nActiveView == kListViewId) return m_pListView;
+  if (m_nActiveView == kFormViewId) return m_pFormView;
+  return nullptr;
+}
+
+std::vector<CommandTarget*> CMainFrame::Route() const {
+  return {ActiveView(), m_pDocumentTarget, const_cast<CMainFrame*>(this), m_pAppCommands.get()};
+}
+
+bool CMainFrame::RunCommand(int id) {
+  const bool ran = m_router.Execute(id);
+  // What the command changed shows at once, not at the next idle tick.
+  QTimer::singleShot(0, this, [this] {
+    UpdateCommandStates();
+    UpdateStatusPanes();
+    UpdateTitle();
+  });
+  return ran;
+}
+
+void CMainFrame::UpdateCommandStates() {
+  for (const auto& [id, action] : m_actions) {
+    const CommandState state = m_router.Query(id);
+    if (action->isEnabled() != state.enabled) action->setEnabled(state.enabled);
+    if (action->isCheckable() && action->isChecked() != state.checked)
+      action->setChecked(state.checked);
+  }
+}
+
+bool CMainFrame::QueryCommand(int id, CommandState& state) {
+  const bool formActive = m_pFormView != nullptr && m_nActiveView == kFormViewId;
+  switch (id) {
+    case cmd::FileImport:
+    case cmd::RecordPaste:
+    case cmd::HelpTopics:
+    case cmd::HelpContents:
+    case cmd::Help:
+    case cmd::ContextHelp:
+      return true;
+    case cmd::RecordAdd:
+    case cmd::RecordInsert:
+      state.enabled = static_cast<bool>(m_formFactory);
+      return true;
+    case cmd::RecordCut:
+    case cmd::RecordCopy:
+      state.enabled = formActive;
+      return true;
+    case cmd::ViewList:
+      state.checked = IsListViewActive();
+      return true;
+    case cmd::ViewRecord:
+      state.enabled = static_cast<bool>(m_formFactory);
+      state.checked = formActive;
+      return true;
+    case cmd::ViewToolbar:
+      state.checked = !m_pToolBar->isHidden();
+      return true;
+    case cmd::ViewStatusBar:
+      state.checked = !statusBar()->isHidden();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CMainFrame::ExecuteCommand(int id) {
+  switch (id) {
+    case cmd::FileImport: OnImport(); break;
+    case cmd::RecordAdd: OnRecordAdd(false); break;
+    case cmd::RecordInsert: OnRecordAdd(true); break;
+    case cmd::RecordCut: OnRecordCut(); break;
+    case cmd::RecordCopy: OnRecordCopy(); break;
+    case cmd::RecordPaste: OnRecordPaste(); break;
+    case cmd::ViewList: OnViewList(); break;
+    case cmd::ViewRecord: OnViewRecord(); break;
+    case cmd::ViewToolbar: m_pToolBar->setVisible(m_pToolBar->isHidden()); break;
+    case cmd::ViewStatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
+    case cmd::HelpTopics:
+    case cmd::HelpContents: ShowHelp({}); break;
+    case cmd::Help: ShowHelp(IsListViewActive() ? QStringLiteral("list") : QStringLiteral("form")); break;
+    case cmd::ContextHelp: QWhatsThis::enterWhatsThisMode(); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Views
+
+bool CMainFrame::IsListViewActive() const { return m_nActiveView == kListViewId; }
+
+QWidget* CMainFrame::ViewWidget(int viewId) const {
+  if (viewId == kListViewId) return m_pListView;
+  if (viewId == kFormViewId && m_pFormView) return m_pFormView->Widget();
+  return nullptr;
+}
+
+void CMainFrame::SwitchToView(int viewId) {
+  if (viewId == kFormViewId && !m_pFormView) {
+    if (!m_formFactory) return;  // this build has no record form
+    m_pFormView = m_formFactory(Document(), m_pClientArea);
+    m_pClientArea->addWidget(m_pFormView->Widget());
+    m_pFormView->OnInitialUpdate();
+  } else if (viewId != kFormViewId && !m_pListView) {
+    m_pListView = new CBibList(Document(), m_app.m_findValues, *this, m_pClientArea);
+    m_pListView->setWhatsThis(QStringLiteral(
+        "The records of the open file, one per row. Click a row to make its record current; "
+        "Ctrl or Shift with a click selects several records."));
+    m_bListViewCreated = true;
+    m_pClientArea->addWidget(m_pListView);
+    m_pListView->OnInitialUpdate();
+  }
+  const int id = viewId == kFormViewId ? kFormViewId : kListViewId;
+  QWidget* view = ViewWidget(id);
+  m_nActiveView = id;
+  m_pClientArea->setCurrentWidget(view);
+  view->setFocus();
+}
+
+void CMainFrame::OnViewList() {
+  if (IsListViewActive()) {
+    m_pListView->ClearSelection();
+    m_pListView->RedrawAllRows();
+    return;
+  }
+  if (m_pFormView) m_pFormView->UpdateRecord(true);  // its texts are taken even when invalid
+  Document().m_records.StoreRecord();
+  SwitchToView(kListViewId);
+  m_pListView->FocusCurrentRow();
+  m_pListView->RedrawAllRows();
+}
+
+void CMainFrame::OnViewRecord() {
+  if (!IsListViewActive() || !m_formFactory) return;
+  if (!m_pListView->SelectFocusedRecord()) m_messages.Message("This should not happen, contact me!");
+  SwitchToView(kFormViewId);
+  m_pFormView->OnRecordRestore();
+}
+
+void CMainFrame::OnDocumentReloaded() {
+  CLitmarkDoc& doc = Document();
+  // Without the record form, the list shows the record a command-line search
+  // text finds.
+  if (!m_pFormView && doc.m_bJustOpened && !m_app.m_strGoToText.empty()) {
+    const std::string text = m_app.m_strGoToText;
+    m_app.m_strGoToText.clear();
+    doc.GoToText(text);
+  }
+  const bool listExisted = m_pListView != nullptr;
+  if (m_pFormView) m_pFormView->OnInitialUpdate();
+  if (listExisted) m_pListView->OnInitialUpdate();
+  UpdateTitle();
+  UpdateRecentFileMenu();
+  UpdateCommandStates();
+  UpdateStatusPanes();
+}
+
+// ---------------------------------------------------------------------------
+// The frame's record commands
+
+void CMainFrame::OnRecordAdd(bool insert) {
+  OnViewRecord();
+  if (!m_pFormView || IsListViewActive()) return;
+  const bool added = insert ? m_pFormView->InsertNewRecord() : m_pFormView->AddNewRecord();
+  if (added && m_bListViewCreated) m_pListView->InsertCurrentRow();
+}
+
+void CMainFrame::OnRecordCut() {
+  if (!m_pFormView) return;
+  m_pFormView->CutCurrentRecord();
+  if (m_bListViewCreated) m_pListView->OnInitialUpdate();
+}
+
+void CMainFrame::OnRecordCopy() {
+  if (m_pFormView) m_pFormView->CopyCurrentRecord();
+}
+
+void CMainFrame::OnRecordPaste() {
+  OnViewList();
+  m_pListView->PasteRecords();
+}
+
+void CMainFrame::OnImport() {
+  OnViewList();
+  m_pListView->ImportRecords();
+}
+
+// ---------------------------------------------------------------------------
+// Status bar
+
+void CMainFrame::ShowLoadedCount(bool show) {
+  QString text = kIdlePrompt;
+  if (show) {
+    CBibDatabase& db = Document().m_records;
+    int records = db.GetCount();
+    if (records == 1 && IsEmptyRecord(db)) records = 0;
+    const int macros = static_cast<int>(db.m_astrMacroNames.size());
+    text = macros != 0 ? QStringLiteral("%1 Records and %2 String macros loaded.")
+                             .arg(records)
+                             .arg(macros)
+                       : QStringLiteral("%1 Records loaded.").arg(records);
+  }
+  statusBar()->clearMessage();
+  m_panes[kMessagePane]->setText(text);
+  m_panes[kMessagePane]->repaint();
+}
+
+void CMainFrame::UpdateStatusPanes() {
+  CBibDatabase& db = Document().m_records;
+  const QString record = ToQString(db.StatusText());
+  if (m_panes[kRecordPane]->text() != record) m_panes[kRecordPane]->setText(record);
+  m_strTypePane = db.TypeName();
+  const QString type = ToQString(m_strTypePane);
+  if (m_panes[kTypePane]->text() != type) m_panes[kTypePane]->setText(type);
+  const LockKeyState locks = QueryLockKeys();
+  m_panes[kCapsPane]->setText(locks.caps ? QStringLiteral("CAP") : QString());
+  m_panes[kNumPane]->setText(locks.num ? QStringLiteral("NUM") : QString());
+  m_panes[kScrollPane]->setText(locks.scroll ? QStringLiteral("SCRL") : QString());
+}
+
+QString CMainFrame::PaneText(int pane) const {
+  if (pane < 0 || pane >= kPaneCount) return {};
+  if (pane == kMessagePane) {
+    const QString prompt = statusBar()->currentMessage();
+    if (!prompt.isEmpty()) return prompt;
+  }
+  return m_panes[pane]->text();
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard
+
+void CMainFrame::PutClipboardText(const std::string& text, bool citation) {
+  std::string format = settings::Get(m_app.Settings(), settings::kTciClipboardFormat);
+  if (format.empty()) format = settings::kTciClipboardFormat.def;  // no format has no name
+  ::PutClipboardText(*QGuiApplication::clipboard(), text, citation, ToQString(format));
+}
+
+std::string CMainFrame::GetClipboardText() {
+  return ::GetClipboardText(*QGuiApplication::clipboard());
+}
+
+// ---------------------------------------------------------------------------
+// Window placement and closing
+
+bool CMainFrame::ReadWindowPlacement(WindowPlacement& placement) const {
+  const std::string text = settings::Get(m_app.Settings(), settings::kWindowPos);
+  if (text.empty()) return false;
+  const std::optional<WindowPlacement> read = ParseWindowPlacement(text);
+  if (!read) return false;
+  placement = *read;
+  return true;
+}
+
+void CMainFrame::WriteWindowPlacement(const WindowPlacement& placement) {
+  m_app.Settings().WriteProfileString(settings::kWindowPos.section,
+                                           settings::kWindowPos.key,
+                                           FormatWindowPlacement(placement));
+}
+
+void CMainFrame::RestoreWindowPlacement() {
+  WindowPlacement placement;
+  if (!ReadWindowPlacement(placement)) {
+    show();
+    return;
+  }
+  m_placementRead = placement;
+  ApplyWindowPlacement(*this, placement);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Written even when the user then cancels the close.
+  WriteWindowPlacement(CurrentWindowPlacement(*this, m_placementRead));
+  if (m_pFormView && m_nActiveView == kFormViewId) m_pFormView->UpdateRecord(true);
+  if (!Document().SaveModified()) {
+    event->ignore();
+    return;
+  }
+  if (m_pHelpWindow) m_pHelpWindow->close();
+  event->accept();
+}
+
+// ---------------------------------------------------------------------------
+// Help
+
+void CMainFrame::ShowHelp(const QString& topic) {
+  if (!m_pHelpWindow) m_pHelpWindow = new HelpWindow(this);
+  m_pHelpWindow->ShowTopic(topic);
+}
+
+HelpWindow* CMainFrame::Help() const { return m_pHelpWindow; }

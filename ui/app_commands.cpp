@@ -1,0 +1,111 @@
+#include "ui/app_commands.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "app/litmark_app.h"
+#include "app/litmark_doc.h"
+#include "app/ui_services.h"
+#include "ui/command_ids.h"
+#include "ui/main_frame.h"
+#include "ui/qt_text.h"
+
+namespace {
+constexpr const char* kDocumentFilter = "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||";
+}
+
+AppCommands::AppCommands(CLitmarkApp& app, CMainFrame& frame, FileChooser& chooser)
+    : m_app(app), m_frame(frame), m_chooser(chooser) {}
+
+bool AppCommands::OnFileNew() {
+  CLitmarkDoc& doc = m_app.Document();
+  if (!doc.SaveModified()) return false;
+  const bool ok = doc.OnNewDocument();
+  doc.SetPathName({});
+  doc.SetModifiedFlag(false);
+  m_frame.OnDocumentReloaded();
+  return ok;
+}
+
+bool AppCommands::OnFileOpen() {
+  FileChooser::Request request;
+  request.filter = kDocumentFilter;
+  request.defaultSuffix = ".bib";
+  const std::optional<std::string> path = m_chooser.ChooseFileToOpen(request);
+  if (!path) return false;
+  return OpenDocumentFile(*path);
+}
+
+bool AppCommands::OpenDocumentFile(const std::string& path) {
+  CLitmarkDoc& doc = m_app.Document();
+  if (!doc.SaveModified()) return false;
+  const std::string absolute = ToStdString(QFileInfo(ToQString(path)).absoluteFilePath());
+  const bool ok = doc.OnOpenDocument(absolute);
+  if (ok) {
+    doc.SetPathName(absolute);
+    m_app.AddToRecentFiles(absolute);
+  } else {
+    doc.SetPathName({});
+  }
+  m_frame.OnDocumentReloaded();
+  return ok;
+}
+
+void AppCommands::OnAppAbout() {
+  QMessageBox::about(
+      &m_frame, QStringLiteral("About Litmark"),
+      QStringLiteral("<h3>Litmark %1</h3>"
+                     "<p>An editor for BibTeX bibliography databases.</p>"
+                     "<p>Browse the records of a <tt>.bib</tt> file in a list, edit one record "
+                     "at a time, and put citations for LaTeX on the clipboard.</p>")
+          .arg(QCoreApplication::applicationVersion()));
+}
+
+bool AppCommands::QueryCommand(int id, CommandState& state) {
+  switch (id) {
+    case cmd::FileNew:
+    case cmd::FileOpen:
+    case cmd::AppExit:
+    case cmd::AppAbout:
+      return true;
+    case cmd::FileMru1:
+    case cmd::FileMru2:
+    case cmd::FileMru3:
+    case cmd::FileMru4:
+      state.enabled = static_cast<std::size_t>(id - cmd::FileMru1) < m_app.RecentFiles().size();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AppCommands::ExecuteCommand(int id) {
+  switch (id) {
+    case cmd::FileNew:
+      OnFileNew();
+      break;
+    case cmd::FileOpen:
+      OnFileOpen();
+      break;
+    case cmd::FileMru1:
+    case cmd::FileMru2:
+    case cmd::FileMru3:
+    case cmd::FileMru4: {
+      const std::size_t index = static_cast<std::size_t>(id - cmd::FileMru1);
+      if (index < m_app.RecentFiles().size()) {
+        const std::string path = m_app.RecentFiles()[index];  // a copy: Open reorders the list
+        OpenDocumentFile(path);
+      }
+      break;
+    }
+    case cmd::AppExit:
+      m_frame.close();
+      break;
+    case cmd::AppAbout:
+      OnAppAbout();
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "ui/command_target.h"
+
+class CLitmarkApp;
+class CMainFrame;
+class FileChooser;
+
+/// The application's stop on the command route: New, Open, the recently
+/// used files, Exit and About.
+class AppCommands : public CommandTarget {
+ public:
+  AppCommands(CLitmarkApp& app, CMainFrame& frame, FileChooser& chooser);
+
+  /// New: asks to save a modified document, then empties it.
+  bool OnFileNew();
+  /// Open: the file-open dialog, then OpenDocumentFile.
+  bool OnFileOpen();
+  /// Asks to save a modified document, then opens path (made absolute). On
+  /// success the path becomes the document's and heads the recent files; a
+  /// failed open leaves an empty new document. The views follow either way.
+  bool OpenDocumentFile(const std::string& path);
+  void OnAppAbout();
+
+  bool QueryCommand(int id, CommandState& state) override;
+  void ExecuteCommand(int id) override;
+
+ private:
+  CLitmarkApp& m_app;
+  CMainFrame& m_frame;
+  FileChooser& m_chooser;
+};

@@ -1,0 +1,96 @@
+#include "ui/desktop_services.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "ui/qt_text.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Litmark");
+
+QMessageBox::StandardButton RunBox(QWidget* parent, QMessageBox::Icon icon,
+                                   const std::string& text,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, kCaption, ToQString(text), buttons, parent);
+  box.setDefaultButton(defaultButton);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+void QtMessages::Warning(const std::string& text) {
+  RunBox(m_parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtMessages::Message(const std::string& text) {
+  RunBox(m_parent, QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtMessages::AskYesNo(const std::string& text) {
+  return RunBox(m_parent, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+Messages::Answer QtMessages::AskYesNoCancel(const std::string& text) {
+  switch (RunBox(m_parent, QMessageBox::Question, text,
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:  // Cancel, and a box closed by its title bar
+      return Answer::Cancel;
+  }
+}
+
+QString QtFileFilter(const std::string& filter) {
+  const QStringList parts = ToQString(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i];
+    QString pattern = parts[i + 1];
+    if (pattern == QStringLiteral("*.*")) {
+      pattern = QStringLiteral("*");
+      name.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
+    }
+    filters << (name.contains(QLatin1Char('(')) ? name : name + QStringLiteral(" (") + pattern +
+                                                             QLatin1Char(')'));
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+std::optional<std::string> RunFileDialog(QWidget* parent, const FileChooser::Request& request,
+                                         QFileDialog::AcceptMode mode) {
+  QString title = ToQString(request.title);
+  if (title.isEmpty())
+    title = mode == QFileDialog::AcceptOpen ? QStringLiteral("Open") : QStringLiteral("Save As");
+  QFileDialog dialog(parent, title, ToQString(request.initialPath), QtFileFilter(request.filter));
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  QString suffix = ToQString(request.defaultSuffix);
+  if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+  dialog.setDefaultSuffix(suffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToStdString(dialog.selectedFiles().constFirst());
+}
+
+}  // namespace
+
+std::optional<std::string> QtFileChooser::ChooseFileToOpen(const Request& request) {
+  return RunFileDialog(m_parent, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtFileChooser::ChooseFileToSave(const Request& request) {
+  return RunFileDialog(m_parent, request, QFileDialog::AcceptSave);
+}
+
+void QtWaitCursor::Begin() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void QtWaitCursor::End() { QApplication::restoreOverrideCursor(); }

@@ -1,0 +1,47 @@
+#pragma once
+
+// The core's desktop interfaces answered with Qt: message boxes captioned
+// "Litmark", the desktop's file dialogs and the wait cursor.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "app/ui_services.h"
+#include "model/messages.h"
+
+class QtMessages final : public Messages {
+ public:
+  /// Boxes are modal to parent (the main window once it exists).
+  void SetParent(QWidget* parent) { m_parent = parent; }
+
+  void Warning(const std::string& text) override;
+  void Message(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  Answer AskYesNoCancel(const std::string& text) override;
+
+ private:
+  QPointer<QWidget> m_parent;
+};
+
+class QtFileChooser final : public FileChooser {
+ public:
+  void SetParent(QWidget* parent) { m_parent = parent; }
+
+  std::optional<std::string> ChooseFileToOpen(const Request& request) override;
+  std::optional<std::string> ChooseFileToSave(const Request& request) override;
+
+ private:
+  QPointer<QWidget> m_parent;
+};
+
+class QtWaitCursor final : public WaitCursor {
+ public:
+  void Begin() override;
+  void End() override;
+};
+
+/// A filter in the "Name|pattern|Name|pattern||" form as the desktop's file
+/// dialog writes it: "Name (pattern);;Name (pattern)". "*.*" becomes "*",
+/// so that "All Files" also shows files without an extension.
+QString QtFileFilter(const std::string& filter);

@@ -1,0 +1,38 @@
+#include "ui/init_instance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <string>
+#include <vector>
+
+#include "app/litmark_app.h"
+#include "app/litmark_doc.h"
+#include "model/messages.h"
+#include "ui/app_commands.h"
+#include "ui/main_frame.h"
+#include "ui/qt_text.h"
+
+std::unique_ptr<CMainFrame> InitInstance(CLitmarkApp& app, Messages& messages,
+                                         FileChooser& chooser, const QStringList& args,
+                                         RecordFormFactory formFactory) {
+  const std::string executableDir =
+      ToStdString(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
+                  QDir::separator());
+  if (!app.InitSettings(CLitmarkApp::FindProgramDirectory(executableDir))) return nullptr;
+  app.LoadRecentFiles();
+
+  if (!app.CreateDocument().OnNewDocument()) return nullptr;
+  auto frame = std::make_unique<CMainFrame>(app, messages, chooser, std::move(formFactory));
+  frame->RestoreWindowPlacement();
+  if (args.isEmpty()) return frame;
+
+  std::vector<std::string> arguments;
+  for (const QString& arg : args) arguments.push_back(ToStdString(arg));
+  std::string path;
+  app.ParseCommandLine(arguments, path);
+  if (!frame->Application().OpenDocumentFile(path)) {
+    messages.Warning("Could not open file: " + ToStdString(args.join(QLatin1Char(' '))));
+    return nullptr;
+  }
+  return frame;
+}

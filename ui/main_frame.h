@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/command_router.h"
+#include "ui/command_target.h"
+#include "ui/list_view_host.h"
+#include "ui/record_form_view.h"
+#include "ui/window_placement.h"
+
+class AppCommands;
+class CBibList;
+class CLitmarkApp;
+class CLitmarkDoc;
+class FileChooser;
+class HelpWindow;
+class Messages;
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+
+/// The main window: menus, tool bar and status bar built from the command
+/// table, and a client area showing one of the document's two views, the
+/// record list or the record form. Commands go to the active view, the
+/// document, the frame and the application, in that order.
+class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost {
+  Q_OBJECT
+
+ public:
+  /// View ids: the ids a hidden view keeps.
+  static constexpr int kFormViewId = 1;
+  static constexpr int kListViewId = 2;
+
+  /// Status bar panes, left to right.
+  enum Pane { kMessagePane, kRecordPane, kTypePane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
+
+  /// Builds the window for the application's document (New has run) with
+  /// its first view: the record form when formFactory is given, else the
+  /// record list. The window is shown by RestoreWindowPlacement.
+  CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& chooser,
+             RecordFormFactory formFactory = {}, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Views.
+  void SwitchToView(int viewId);
+  void OnViewList();
+  void OnViewRecord() override;
+  bool IsListViewActive() const;
+  /// The list view, or nullptr before it was first shown.
+  CBibList* ListView() const { return m_pListView; }
+  RecordFormView* FormView() const { return m_pFormView; }
+  /// The document was emptied and refilled (New, Open, a failed Open): every
+  /// view runs its initial update, the title and the recent files follow.
+  void OnDocumentReloaded();
+
+  // Commands.
+  CommandState QueryRoute(int id) const { return m_router.Query(id); }
+  /// Runs a command along the route when it is enabled; false otherwise.
+  bool RunCommand(int id);
+  /// The command's action (for a recent file: its entry's action).
+  QAction* Action(int id) const;
+  /// Enabling and check marks of every action, as the route decides them.
+  void UpdateCommandStates();
+  /// The document's command target on the route (nullptr: none yet).
+  void SetDocumentTarget(CommandTarget* target) { m_pDocumentTarget = target; }
+  AppCommands& Application() { return *m_pAppCommands; }
+
+  // Status bar.
+  void ShowLoadedCount(bool show) override;
+  /// Record position, entry type and lock keys, as the idle time shows them.
+  void UpdateStatusPanes();
+  QString PaneText(int pane) const;
+
+  // Clipboard.
+  void PutClipboardText(const std::string& text, bool citation) override;
+  std::string GetClipboardText() override;
+
+  // Window placement ("Settings"/"WindowPos").
+  bool ReadWindowPlacement(WindowPlacement& placement) const;
+  void WriteWindowPlacement(const WindowPlacement& placement);
+  /// Shows the window with the stored placement, or normally at its default
+  /// size when none is stored.
+  void RestoreWindowPlacement();
+
+  /// Rebuilds the recently used files of the File menu.
+  void UpdateRecentFileMenu();
+  /// "title - Litmark".
+  void UpdateTitle();
+  /// The help window at a topic of the manual (empty: the contents).
+  void ShowHelp(const QString& topic);
+  HelpWindow* Help() const;
+
+  CLitmarkApp& App() { return m_app; }
+  CLitmarkDoc& Document();
+  Messages& GetMessages() { return m_messages; }
+
+  bool QueryCommand(int id, CommandState& state) override;
+  void ExecuteCommand(int id) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  QMenu* CreateRecentFileMenuSlot(QMenu* file);
+  CommandTarget* ActiveView() const;
+  std::vector<CommandTarget*> Route() const;
+  QWidget* ViewWidget(int viewId) const;
+
+  // The frame's record commands.
+  void OnRecordAdd(bool insert);
+  void OnRecordCut();
+  void OnRecordCopy();
+  void OnRecordPaste();
+  void OnImport();
+
+  CLitmarkApp& m_app;
+  Messages& m_messages;
+  RecordFormFactory m_formFactory;
+  std::unique_ptr<AppCommands> m_pAppCommands;
+  CommandTarget* m_pDocumentTarget = nullptr;
+  CommandRouter m_router;
+
+  QStackedWidget* m_pClientArea;
+  CBibList* m_pListView = nullptr;        // child of the client area
+  RecordFormView* m_pFormView = nullptr;  // its widget is a child of the client area
+  int m_nActiveView = 0;                  // kFormViewId or kListViewId
+  bool m_bListViewCreated = false;
+
+  std::map<int, QAction*> m_actions;
+  QAction* m_pRecentSeparator = nullptr;  // after the recent files in the File menu
+  QMenu* m_pFileMenu = nullptr;
+  QToolBar* m_pToolBar = nullptr;
+  QLabel* m_panes[kPaneCount] = {};
+  std::string m_strTypePane;
+  QTimer* m_pIdleTimer;
+  QPointer<HelpWindow> m_pHelpWindow;
+  WindowPlacement m_placementRead;  // keeps the minimized/maximized positions
+};
