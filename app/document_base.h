@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,15 @@ class CDocumentBase {
   const std::string& GetTitle() const { return m_strTitle; }
   void SetTitle(std::string title) { m_strTitle = std::move(title); }
   const std::string& GetPathName() const { return m_strPathName; }
-  /// Sets the path and makes its file name the title; an empty path gives
-  /// the title "untitled".
-  void SetPathName(std::string path);
+  /// Sets the path (made absolute) and makes its file name the title; an
+  /// empty path gives the title "untitled". A path that is set is also
+  /// handed to the recent-file hook when addToRecent is on.
+  void SetPathName(std::string path, bool addToRecent = true);
+  /// Called with every path that becomes the document's through SetPathName
+  /// (opened or saved files): the application's recently used file list.
+  void SetRecentFileHook(std::function<void(const std::string&)> hook) {
+    m_recentFileHook = std::move(hook);
+  }
 
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
@@ -42,4 +49,9 @@ class CDocumentBase {
   std::string m_strPathName;
   bool m_bModified = false;
   std::vector<DocumentView*> m_views;
+  std::function<void(const std::string&)> m_recentFileHook;
 };
+
+/// The file name of a path: the part after the last "/" or "\\" (paths
+/// written on Windows split too); all of it when there is none.
+std::string FileNameOfPath(const std::string& path);

@@ -1,1 +1,242 @@
 #include "app/litmark_app.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "app/litmark_doc.h"
+#include "app/settings_keys.h"
+#include "app/ui_services.h"
+#include "bibtex/default_definitions.h"
+#include "model/messages.h"
+
+namespace {
+
+constexpr std::string_view kDefinitionsFileName = "Litmark.bib";
+constexpr std::string_view kSettingsFileName = "litmark.ini";
+constexpr std::string_view kBibFilter = "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||";
+
+std::string WithSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+void CreateFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return ".";
+}
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string Joined(const std::vector<std::string>& parts, std::size_t from) {
+  std::string out;
+  for (std::size_t i = from; i < parts.size(); ++i) {
+    if (i > from) out += ' ';
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string RecentKey(int number) { return "File" + std::to_string(number); }
+
+/// True when path names something that can be opened for reading as a file.
+bool CanOpenForReading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool isFile = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return isFile;
+}
+
+}  // namespace
+
+CLitmarkApp::CLitmarkApp(Messages& messages, FileChooser& chooser, WaitCursor& waitCursor)
+    : m_messages(messages), m_chooser(chooser), m_waitCursor(waitCursor) {}
+
+CLitmarkApp::~CLitmarkApp() = default;
+
+std::string CLitmarkApp::FindProgramDirectory(const std::string& executableDir) {
+  if (const char* home = std::getenv("LITMARK_HOME"); home && *home) {
+    CreateFolder(home);
+    return WithSeparator(home);
+  }
+  if (!executableDir.empty() && ::access(executableDir.c_str(), W_OK) == 0)
+    return WithSeparator(executableDir);
+  // Only an absolute XDG_CONFIG_HOME counts; a relative one is to be ignored.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string base = (config && *config == '/') ? std::string(config) : HomeFolder() + "/.config";
+  const std::string folder = WithSeparator(base) + "litmark/";
+  CreateFolder(folder);
+  return folder;
+}
+
+std::string CLitmarkApp::ExecutableDirectory(const std::string& argv0) {
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) exe = std::filesystem::absolute(argv0, error);
+  if (error) return std::string();
+  return exe.parent_path().string();
+}
+
+bool CLitmarkApp::Start(const std::string& programDirectory, const std::vector<std::string>& args) {
+  if (!InitSettings(programDirectory)) return false;
+  LoadRecentFiles();
+  CreateDocument();
+  if (!Document().OnNewDocument()) return false;
+  return OpenCommandLine(args);
+}
+
+bool CLitmarkApp::InitSettings(const std::string& programDirectory) {
+  m_strProgramDirectory = WithSeparator(programDirectory);
+  m_strDefinitionsPath = m_strProgramDirectory + std::string(kDefinitionsFileName);
+  if (!EnsureDefinitionsFile(m_strDefinitionsPath)) return false;
+  m_settings.SetPath(m_strProgramDirectory + std::string(kSettingsFileName));
+  if (settings::Get(m_settings, settings::kFieldDefinitions).empty()) WriteDefaultSettings();
+  return true;
+}
+
+bool CLitmarkApp::EnsureDefinitionsFile(const std::string& path) {
+  if (CanOpenForReading(path)) return true;
+  // Only a file that does not exist is created: one that exists but cannot
+  // be read is not ours to overwrite.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  bool written = fd >= 0;
+  std::string_view rest = kDefaultDefinitions;
+  while (written && !rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      written = false;
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written) {
+    if (fd >= 0) ::unlink(path.c_str());
+    m_messages.Warning("Error in creating Litmark.bib, exiting.");
+    return false;
+  }
+  return true;
+}
+
+void CLitmarkApp::WriteDefaultSettings() {
+  using namespace settings;
+  m_settings.WriteProfileString(kFieldDefinitions.section, kFieldDefinitions.key,
+                                m_strProgramDirectory + std::string(kDefinitionsFileName));
+  m_settings.WriteProfileString(kStyleDirectory.section, kStyleDirectory.key,
+                                m_strProgramDirectory);
+  m_settings.WriteProfileString(kBibTeXDirectory.section, kBibTeXDirectory.key,
+                                m_strProgramDirectory);
+  m_settings.WriteProfileString(kWindowPos.section, kWindowPos.key, kFirstRunWindowPos);
+  Set(m_settings, kTranslate, true);
+  Set(m_settings, kKeepTogether, true);
+}
+
+void CLitmarkApp::ParseCommandLine(const std::vector<std::string>& args, std::string& path) {
+  path.clear();
+  m_strGoToText.clear();
+  if (args.empty()) return;
+  path = args.front();
+  m_strGoToText = Trimmed(Joined(args, 1));
+}
+
+bool CLitmarkApp::OpenCommandLine(const std::vector<std::string>& args) {
+  std::string path;
+  ParseCommandLine(args, path);
+  if (path.empty()) return true;
+  if (OpenDocumentFile(path)) return true;
+  m_messages.Warning("Could not open file: " + Joined(args, 0));
+  return false;
+}
+
+void CLitmarkApp::LoadRecentFiles() {
+  m_recentFiles.clear();
+  for (int n = 1; n <= settings::kRecentFileCount; ++n) {
+    std::string path = m_settings.GetProfileString(settings::kRecentFileList, RecentKey(n));
+    if (!path.empty()) m_recentFiles.push_back(std::move(path));
+  }
+}
+
+void CLitmarkApp::SaveRecentFiles() const {
+  for (int n = 1; n <= settings::kRecentFileCount; ++n) {
+    const std::string key = RecentKey(n);
+    if (n <= static_cast<int>(m_recentFiles.size()))
+      m_settings.WriteProfileString(settings::kRecentFileList, key, m_recentFiles[n - 1]);
+    else if (!m_settings.GetProfileString(settings::kRecentFileList, key).empty())
+      m_settings.WriteProfileString(settings::kRecentFileList, key, "");
+  }
+}
+
+void CLitmarkApp::AddToRecentFiles(const std::string& path) {
+  if (path.empty()) return;
+  std::erase(m_recentFiles, path);
+  m_recentFiles.insert(m_recentFiles.begin(), path);
+  if (static_cast<int>(m_recentFiles.size()) > settings::kRecentFileCount)
+    m_recentFiles.resize(settings::kRecentFileCount);
+}
+
+void CLitmarkApp::RemoveFromRecentFiles(int index) {
+  if (index < 0 || index >= static_cast<int>(m_recentFiles.size())) return;
+  m_recentFiles.erase(m_recentFiles.begin() + index);
+}
+
+bool CLitmarkApp::FileNew() {
+  if (!Document().SaveModified()) return false;
+  return Document().OnNewDocument();
+}
+
+bool CLitmarkApp::FileOpen() {
+  if (!Document().SaveModified()) return false;
+  std::optional<std::string> path = m_chooser.ChooseFileToOpen(
+      {std::string(), std::string(kBibFilter), ".bib", std::string()});
+  if (!path || path->empty()) return false;
+  return OpenDocumentFile(*path);
+}
+
+bool CLitmarkApp::OpenFile(const std::string& path) {
+  if (!Document().SaveModified()) return false;
+  return OpenDocumentFile(path);
+}
+
+bool CLitmarkApp::OpenRecentFile(int index) {
+  if (index < 0 || index >= static_cast<int>(m_recentFiles.size())) return false;
+  const std::string path = m_recentFiles[index];
+  if (!Document().SaveModified()) return false;
+  if (OpenDocumentFile(path)) return true;
+  std::erase(m_recentFiles, path);
+  return false;
+}
+
+bool CLitmarkApp::OpenDocumentFile(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  const std::string full = error ? path : absolute.string();
+  if (!Document().OnOpenDocument(full)) return false;
+  Document().SetPathName(full);
+  return true;
+}
+
+CLitmarkDoc& CLitmarkApp::CreateDocument() {
+  m_pDocument = std::make_unique<CLitmarkDoc>(m_settings, m_messages, m_chooser, m_waitCursor,
+                                              m_strDefinitionsPath);
+  m_pDocument->SetRecentFileHook([this](const std::string& path) { AddToRecentFiles(path); });
+  return *m_pDocument;
+}

@@ -22,8 +22,18 @@ class CLitmarkApp {
 
   /// The folder that holds "litmark.ini" and "Litmark.bib", with a trailing
   /// separator: $LITMARK_HOME when set, else the executable's folder when it
-  /// is writable, else $XDG_CONFIG_HOME/litmark/ (~/.config/litmark/).
+  /// is writable, else $XDG_CONFIG_HOME/litmark/ (~/.config/litmark/). The
+  /// folder is created when it is missing.
   static std::string FindProgramDirectory(const std::string& executableDir);
+  /// The folder of the running executable (from /proc/self/exe), or of
+  /// argv0 when that cannot be read.
+  static std::string ExecutableDirectory(const std::string& argv0);
+
+  /// The whole start-up after the application object is built: InitSettings,
+  /// the recent files, the document, New and the command line (args without
+  /// the program name). False when the program is to end; the user has been
+  /// told why.
+  bool Start(const std::string& programDirectory, const std::vector<std::string>& args);
 
   /// Places the settings and definitions files in programDirectory, creates
   /// the definitions file when missing and writes the first-run settings.
@@ -34,11 +44,31 @@ class CLitmarkApp {
   /// The first argument is the path; the rest, joined by blanks and trimmed,
   /// is the search text (m_strGoToText).
   void ParseCommandLine(const std::vector<std::string>& args, std::string& path);
+  /// Opens the path of the command line, if there is one. On failure shows
+  /// "Could not open file: " with the whole command line and returns false.
+  bool OpenCommandLine(const std::vector<std::string>& args);
 
   void LoadRecentFiles();
   void SaveRecentFiles() const;
+  /// Puts path first in the list (newest first, at most four, no doubles).
   void AddToRecentFiles(const std::string& path);
+  void RemoveFromRecentFiles(int index);
   const std::vector<std::string>& RecentFiles() const { return m_recentFiles; }
+
+  // The platform's File commands, for the desktop to call.
+  /// New: asks to save a modified document, then the document's New.
+  bool FileNew();
+  /// Open: asks to save a modified document, asks for a file, opens it.
+  bool FileOpen();
+  /// Open of a known file (shell open requests): asks to save a modified
+  /// document, then opens it.
+  bool OpenFile(const std::string& path);
+  /// Recently used file number index (from 0); an entry that cannot be
+  /// opened leaves the list.
+  bool OpenRecentFile(int index);
+  /// Opens path into the document without asking anything; on success the
+  /// absolute path becomes the document's and joins the recent files.
+  bool OpenDocumentFile(const std::string& path);
 
   CSettingsFile& Settings() { return m_settings; }
   CLitmarkDoc& Document() { return *m_pDocument; }
@@ -54,7 +84,8 @@ class CLitmarkApp {
   Messages& m_messages;
   FileChooser& m_chooser;
   WaitCursor& m_waitCursor;
-  CSettingsFile m_settings;
+  // Writing the settings file changes nothing the application holds.
+  mutable CSettingsFile m_settings;
   std::unique_ptr<CLitmarkDoc> m_pDocument;
   std::vector<std::string> m_recentFiles;
 };

@@ -1,1 +1,247 @@
 #include "app/litmark_doc.h"
+
+#include <unistd.h>
+
+#include <new>
+#include <stdexcept>
+
+#include "app/file_bytes.h"
+#include "app/safe_save.h"
+#include "app/settings_file.h"
+#include "app/settings_keys.h"
+#include "app/ui_services.h"
+#include "bibtex/bib_reader.h"
+#include "bibtex/bib_writer.h"
+#include "model/messages.h"
+#include "model/text.h"
+
+namespace {
+
+constexpr std::string_view kBibFilter = "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||";
+constexpr std::string_view kBibSuffix = ".bib";
+
+/// template with its first "%1" replaced by argument; the argument is never
+/// read as a format.
+std::string FillIn(std::string_view templ, std::string_view argument) {
+  std::string out(templ);
+  const std::size_t at = out.find("%1");
+  if (at != std::string::npos) out.replace(at, 2, argument);
+  return out;
+}
+
+bool IsWritableFile(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+CLitmarkDoc::CLitmarkDoc(CSettingsFile& settings, Messages& messages, FileChooser& chooser,
+                         WaitCursor& waitCursor, std::string definitionsPath)
+    : m_definitions(&messages),
+      m_records(&messages),
+      m_settings(settings),
+      m_messages(messages),
+      m_chooser(chooser),
+      m_waitCursor(waitCursor),
+      m_strDefinitionsPath(std::move(definitionsPath)) {
+  m_records.m_bTranslate = settings::IsSet(m_settings, settings::kTranslate);
+  m_records.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
+}
+
+std::string CLitmarkDoc::DefinitionsPath() const {
+  std::string chosen = settings::Get(m_settings, settings::kFieldDefinitions);
+  return chosen.empty() ? m_strDefinitionsPath : chosen;
+}
+
+int CLitmarkDoc::BufferSizeSetting() const {
+  const int size = settings::Get(m_settings, settings::kBufferSize);
+  return size > 0 ? size : CBibDatabase::kDefaultBufferSize;
+}
+
+void CLitmarkDoc::DeleteContents() {
+  m_definitions.Clear();
+  m_records.Clear();
+}
+
+bool CLitmarkDoc::OnNewDocument() {
+  // The definitions are read before anything is emptied, so that a missing
+  // file leaves the document as it was rather than without any record.
+  std::optional<std::string> definitions = m_builtInDefinitions;
+  const std::string path = definitions ? std::string() : DefinitionsPath();
+  if (!definitions) definitions = ReadFileBytes(path);
+  if (!definitions) {
+    m_messages.Warning("Could not open field definition file: " + path + ", check litmark.ini");
+    return false;
+  }
+
+  DeleteContents();
+  SetPathName({});
+  SetModifiedFlag(false);
+
+  m_records.m_pTypes = nullptr;
+  try {
+    ReadFile(m_definitions, *definitions);
+  } catch (const std::exception&) {
+    // The reader has told the user what stopped it.
+    m_definitions.Clear();
+    m_records.m_pTypes = &m_definitions;
+    m_records.DeleteRecord();
+    return false;
+  }
+  m_records.m_astrMacroNames = m_definitions.m_astrMacroNames;
+  m_records.m_astrMacroValues = m_definitions.m_astrMacroValues;
+  m_records.m_pTypes = &m_definitions;
+  m_definitions.GoFirst(false);
+  m_records.DeleteRecord();
+  m_records.LoadRecord(true);
+  m_bNewDocument = true;
+  return true;
+}
+
+bool CLitmarkDoc::OnOpenDocument(const std::string& path) {
+  m_records.m_bAppend = true;
+  m_records.m_bTranslate = settings::IsSet(m_settings, settings::kTranslate);
+  m_records.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
+  m_records.m_nBufferSize = BufferSizeSetting();
+
+  WaitCursorScope wait(m_waitCursor);
+  try {
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) throw std::runtime_error("cannot open");
+    if (!OnNewDocument()) return false;
+    m_records.Clear();
+    ReadFile(m_records, *bytes);
+    UpdateAllViews(nullptr);
+  } catch (const std::exception&) {
+    m_messages.Warning("Could not open file");
+    DeleteContents();
+    if (!OnNewDocument() && m_records.IsEmpty()) {
+      m_records.m_pTypes = &m_definitions;
+      m_records.DeleteRecord();
+    }
+    return false;
+  }
+  wait.End();
+  SetModifiedFlag(false);
+  m_records.GoFirst(true);
+  m_bNewDocument = false;
+  m_bJustOpened = true;
+  return true;
+}
+
+void CLitmarkDoc::WriteContents(ByteSink& out) { WriteFile(m_records, out); }
+
+bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
+  m_records.StoreRecord();
+  m_records.m_nBufferSize = BufferSizeSetting();
+  bool saved = false;
+  {
+    WaitCursorScope wait(m_waitCursor);
+    saved = SaveFileSafely(path, [this](ByteSink& out) { WriteContents(out); });
+  }
+  if (!saved) {
+    m_messages.Warning(
+        "Could not save file. It could be write protected or open in another program.");
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CLitmarkDoc::DoSave(bool askForName) {
+  std::string target = GetPathName();
+  if (askForName || target.empty()) {
+    std::string initial = target;
+    if (initial.empty()) {
+      initial = GetTitle();
+      if (initial.find('.') == std::string::npos) initial += kBibSuffix;
+    }
+    std::optional<std::string> chosen = m_chooser.ChooseFileToSave(
+        {std::string(), std::string(kBibFilter), std::string(kBibSuffix), initial});
+    if (!chosen || chosen->empty()) return false;
+    target = *chosen;
+  }
+  if (!OnSaveDocument(target)) return false;
+  SetPathName(target);
+  return true;
+}
+
+bool CLitmarkDoc::SaveDocument() {
+  m_records.StoreRecord();
+  return DoSave(!IsWritableFile(GetPathName()));
+}
+
+bool CLitmarkDoc::SaveDocumentAs() {
+  m_records.StoreRecord();
+  return DoSave(true);
+}
+
+bool CLitmarkDoc::SaveModified() {
+  if (!IsModified()) return true;
+  switch (m_messages.AskYesNoCancel(FillIn("Save changes to %1?", GetTitle()))) {
+    case Messages::Answer::Cancel:
+      return false;
+    case Messages::Answer::No:
+      return true;
+    case Messages::Answer::Yes:
+      break;
+  }
+  return SaveDocument();
+}
+
+void CLitmarkDoc::ImportFile() {
+  std::optional<std::string> path = m_chooser.ChooseFileToOpen(
+      {"Import BibTeX File", std::string(kBibFilter), std::string(kBibSuffix), std::string()});
+  if (!path) return;
+  std::optional<std::string> bytes = ReadFileBytes(*path);
+  if (!bytes) return;
+
+  // The imported file's encoding and unread rest are not the document's:
+  // the document is still saved in its own encoding, and the rest of a file
+  // that is not written back must not be.
+  CBibRecord* const current = m_records.GetCurrent();
+  const text::Encoding encoding = m_records.m_encoding;
+  std::string unread = m_records.m_strUnreadText;
+
+  m_records.m_bAppend = false;
+  bool completed = true;
+  {
+    WaitCursorScope wait(m_waitCursor);
+    try {
+      ReadFile(m_records, *bytes);
+    } catch (const std::exception&) {
+      completed = false;  // the reader has told the user
+    }
+    m_records.m_encoding = encoding;
+    m_records.m_strUnreadText = std::move(unread);
+
+    // The record that was current stays current, now behind the new ones.
+    for (int i = 0; current && i < m_records.GetCount(); ++i) {
+      if (m_records.RecordAt(i) == current) {
+        m_records.MoveTo(i);
+        m_records.LoadRecord(true);
+        break;
+      }
+    }
+    UpdateAllViews(nullptr);
+    m_records.m_bAppend = true;
+  }
+  if (completed) SetModifiedFlag(true);
+}
+
+void CLitmarkDoc::GoToText(const std::string& text) {
+  const std::string pattern = text.substr(0, text.find('"'));
+  int field = -2;
+  int position = -1;
+  if (m_records.Find(field, position, pattern, true, false, true, false, false)) return;
+  m_records.GoFirst(true);
+  m_messages.Warning("String :" + text + ":");
+  m_messages.Warning(FillIn("Could not find the name: %1", text));
+}
+
+std::string CLitmarkDoc::GetBibliographyName() const {
+  const std::string name = FileNameOfPath(GetPathName());
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return std::string();
+  return text::ToLower(name.substr(0, dot));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,13 +8,26 @@
 /// and keys match without regard to case, string values come back trimmed,
 /// and a write replaces the key's value in place or adds it, keeping every
 /// other line as it was. Nothing is cached: every read looks at the file.
+///
+/// Of several sections with the same name the first counts, and of several
+/// lines with the same key in it the first. Lines that begin with ";" are
+/// comments. A write goes to a temporary file that is renamed over the old
+/// one, so an interrupted write never leaves half a file.
 class CSettingsFile {
  public:
   CSettingsFile() = default;
   explicit CSettingsFile(std::string path) : m_strPath(std::move(path)) {}
 
-  void SetPath(std::string path) { m_strPath = std::move(path); }
+  /// Settings that live only in memory, starting from the given INI text:
+  /// reads and writes behave as on a file, but nothing touches the disk.
+  static CSettingsFile InMemory(std::string iniText = {});
+
+  void SetPath(std::string path) {
+    m_strPath = std::move(path);
+    m_memory.reset();
+  }
   const std::string& Path() const { return m_strPath; }
+  bool IsInMemory() const { return m_memory.has_value(); }
 
   /// The key's value, trimmed; def when the key (or the file) is missing.
   std::string GetProfileString(std::string_view section, std::string_view key,
@@ -22,10 +36,17 @@ class CSettingsFile {
   /// def only when the key is missing.
   int GetProfileInt(std::string_view section, std::string_view key, int def) const;
   /// False when the file could not be written; the old file is then intact.
+  /// Line breaks in value become blanks (a value is one line).
   bool WriteProfileString(std::string_view section, std::string_view key,
                           std::string_view value);
   bool WriteProfileInt(std::string_view section, std::string_view key, int value);
 
  private:
+  /// The whole INI text; nothing when it cannot be read (a missing file
+  /// reads as empty text).
+  std::optional<std::string> LoadText() const;
+  bool StoreText(const std::string& text);
+
   std::string m_strPath;
+  std::optional<std::string> m_memory;
 };

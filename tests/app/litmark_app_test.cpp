@@ -1,1 +1,267 @@
+#include "app/litmark_app.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/litmark_doc.h"
+#include "bibtex/default_definitions.h"
+#include "doc_test_support.h"
+#include "recording_messages.h"
+#include "temp_folder.h"
+
+namespace {
+
+using Kind = RecordingMessages::Kind;
+using Entry = RecordingMessages::Entry;
+
+/// Sets (or, with nothing, removes) an environment variable for the life of
+/// the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (m_old)
+      ::setenv(m_name, m_old->c_str(), 1);
+    else
+      ::unsetenv(m_name);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+class AppTest : public testing::Test {
+ protected:
+  std::string Dir() const { return m_folder.WithSeparator(); }
+  std::string Ini() const { return ReadBytes(m_folder / "litmark.ini"); }
+
+  std::string FirstRunIni() const {
+    return "[Files]\nField Definitions=" + Dir() + "Litmark.bib\nStyle Directory=" + Dir() +
+           "\nBibTeX Directory=" + Dir() +
+           "\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
+           "Keep Together=TRUE\n";
+  }
+
+  TempFolder m_folder;
+  RecordingMessages m_messages;
+  FakeFileChooser m_chooser;
+  CountingWaitCursor m_wait;
+  CLitmarkApp m_app{m_messages, m_chooser, m_wait};
+};
+
+TEST_F(AppTest, FirstStartInAnEmptyFolderCreatesBothFiles) {
+  ASSERT_TRUE(m_app.Start(m_folder.Path().string(), {}));
+  EXPECT_EQ(m_app.m_strProgramDirectory, Dir());
+  EXPECT_EQ(m_app.m_strDefinitionsPath, Dir() + "Litmark.bib");
+  EXPECT_EQ(ReadBytes(m_folder / "Litmark.bib"), std::string(kDefaultDefinitions));
+  EXPECT_EQ(Ini(), FirstRunIni());
+  EXPECT_EQ(m_folder.Entries(), (std::vector<std::string>{"Litmark.bib", "litmark.ini"}));
+
+  CLitmarkDoc& doc = m_app.Document();
+  EXPECT_EQ(doc.m_records.GetCount(), 1);
+  EXPECT_EQ(doc.m_records.TypeName(), "article");
+  EXPECT_TRUE(doc.m_bNewDocument);
+  EXPECT_TRUE(doc.m_records.m_bTranslate);
+  EXPECT_TRUE(doc.m_records.m_bKeepTogether);
+  EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+TEST_F(AppTest, ExistingDefinitionsFileIsReadAndNeverRewritten) {
+  for (const std::string& text : {std::string(), std::string("@book{Book,title=R,author=O}")}) {
+    WriteBytes(m_folder / "Litmark.bib", text);
+    ASSERT_TRUE(m_app.Start(Dir(), {}));
+    EXPECT_EQ(ReadBytes(m_folder / "Litmark.bib"), text);
+    if (!text.empty()) {
+      EXPECT_EQ(m_app.Document().m_records.TypeName(), "book");
+    }
+  }
+}
+
+TEST_F(AppTest, DefinitionsFileThatCannotBeCreatedEndsTheProgram) {
+  std::filesystem::create_directory(m_folder / "Litmark.bib");  // not a file, cannot be one
+  for (const std::string& dir : {Dir(), m_folder / "missing/"}) {
+    m_messages.Clear();
+    EXPECT_FALSE(m_app.InitSettings(dir)) << dir;
+    EXPECT_EQ(m_messages.m_entries,
+              (std::vector<Entry>{{Kind::Warning, "Error in creating Litmark.bib, exiting."}}));
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_folder / "litmark.ini"));
+}
+
+TEST_F(AppTest, MissingFieldDefinitionsRewritesTheSixKeysOnly) {
+  WriteBytes(m_folder / "litmark.ini",
+             "[Files]\nDefault Style=plain\n\n[Settings]\nWindowPos=1,1,0,0,0,0,10,10,500,400\n"
+             "Translate=FALSE\nList Edit=TRUE\n\n[List Headings]\nKey=Citation\n");
+  ASSERT_TRUE(m_app.InitSettings(Dir()));
+  EXPECT_EQ(Ini(),
+            "[Files]\nDefault Style=plain\nField Definitions=" + Dir() + "Litmark.bib\n" +
+                "Style Directory=" + Dir() + "\nBibTeX Directory=" + Dir() +
+                "\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
+                "List Edit=TRUE\nKeep Together=TRUE\n\n[List Headings]\nKey=Citation\n");
+
+  // Once the key is there, a start writes nothing.
+  WriteBytes(m_folder / "litmark.ini", "[files]\nfield definitions = x.bib\n");
+  ASSERT_TRUE(m_app.InitSettings(Dir()));
+  EXPECT_EQ(Ini(), "[files]\nfield definitions = x.bib\n");
+}
+
+TEST_F(AppTest, CommandLineIsPathThenSearchText) {
+  const struct {
+    std::vector<std::string> args;
+    const char* path;
+    const char* search;
+  } cases[] = {{{}, "", ""},
+               {{"refs.bib"}, "refs.bib", ""},
+               {{"refs.bib", "Smith"}, "refs.bib", "Smith"},
+               {{"refs.bib", "  Smith  "}, "refs.bib", "Smith"},
+               {{"refs.bib", "", "Smith", ""}, "refs.bib", "Smith"},
+               {{"refs.bib", "van", "der", "Berg"}, "refs.bib", "van der Berg"},
+               {{"my refs.bib", "x"}, "my refs.bib", "x"}};
+  for (const auto& c : cases) {
+    m_app.m_strGoToText = "stale";
+    std::string path = "stale";
+    m_app.ParseCommandLine(c.args, path);
+    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(m_app.m_strGoToText, c.search);
+  }
+}
+
+TEST_F(AppTest, CommandLineOpensTheFileAndKeepsTheSearchText) {
+  const std::string refs = m_folder / "refs.bib";
+  WriteBytes(refs, "@article{a, author={Ann}}\n@article{s, author={Sam Smith}}\n");
+  ASSERT_TRUE(m_app.Start(Dir(), {refs, " Smith "}));
+  CLitmarkDoc& doc = m_app.Document();
+  EXPECT_EQ(doc.GetPathName(), refs);
+  EXPECT_EQ(doc.GetTitle(), "refs.bib");
+  EXPECT_TRUE(doc.m_bJustOpened);
+  EXPECT_EQ(m_app.m_strGoToText, "Smith");
+  EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{refs});
+  doc.GoToText(m_app.m_strGoToText);
+  EXPECT_EQ(doc.m_records.m_work.m_strKey, "s");
+}
+
+TEST_F(AppTest, CommandLineNamingAMissingFileWarnsTwiceAndEnds) {
+  const std::string missing = m_folder / "missing.bib";
+  EXPECT_FALSE(m_app.Start(Dir(), {missing, "Smith"}));
+  EXPECT_EQ(m_messages.m_entries,
+            (std::vector<Entry>{{Kind::Warning, "Could not open file"},
+                                {Kind::Warning, "Could not open file: " + missing + " Smith"}}));
+}
+
+TEST_F(AppTest, ProgramDirectoryFollowsEnvironmentThenExecutableThenConfigFolder) {
+  const std::string exeDir = m_folder / "bin";
+  std::filesystem::create_directory(exeDir);
+  const std::string missingExeDir = m_folder / "no-such-bin";
+  ScopedEnv home("HOME", m_folder / "home");
+  {
+    ScopedEnv litmarkHome("LITMARK_HOME", m_folder / "portable");
+    EXPECT_EQ(CLitmarkApp::FindProgramDirectory(exeDir), m_folder / "portable/");
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "portable"));
+  }
+  ScopedEnv noLitmarkHome("LITMARK_HOME", std::nullopt);
+  EXPECT_EQ(CLitmarkApp::FindProgramDirectory(exeDir), exeDir + "/");
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", m_folder / "config");
+    EXPECT_EQ(CLitmarkApp::FindProgramDirectory(missingExeDir), m_folder / "config/litmark/");
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "config/litmark"));
+  }
+  for (const std::optional<std::string>& xdg : {std::optional<std::string>(), std::optional<std::string>("relative")}) {
+    ScopedEnv scoped("XDG_CONFIG_HOME", xdg);
+    EXPECT_EQ(CLitmarkApp::FindProgramDirectory(missingExeDir), m_folder / "home/.config/litmark/");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(m_folder / "home/.config/litmark"));
+}
+
+TEST_F(AppTest, RecentFilesAreNewestFirstAtMostFourWithoutDoubles) {
+  ASSERT_TRUE(m_app.InitSettings(Dir()));
+  WriteBytes(m_folder / "litmark.ini",
+             Ini() + "\n[Recent File List]\nFile1=/d/one.bib\nFile2=\nFile3=/d/three.bib\n");
+  m_app.LoadRecentFiles();
+  EXPECT_EQ(m_app.RecentFiles(), (std::vector<std::string>{"/d/one.bib", "/d/three.bib"}));
+
+  for (const char* path : {"/d/a.bib", "/d/b.bib", "/d/three.bib", "/d/c.bib"})
+    m_app.AddToRecentFiles(path);
+  EXPECT_EQ(m_app.RecentFiles(),
+            (std::vector<std::string>{"/d/c.bib", "/d/three.bib", "/d/b.bib", "/d/a.bib"}));
+
+  m_app.SaveRecentFiles();
+  CLitmarkApp again(m_messages, m_chooser, m_wait);
+  ASSERT_TRUE(again.InitSettings(Dir()));
+  again.LoadRecentFiles();
+  EXPECT_EQ(again.RecentFiles(), m_app.RecentFiles());
+
+  // A shorter list leaves no stale entry behind.
+  again.RemoveFromRecentFiles(0);
+  again.RemoveFromRecentFiles(0);
+  again.SaveRecentFiles();
+  m_app.LoadRecentFiles();
+  EXPECT_EQ(m_app.RecentFiles(), (std::vector<std::string>{"/d/b.bib", "/d/a.bib"}));
+}
+
+TEST_F(AppTest, RecentFileThatCannotBeOpenedLeavesTheList) {
+  ASSERT_TRUE(m_app.Start(Dir(), {}));
+  const std::string refs = m_folder / "refs.bib";
+  WriteBytes(refs, "@article{a, author={Ann}}\n");
+  m_app.AddToRecentFiles(m_folder / "gone.bib");
+  m_app.AddToRecentFiles(refs);
+  EXPECT_TRUE(m_app.OpenRecentFile(0));
+  EXPECT_EQ(m_app.Document().GetPathName(), refs);
+  EXPECT_FALSE(m_app.OpenRecentFile(1));
+  EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{refs});
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Could not open file"});
+}
+
+TEST_F(AppTest, NewAndOpenAskToSaveAModifiedDocumentFirst) {
+  ASSERT_TRUE(m_app.Start(Dir(), {}));
+  CLitmarkDoc& doc = m_app.Document();
+  doc.m_records.m_work.m_strKey = "kept";
+  doc.m_records.StoreRecord();
+  doc.SetModifiedFlag(true);
+  const Entry question{Kind::Question, "Save changes to untitled?"};
+
+  m_messages.QueueAnswers({Messages::Answer::Cancel});
+  EXPECT_FALSE(m_app.FileNew());
+  EXPECT_FALSE(m_app.FileOpen());  // the default answer Yes finds the Save As cancelled
+  EXPECT_EQ(doc.m_records.RecordAt(0)->m_strKey, "kept");
+  EXPECT_TRUE(m_chooser.m_openRequests.empty());
+
+  m_messages.QueueAnswers({Messages::Answer::No});
+  const std::string refs = m_folder / "refs.bib";
+  WriteBytes(refs, "@article{a, author={Ann}}\n");
+  m_chooser.m_openAnswer = refs;
+  EXPECT_TRUE(m_app.FileOpen());
+  ASSERT_EQ(m_chooser.m_openRequests.size(), 1u);
+  EXPECT_EQ(m_chooser.m_openRequests[0].filter, "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||");
+  EXPECT_EQ(doc.GetPathName(), refs);
+  EXPECT_EQ(m_messages.m_entries, (std::vector<Entry>{question, question, question}));
+
+  m_messages.Clear();
+  EXPECT_TRUE(m_app.FileNew()) << "an unmodified document is not asked about";
+  EXPECT_TRUE(m_messages.m_entries.empty());
+  EXPECT_EQ(doc.GetTitle(), "untitled");
+}
+
+TEST_F(AppTest, SaveAsPutsTheFileAtTheTopOfTheRecentFiles) {
+  ASSERT_TRUE(m_app.Start(Dir(), {}));
+  m_app.AddToRecentFiles("/d/older.bib");
+  const std::string saved = m_folder / "saved.bib";
+  m_chooser.m_saveAnswer = saved;
+  ASSERT_TRUE(m_app.Document().SaveDocumentAs());
+  EXPECT_EQ(m_app.RecentFiles(), (std::vector<std::string>{saved, "/d/older.bib"}));
+}
+
+}  // namespace

@@ -1,1 +1,453 @@
+#include "app/litmark_doc.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/settings_file.h"
+#include "bibtex/bib_writer.h"
+#include "bibtex/default_definitions.h"
+#include "doc_test_support.h"
+#include "recording_messages.h"
+#include "temp_folder.h"
+
+namespace {
+
+using Kind = RecordingMessages::Kind;
+using Entry = RecordingMessages::Entry;
+
+constexpr const char* kSaveFailed =
+    "Could not save file. It could be write protected or open in another program.";
+
+const std::string kFiveRecords =
+    "@article{a, author={Ann Alder}, title={One}, journal={J}, year=2001}\n"
+    "@article{b, author={Bob Baker}, title={Two}, journal={J}, year=2002}\n"
+    "@article{c, author={Cy Cole}, title={Three}, journal={J}, year=2003}\n"
+    "@article{d, author={Dee Smith}, title={Four}, journal={J}, year=2004}\n"
+    "@article{e, author={Eve Evans}, title={Five}, journal={J}, year=2005}\n";
+
+/// A document in a temporary program folder whose definitions file is the
+/// default text with one @STRING macro in front.
+class DocumentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes(m_definitionsPath, "@STRING{jan = \"January\"}\n" + std::string(kDefaultDefinitions));
+    m_doc = MakeDocument();
+  }
+
+  std::unique_ptr<CLitmarkDoc> MakeDocument() {
+    auto doc = std::make_unique<CLitmarkDoc>(m_settings, m_messages, m_chooser, m_wait,
+                                             m_definitionsPath);
+    doc->SetRecentFileHook([this](const std::string& path) { m_recent.push_back(path); });
+    doc->AddView(&m_view);
+    return doc;
+  }
+
+  void WriteSettings(const std::string& ini) { WriteBytes(m_folder / "litmark.ini", ini); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = m_folder / name;
+    WriteBytes(path, bytes);
+    return path;
+  }
+
+  std::vector<std::string> Keys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < m_doc->m_records.GetCount(); ++i)
+      keys.push_back(m_doc->m_records.RecordAt(i)->m_strKey);
+    return keys;
+  }
+
+  void ExpectNewAndEmpty() {
+    EXPECT_EQ(m_doc->m_records.GetCount(), 1);
+    EXPECT_EQ(m_doc->m_records.m_work.m_strKey, "");
+    EXPECT_EQ(m_doc->m_records.TypeName(), "article");
+    EXPECT_EQ(m_doc->m_records.m_pTypes, &m_doc->m_definitions);
+    EXPECT_EQ(m_doc->m_records.m_astrMacroNames, std::vector<std::string>{"jan"});
+    EXPECT_EQ(m_doc->GetPathName(), "");
+    EXPECT_EQ(m_doc->GetTitle(), "untitled");
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(m_doc->m_bNewDocument);
+  }
+
+  TempFolder m_folder;
+  std::string m_definitionsPath = m_folder / "Litmark.bib";
+  CSettingsFile m_settings{m_folder / "litmark.ini"};
+  RecordingMessages m_messages;
+  FakeFileChooser m_chooser;
+  CountingWaitCursor m_wait;
+  CountingView m_view;
+  std::vector<std::string> m_recent;
+  std::unique_ptr<CLitmarkDoc> m_doc;
+};
+
+TEST_F(DocumentTest, NewLoadsDefinitionsAndLeavesOneEmptyRecordOfTheFirstType) {
+  ASSERT_TRUE(m_doc->OnNewDocument());
+  ExpectNewAndEmpty();
+  EXPECT_EQ(m_doc->m_records.m_astrMacroValues, std::vector<std::string>{"January"});
+  EXPECT_EQ(m_doc->m_records.FieldName(0), "author");
+  EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+TEST_F(DocumentTest, NewReadsTheDefinitionsFileNamedInTheSettings) {
+  const std::string other = Write("mine.bib", "@book{Book,title=R,author=O}");
+  WriteSettings("[Files]\nField Definitions = " + other + "\n");
+  ASSERT_TRUE(m_doc->OnNewDocument());
+  EXPECT_EQ(m_doc->m_records.TypeName(), "book");
+  EXPECT_EQ(m_doc->m_records.FieldName(0), "title");
+
+  // An empty value means the program folder's file.
+  WriteSettings("[Files]\nField Definitions=\n");
+  ASSERT_TRUE(m_doc->OnNewDocument());
+  EXPECT_EQ(m_doc->m_records.TypeName(), "article");
+}
+
+TEST_F(DocumentTest, NewWithoutDefinitionsWarnsAndLeavesTheDocumentAsItWas) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  const std::string gone = m_folder / "gone.bib";
+  WriteSettings("[Files]\nField Definitions=" + gone + "\n");
+  m_messages.Clear();
+
+  EXPECT_FALSE(m_doc->OnNewDocument());
+  EXPECT_EQ(m_messages.m_entries,
+            (std::vector<Entry>{{Kind::Warning, "Could not open field definition file: " + gone +
+                                                    ", check litmark.ini"}}));
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
+TEST_F(DocumentTest, OpenOfMissingFileLeavesAnEmptyNewDocument) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  m_doc->SetPathName(refs, false);
+  m_doc->SetModifiedFlag(true);
+  m_messages.Clear();
+
+  EXPECT_FALSE(m_doc->OnOpenDocument(m_folder / "missing.bib"));
+  EXPECT_EQ(m_messages.m_entries, (std::vector<Entry>{{Kind::Warning, "Could not open file"}}));
+  ExpectNewAndEmpty();
+  EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+}
+
+TEST_F(DocumentTest, OpenReplacesTheMacrosOfNewByTheFilesOwn) {
+  ASSERT_TRUE(m_doc->OnNewDocument());
+  const std::string refs = Write(
+      "refs.bib", "@string{ieee = \"IEEE\"}\n" + kFiveRecords);
+  m_doc->SetModifiedFlag(true);
+  m_view.m_updates = 0;
+
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  EXPECT_EQ(m_doc->m_records.m_astrMacroNames, std::vector<std::string>{"ieee"});
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(m_doc->m_records.m_nRecord, 1);
+  EXPECT_EQ(m_doc->m_records.m_work.m_strKey, "a");
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_FALSE(m_doc->m_bNewDocument);
+  EXPECT_TRUE(m_doc->m_bJustOpened);
+  EXPECT_EQ(m_view.m_updates, 1);
+  EXPECT_GT(m_wait.m_begins, 0);
+  EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+  EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+TEST_F(DocumentTest, OpenOfFileWithOnlyMacrosGivesOneEmptyRecord) {
+  const std::string refs = Write("macros.bib", "@string{a = \"A\"}\n@string{b = \"B\"}\n");
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  EXPECT_EQ(m_doc->m_records.GetCount(), 1);
+  EXPECT_EQ(m_doc->m_records.m_work.m_strKey, "");
+  EXPECT_EQ(m_doc->m_records.m_astrMacroNames, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(DocumentTest, ReaderSettingsComeFromTheSettingsFile) {
+  const struct {
+    const char* ini;
+    bool translate;
+    bool keepTogether;
+    int bufferSize;
+  } cases[] = {
+      {"[Settings]\nTranslate=TRUE\nKeep Together=TRUE\nBuffer Size=5000\n", true, true, 5000},
+      {"[Settings]\nTranslate=true\nKeep Together=yes\n", false, false, 1000000},
+      {"[settings]\ntranslate=TRUE\n", true, false, 1000000},
+      {"[Settings]\nBuffer Size=0\n", false, false, 1000000},
+      {"[Settings]\nBuffer Size=-20\n", false, false, 1000000},
+      {"[Settings]\nBuffer Size=lots\n", false, false, 1000000},
+      {"", false, false, 1000000},
+  };
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  for (const auto& c : cases) {
+    WriteSettings(c.ini);
+    // Taken as soon as the document exists, and again by every Open.
+    std::unique_ptr<CLitmarkDoc> fresh = MakeDocument();
+    EXPECT_EQ(fresh->m_records.m_bTranslate, c.translate) << c.ini;
+    EXPECT_EQ(fresh->m_records.m_bKeepTogether, c.keepTogether) << c.ini;
+    ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+    EXPECT_EQ(m_doc->m_records.m_bTranslate, c.translate) << c.ini;
+    EXPECT_EQ(m_doc->m_records.m_bKeepTogether, c.keepTogether) << c.ini;
+    EXPECT_EQ(m_doc->m_records.m_nBufferSize, c.bufferSize) << c.ini;
+  }
+}
+
+TEST_F(DocumentTest, SaveWritesTheWritersBytesAndClearsTheModifiedFlag) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  m_doc->m_records.m_work.m_strKey = "a2";  // an edit not yet stored
+  m_doc->SetModifiedFlag(true);
+  const std::string out = m_folder / "out.bib";
+
+  ASSERT_TRUE(m_doc->OnSaveDocument(out));
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(ReadBytes(out), WriteFileToString(m_doc->m_records));
+  EXPECT_NE(ReadBytes(out).find("@article{a2,"), std::string::npos);
+  EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+  EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+TEST_F(DocumentTest, SaveOntoUnwritablePathWarnsAndKeepsEverything) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  std::filesystem::create_directory(m_folder / "folder.bib");
+  for (const std::string& target : {m_folder / "folder.bib", m_folder / "missing/refs.bib"}) {
+    m_messages.Clear();
+    m_doc->SetModifiedFlag(true);
+    EXPECT_FALSE(m_doc->OnSaveDocument(target)) << target;
+    EXPECT_EQ(m_messages.m_entries, (std::vector<Entry>{{Kind::Warning, kSaveFailed}}));
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  }
+  EXPECT_EQ(ReadBytes(refs), kFiveRecords);
+  EXPECT_EQ(m_folder.Entries(), (std::vector<std::string>{"Litmark.bib", "folder.bib", "refs.bib"}));
+}
+
+/// Writes through the real writer into a sink that fails once some bytes
+/// have passed, as a full disk or a killed program would.
+class FailingSaveDocument final : public CLitmarkDoc {
+ public:
+  using CLitmarkDoc::CLitmarkDoc;
+  std::size_t m_failAfter = 0;
+
+ protected:
+  void WriteContents(ByteSink& out) override {
+    struct FailAfter final : ByteSink {
+      ByteSink& inner;
+      std::size_t left;
+      FailAfter(ByteSink& i, std::size_t n) : inner(i), left(n) {}
+      void Write(std::string_view bytes) override {
+        if (bytes.size() > left) {
+          inner.Write(bytes.substr(0, left));
+          throw std::runtime_error("no space left on device");
+        }
+        left -= bytes.size();
+        inner.Write(bytes);
+      }
+    } failing(out, m_failAfter);
+    CLitmarkDoc::WriteContents(failing);
+  }
+};
+
+// Guards against the old file being truncated before the new text is
+// complete: a save that dies half-way must leave the old file as it was.
+TEST_F(DocumentTest, SaveKilledHalfWayLeavesTheOldFileIntact) {
+  std::string big;
+  for (int i = 0; i < 3000; ++i)
+    big += "@article{key" + std::to_string(i) + ", author={Author " + std::to_string(i) +
+           "}, title={A title long enough to fill the file}, journal={J}, year=1999}\n";
+  const std::string refs = Write("refs.bib", big);
+  FailingSaveDocument doc(m_settings, m_messages, m_chooser, m_wait, m_definitionsPath);
+  ASSERT_TRUE(doc.OnOpenDocument(refs));
+  doc.SetPathName(refs, false);
+  doc.SetModifiedFlag(true);
+  const std::size_t full = WriteFileToString(doc.m_records).size();
+  ASSERT_GT(full, 200000u);
+  doc.m_failAfter = full / 2;
+
+  EXPECT_FALSE(doc.SaveDocument());
+  EXPECT_EQ(ReadBytes(refs), big);
+  EXPECT_EQ(m_folder.Entries(), (std::vector<std::string>{"Litmark.bib", "refs.bib"}));
+  EXPECT_EQ(m_messages.m_entries, (std::vector<Entry>{{Kind::Warning, kSaveFailed}}));
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+
+  doc.m_failAfter = full;  // the same save, finished
+  EXPECT_TRUE(doc.SaveDocument());
+  EXPECT_EQ(ReadBytes(refs).size(), full);
+}
+
+TEST_F(DocumentTest, SaveKeepsPermissionsAndReplacesTheTargetOfALink) {
+  const std::string real = Write("real.bib", kFiveRecords);
+  ::chmod(real.c_str(), 0640);
+  const std::string link = m_folder / "refs.bib";
+  std::filesystem::create_symlink("real.bib", link);
+  ASSERT_TRUE(m_doc->OnOpenDocument(link));
+  ASSERT_TRUE(m_doc->OnSaveDocument(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadBytes(real), WriteFileToString(m_doc->m_records));
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(DocumentTest, SaveWithoutUsablePathAsksForANameAsSaveAsDoes) {
+  ASSERT_TRUE(m_doc->OnNewDocument());
+  m_doc->m_records.m_work.m_strKey = "k";
+  m_doc->SetModifiedFlag(true);
+
+  EXPECT_FALSE(m_doc->SaveDocument()) << "the chooser was cancelled";
+  ASSERT_EQ(m_chooser.m_saveRequests.size(), 1u);
+  EXPECT_EQ(m_chooser.m_saveRequests[0].filter, "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||");
+  EXPECT_EQ(m_chooser.m_saveRequests[0].defaultSuffix, ".bib");
+  EXPECT_EQ(m_chooser.m_saveRequests[0].initialPath, "untitled.bib");
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_TRUE(m_messages.m_entries.empty());
+
+  const std::string chosen = m_folder / "Chosen.bib";
+  m_chooser.m_saveAnswer = chosen;
+  ASSERT_TRUE(m_doc->SaveDocument());
+  EXPECT_EQ(m_doc->GetPathName(), chosen);
+  EXPECT_EQ(m_doc->GetTitle(), "Chosen.bib");
+  EXPECT_EQ(m_recent, std::vector<std::string>{chosen});
+  EXPECT_FALSE(m_doc->IsModified());
+
+  // With a path that still exists Save asks nothing; once the file is gone
+  // it is a Save As again.
+  ASSERT_TRUE(m_doc->SaveDocument());
+  EXPECT_EQ(m_chooser.m_saveRequests.size(), 2u);
+  std::filesystem::remove(chosen);
+  m_chooser.m_saveAnswer.reset();
+  EXPECT_FALSE(m_doc->SaveDocument());
+  EXPECT_EQ(m_chooser.m_saveRequests.size(), 3u);
+  EXPECT_EQ(m_chooser.m_saveRequests[2].initialPath, chosen);
+}
+
+TEST_F(DocumentTest, SaveAsAlwaysAsksAndTakesTheNewName) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  m_doc->SetPathName(refs, false);
+  const std::string copy = m_folder / "copy.bib";
+  m_chooser.m_saveAnswer = copy;
+  ASSERT_TRUE(m_doc->SaveDocumentAs());
+  EXPECT_EQ(m_chooser.m_saveRequests.at(0).initialPath, refs);
+  EXPECT_EQ(m_doc->GetPathName(), copy);
+  EXPECT_EQ(ReadBytes(refs), kFiveRecords);
+}
+
+TEST_F(DocumentTest, SaveModifiedAsksAndFollowsTheAnswer) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  m_doc->SetPathName(refs, false);
+
+  EXPECT_TRUE(m_doc->SaveModified()) << "nothing to ask";
+  EXPECT_TRUE(m_messages.m_entries.empty());
+
+  const Entry question{Kind::Question, "Save changes to refs.bib?"};
+  m_doc->SetModifiedFlag(true);
+  m_messages.QueueAnswers({Messages::Answer::Cancel, Messages::Answer::No, Messages::Answer::Yes});
+  EXPECT_FALSE(m_doc->SaveModified());
+  EXPECT_TRUE(m_doc->SaveModified());
+  EXPECT_EQ(ReadBytes(refs), kFiveRecords) << "No saves nothing";
+  EXPECT_TRUE(m_doc->SaveModified());
+  EXPECT_EQ(ReadBytes(refs), WriteFileToString(m_doc->m_records));
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(m_messages.m_entries, (std::vector<Entry>{question, question, question}));
+}
+
+TEST_F(DocumentTest, ImportPutsRecordsBeforeTheCurrentOneWhichStaysCurrent) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  m_doc->SetPathName(refs, false);
+  m_doc->m_records.GoToNumber(3, true);
+  m_chooser.m_openAnswer = Write("more.bib", "@book{x, title={X}}\n@misc{y, note={Y}}\n");
+  m_view.m_updates = 0;
+
+  m_doc->ImportFile();
+  ASSERT_EQ(m_chooser.m_openRequests.size(), 1u);
+  const FileChooser::Request& request = m_chooser.m_openRequests[0];
+  EXPECT_EQ(request.title, "Import BibTeX File");
+  EXPECT_EQ(request.filter, "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||");
+  EXPECT_EQ(request.defaultSuffix, ".bib");
+  EXPECT_EQ(request.initialPath, "");
+
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "x", "y", "c", "d", "e"}));
+  EXPECT_EQ(m_doc->m_records.m_nRecord, 5);
+  EXPECT_EQ(m_doc->m_records.m_work.m_strKey, "c");
+  EXPECT_TRUE(m_doc->m_records.m_bAppend);
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_EQ(m_doc->GetPathName(), refs);
+  EXPECT_EQ(m_doc->GetTitle(), "refs.bib");
+  EXPECT_EQ(m_view.m_updates, 1);
+  EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+}
+
+TEST_F(DocumentTest, ImportCancelledOrUnreadableChangesNothing) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  m_doc->ImportFile();
+  m_chooser.m_openAnswer = m_folder / "missing.bib";
+  m_doc->ImportFile();
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+TEST_F(DocumentTest, ImportKeepsTheDocumentsOwnEncoding) {
+  const std::string refs = Write("refs.bib", "@article{m, author={M\xC3\xBCller}}\n");
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  ASSERT_EQ(m_doc->m_records.m_encoding, text::Encoding::Utf8);
+  m_chooser.m_openAnswer = Write("old.bib", "@article{w, author={W\xFCrth}}\n");
+  m_doc->ImportFile();
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"w", "m"}));
+  EXPECT_EQ(m_doc->m_records.m_encoding, text::Encoding::Utf8);
+}
+
+TEST_F(DocumentTest, GoToTextMakesTheFirstRecordHoldingTheTextCurrent) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+
+  m_doc->GoToText("Smith");
+  EXPECT_EQ(m_doc->m_records.m_nRecord, 4);
+  EXPECT_EQ(m_doc->m_records.m_work.m_strKey, "d");
+
+  // Only the part before a double quote is looked for.
+  m_doc->m_records.GoFirst(true);
+  m_doc->GoToText("Cole\" and more");
+  EXPECT_EQ(m_doc->m_records.m_nRecord, 3);
+  EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+TEST_F(DocumentTest, GoToTextThatMatchesNothingWarnsTwiceWithTheWholeText) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  for (const std::string text : {"smith", "Nobody\"x", "100%s %d"}) {
+    m_messages.Clear();
+    m_doc->m_records.GoToNumber(4, true);
+    m_doc->GoToText(text);
+    EXPECT_EQ(m_doc->m_records.m_nRecord, 1) << text;
+    EXPECT_EQ(m_doc->m_records.m_work.m_strKey, "a");
+    EXPECT_EQ(m_messages.m_entries,
+              (std::vector<Entry>{{Kind::Warning, "String :" + text + ":"},
+                                  {Kind::Warning, "Could not find the name: " + text}}));
+  }
+}
+
+TEST_F(DocumentTest, BibliographyNameIsTheLowerCasedFileNameWithoutExtension) {
+  const struct {
+    const char* path;
+    const char* name;
+  } cases[] = {{"/papers/Refs.BIB", "refs"},
+               {"/papers/my.refs.bib", "my.refs"},
+               {"/papers/refs", ""},
+               {"/papers.old/refs", ""},
+               {"C:\\Papers\\Thesis.bib", "thesis"},
+               {"/papers/M\xC3\x9CLLER.bib", "m\xC3\xBCller"},
+               {"", ""}};
+  for (const auto& c : cases) {
+    m_doc->SetPathName(c.path, false);
+    EXPECT_EQ(m_doc->GetBibliographyName(), c.name) << c.path;
+  }
+}
+
+}  // namespace

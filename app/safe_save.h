@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class ByteSink;
+
+/// Replaces the file at path with the bytes that produce writes, so that a
+/// failure at any point leaves the file that was there untouched.
+///
+/// The bytes go to a new temporary file in the same folder, which is
+/// flushed to disk and then renamed over the target; it gets the target's
+/// permissions (and, where allowed, its owner). A symbolic link is followed
+/// and the file it finally names is replaced, so the link stays a link. A
+/// target that exists but is not writable counts as write protected and is
+/// refused. A target that is neither a regular file nor missing (a device,
+/// a pipe) is written directly, since it cannot be replaced.
+///
+/// produce may throw (the sink throws when a write fails); SaveFileSafely
+/// then removes the temporary file and returns false. Returns true when the
+/// new file is in place.
+bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce);
+
+/// Follows symbolic links from path to the name that is not a link (which
+/// may not exist). Gives path itself after too many links.
+std::string ResolveSymlinks(const std::string& path);

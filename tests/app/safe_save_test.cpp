@@ -1,0 +1,116 @@
+#include "app/safe_save.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "bibtex/bib_writer.h"
+#include "temp_folder.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+auto Writes(std::string bytes) {
+  return [bytes = std::move(bytes)](ByteSink& sink) { sink.Write(bytes); };
+}
+
+TEST(SafeSave, ReplacesContentKeepingPermissions) {
+  TempFolder folder;
+  const std::string path = folder / "refs.bib";
+  WriteBytes(path, "old text that is longer than the new one");
+  ::chmod(path.c_str(), 0604);
+  ASSERT_TRUE(SaveFileSafely(path, Writes("new")));
+  EXPECT_EQ(ReadBytes(path), "new");
+  EXPECT_EQ(ModeOf(path), 0604u);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"refs.bib"});
+}
+
+TEST(SafeSave, CreatesMissingFile) {
+  TempFolder folder;
+  ASSERT_TRUE(SaveFileSafely(folder / "new.bib", Writes("x")));
+  EXPECT_EQ(ReadBytes(folder / "new.bib"), "x");
+}
+
+// Guards against a save that dies half-way destroying the file it replaces:
+// the producer has already written more than the sink's buffer (so bytes
+// reached the temporary file) when it fails.
+TEST(SafeSave, FailureHalfWayLeavesOldFileIntactAndNoTemporary) {
+  for (const std::size_t before : {std::size_t{0}, std::size_t{10}, std::size_t{300000}}) {
+    TempFolder folder;
+    const std::string path = folder / "refs.bib";
+    WriteBytes(path, "the old file");
+    const bool saved = SaveFileSafely(path, [before](ByteSink& sink) {
+      sink.Write(std::string(before, 'x'));
+      throw std::runtime_error("disk full");
+    });
+    EXPECT_FALSE(saved) << before;
+    EXPECT_EQ(ReadBytes(path), "the old file") << before;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"refs.bib"}) << before;
+  }
+}
+
+TEST(SafeSave, FollowsSymbolicLinksToTheRealFile) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "data");
+  WriteBytes(folder / "data/real.bib", "old");
+  std::filesystem::create_symlink("data/real.bib", folder / "hop.bib");
+  std::filesystem::create_symlink("hop.bib", folder / "refs.bib");
+  std::filesystem::create_symlink("data/not-yet.bib", folder / "dangling.bib");
+
+  ASSERT_TRUE(SaveFileSafely(folder / "refs.bib", Writes("new")));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "refs.bib"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "hop.bib"));
+  EXPECT_EQ(ReadBytes(folder / "data/real.bib"), "new");
+
+  ASSERT_TRUE(SaveFileSafely(folder / "dangling.bib", Writes("made")));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.bib"));
+  EXPECT_EQ(ReadBytes(folder / "data/not-yet.bib"), "made");
+}
+
+TEST(SafeSave, RefusesFoldersAndMissingFolders) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "sub");
+  EXPECT_FALSE(SaveFileSafely(folder / "sub", Writes("x")));
+  EXPECT_FALSE(SaveFileSafely(folder / "missing/refs.bib", Writes("x")));
+  EXPECT_FALSE(SaveFileSafely("", Writes("x")));
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "sub"));
+}
+
+TEST(SafeSave, RefusesWriteProtectedFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  TempFolder folder;
+  const std::string path = folder / "refs.bib";
+  WriteBytes(path, "old");
+  ::chmod(path.c_str(), 0444);
+  EXPECT_FALSE(SaveFileSafely(path, Writes("new")));
+  EXPECT_EQ(ReadBytes(path), "old");
+}
+
+// A pipe (or a device) cannot be replaced by a file: it is written into and
+// stays what it was.
+TEST(SafeSave, WritesIntoAPipeInsteadOfReplacingIt) {
+  TempFolder folder;
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(SaveFileSafely(pipe, Writes("through")));
+  char buffer[16] = {};
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 7);
+  EXPECT_EQ(std::string(buffer), "through");
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+
+}  // namespace
