@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace Ui {
+class FindListDialog;
+}
+
+/// The record list's Find dialog. The caller sets the three members, runs
+/// the dialog and, when it was closed with Find, reads them back: showing
+/// the dialog loads the members into the controls, Find stores the controls
+/// into the members, Cancel leaves the members alone.
+class CFindListDlg final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CFindListDlg(QWidget* parent = nullptr);
+  ~CFindListDlg() override;
+
+  std::string m_strText;
+  bool m_bMatchCase = false;
+  bool m_bInSelection = false;
+
+  /// Stores the controls into the members and closes with Accepted.
+  void accept() override;
+
+  QLineEdit* TextEdit() const;
+  QCheckBox* MatchCaseBox() const;
+  QCheckBox* InSelectionBox() const;
+  QPushButton* FindButton() const;
+  QPushButton* CancelButton() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::FindListDialog> m_ui;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <functional>
+
+class CBibDatabase;
+
+/// The records of a database as the record list's table: row r is record
+/// number r + 1, column 0 its key and column k the text of its field slot
+/// k - 1. Cells are read from the records when Qt asks for them; the model
+/// keeps nothing of a record, so a full fill costs no more than a reset.
+///
+/// The model keeps its own row count, changed only through the operations
+/// below, so that Qt sees every change of the row set between the matching
+/// begin and end notifications even though the list view changes the
+/// records first and tells the model afterwards.
+class RecordTableModel final : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit RecordTableModel(QObject* parent = nullptr);
+
+  /// Shows db (not owned; may be null) under these column headings, the key
+  /// column's first. A model reset.
+  void Reset(CBibDatabase* db, QStringList headings);
+  /// Runs change, which may add, remove and reorder records at will, inside
+  /// one model reset, and takes the database's record count afterwards.
+  void ResetAround(const std::function<void()>& change);
+  /// The database has just gained the record at row; shows it as a new row.
+  void InsertRow(int row);
+  /// The record at row has new texts.
+  void RowChanged(int row);
+
+  CBibDatabase* Database() const { return m_pDatabase; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  int RecordIndexOfRow(int row) const;
+
+  CBibDatabase* m_pDatabase = nullptr;
+  QStringList m_headings;
+  int m_nRows = 0;
+  /// While InsertRow announces a row, the record already in the database at
+  /// this index is hidden, so the rows look as they did before it came.
+  int m_nPendingRow = -1;
+};
