@@ -1,1 +1,488 @@
 #include "bibtex/bib_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bibtex/reader_messages.h"
+#include "bibtex/reader_scan.h"
+#include "bibtex/tex_accents.h"
+#include "model/bib_database.h"
+#include "model/messages.h"
+#include "model/text.h"
+
+namespace {
+
+using reader::kNone;
+
+// Longest name, key or type a read accepts, in characters.
+constexpr std::int64_t kNameLimit = 10000;
+
+void Warn(const CBibDatabase& db, const std::string& text) {
+  if (Messages* messages = db.GetMessages()) messages->Warning(text);
+}
+
+// Without anyone to ask, the read goes on as if every answer were Yes.
+bool AskToContinue(const CBibDatabase& db, const std::string& text) {
+  Messages* messages = db.GetMessages();
+  return !messages || messages->AskYesNo(text);
+}
+
+// Parses entry texts into a database. An entry text runs from the "@" of one
+// entry to its closing "}" (an entry in parenthesis form has been given
+// braces); it may hold further entries where a record's closing brace was
+// forgotten. Positions are byte offsets into the entry text, which stays
+// untouched while it is parsed.
+class EntryParser {
+ public:
+  explicit EntryParser(CBibDatabase& db) : m_db(db), m_definitions(db.m_pTypes == nullptr) {}
+
+  /// False when the user chose to stop; stoppedAt is then the position of
+  /// the "@" of the entry that was being read.
+  bool ParseEntryText(std::string_view entry, std::size_t& stoppedAt) {
+    m_text = entry;
+    m_pos = reader::FindEntryStart(m_text, 0);
+    while (m_pos != kNone) {
+      const std::size_t at = m_pos;
+      if (!ParseEntry()) {
+        stoppedAt = at;
+        return false;
+      }
+      m_pos = reader::FindEntryStart(m_text, m_pos);
+    }
+    return true;
+  }
+
+  /// The record this parser stored last, if any.
+  CBibRecord* LastRead() const { return m_lastRead; }
+
+ private:
+  // One entry at the "@" at m_pos. False when the user chose to stop.
+  bool ParseEntry() {
+    ++m_pos;
+    std::size_t typeStart = 0;
+    const std::string type = text::ToLower(ReadName('{', typeStart));
+    if (type == "string") {
+      ParseStrings();
+      return true;
+    }
+    if (m_definitions) {
+      m_db.AddRecord(false, false);
+      m_db.m_work.m_strTypeName = type;
+    } else {
+      const int index = m_db.TypeIndex(type);
+      if (index < 0) {
+        KeepAsText(type);
+        return true;
+      }
+      if (m_db.m_bAppend)
+        m_db.AddRecord(false, false);
+      else
+        m_db.InsertRecord(false);
+      m_db.m_work.m_nType = index;
+      m_db.SyncTypes();
+    }
+    m_db.m_work.m_strKey = ReadKey();
+    m_seen.assign(static_cast<std::size_t>(std::max(m_db.SlotCount(), 0)), 0);
+
+    for (int n = 0;; ++n) {
+      const bool more = ParseField(n);
+      if (!m_db.m_strError.empty()) {
+        const std::string question =
+            reader::PossibleErrorQuestion(m_db.m_nRecord, m_db.m_work.m_strKey, m_db.m_strError);
+        m_db.m_strError.clear();
+        if (!AskToContinue(m_db, question)) {
+          // The record stays in the list as it was created; the working
+          // record follows it so that a later store cannot fill it.
+          m_db.LoadRecord(true);
+          return false;
+        }
+      }
+      if (!more) break;
+    }
+    m_db.StoreRecord();
+    m_lastRead = m_db.GetCurrent();
+    if (!m_db.m_bAppend) m_db.GoNext(true);
+    return true;
+  }
+
+  // An entry of a type the definitions lack: kept verbatim in the preamble.
+  void KeepAsText(const std::string& type) {
+    std::string& preamble = m_db.m_strPreamble;
+    preamble += '@';
+    preamble += type;
+    preamble += '{';
+    preamble += m_text.substr(m_pos);
+    preamble += "\r\n\r\n";
+    m_pos = m_text.size();
+  }
+
+  // One pair name = value. False at the end of the field list or when the
+  // rest of the record cannot be read.
+  bool ParseField(int n) {
+    m_pos = reader::SkipWhite(m_text, m_pos);
+    if (m_pos >= m_text.size() || m_text[m_pos] == '}') return false;
+
+    std::size_t nameStart = 0;
+    const std::string name = text::ToLower(ReadName('=', nameStart));
+    if (name.empty() || !CheckKey(m_db, name)) return RefuseName(name, nameStart);
+
+    if (m_definitions)
+      ReadDefinitionField(n, name);
+    else
+      ReadRecordField(name);
+
+    m_pos = reader::SkipWhite(m_text, m_pos);
+    if (m_pos < m_text.size()) {
+      const char c = m_text[m_pos];
+      if (c == ',' || c == '}')
+        m_pos = reader::SkipWhite(m_text, m_pos + 1);
+      else
+        m_db.SetError(reader::CharactersRemainedError(m_db.m_work.m_strTypeName, name));
+    }
+    return true;
+  }
+
+  // A name that cannot be a field name ends the field list. When it is the
+  // beginning of another entry (a record whose closing brace was forgotten)
+  // nothing is reported, and an entry in brace form is read next. Otherwise
+  // the rest of the entry is kept as the record's trailing text.
+  bool RefuseName(const std::string& name, std::size_t nameStart) {
+    if (!name.empty() && name.front() == '@') {
+      const std::size_t bracket = reader::EntryBracketAt(m_text, nameStart);
+      if (bracket != kNone) {
+        m_db.SetError("");
+        if (m_text[bracket] == '{') m_pos = nameStart;
+        return false;
+      }
+    }
+    m_db.SetError(reader::InvalidFieldNameError(name));
+    const std::size_t close = reader::FindUnmatchedClose(m_text, nameStart);
+    const std::size_t end = close == kNone ? m_text.size() : close;
+    if (!m_definitions) {
+      const std::string_view rest =
+          reader::TrimTrailingWhite(m_text.substr(nameStart, end - nameStart));
+      std::string& extra = m_db.m_work.m_strExtra;
+      if (!extra.empty()) extra += "\r\n";
+      extra += rest;
+    }
+    m_pos = close == kNone ? m_text.size() : close + 1;
+    return false;
+  }
+
+  void ReadDefinitionField(int n, const std::string& name) {
+    m_db.m_work.SetField(n, name);
+    const reader::ScannedValue value = NextValue();
+    // The kind letter; a field without one (or with a letter that takes more
+    // than one byte) gets a blank, so that letter i stays with field i.
+    const char first = value.text.empty() ? ' ' : value.text.front();
+    m_db.m_work.m_strExtra += static_cast<unsigned char>(first) < 0x80 ? first : ' ';
+  }
+
+  void ReadRecordField(const std::string& name) {
+    int i = 0;
+    while (!m_db.FieldName(i).empty() && m_db.FieldName(i) != name) ++i;
+    bool known = !m_db.FieldName(i).empty();
+    if (known && Seen(i)) m_db.SetError(reader::FieldTwiceError(name));
+
+    const reader::ScannedValue value = NextValue();
+    const bool empty = !value.marked && value.text.empty();
+    if (!known) {
+      // An empty value of a field the type lacks would not be written; it
+      // must not add the name to the type either.
+      if (empty) return;
+      m_db.SetFieldName(i, name);
+      known = true;
+    }
+    std::string_view source = value.text;
+    if (value.marked) {
+      m_marked.assign(1, '#');
+      m_marked += value.text;
+      source = m_marked;
+    }
+    FromTeX(source, m_db.m_bTranslate, m_folded);
+    m_db.m_work.SetField(i, std::string_view(m_folded));
+    MarkSeen(i);
+  }
+
+  reader::ScannedValue NextValue() {
+    const reader::ScannedValue value = reader::ScanValue(m_text, m_pos);
+    m_pos = value.next;
+    if (value.error) m_db.SetError(value.error);
+    return value;
+  }
+
+  // The body of an @STRING entry: name = value pairs separated by commas.
+  void ParseStrings() {
+    for (;;) {
+      m_pos = reader::SkipWhite(m_text, m_pos);
+      if (m_pos >= m_text.size()) return;
+      if (m_text[m_pos] == '}') {
+        ++m_pos;
+        return;
+      }
+      std::size_t nameStart = 0;
+      std::string name(ReadName('=', nameStart));
+      const reader::ScannedValue value = NextValue();
+      std::string stored;
+      if (value.marked) stored = '#';
+      stored += value.text;
+      if (m_db.m_bTranslate) {
+        FromTeX(stored, true, m_folded);
+        stored = m_folded;
+      }
+      m_db.m_astrMacroNames.push_back(std::move(name));
+      m_db.m_astrMacroValues.push_back(std::move(stored));
+
+      m_pos = reader::SkipWhite(m_text, m_pos);
+      if (m_pos >= m_text.size()) return;
+      if (m_text[m_pos] == '}') {
+        ++m_pos;
+        return;
+      }
+      if (m_text[m_pos] == ',') ++m_pos;
+    }
+  }
+
+  // The text from the cursor (after white space) to the delimiter or the end
+  // of the text; the cursor moves past the delimiter.
+  std::string_view ReadToken(char delimiter, std::size_t& tokenStart) {
+    m_pos = reader::SkipWhite(m_text, m_pos);
+    tokenStart = m_pos;
+    std::size_t end = m_text.find(delimiter, m_pos);
+    if (end == kNone) end = m_text.size();
+    const std::string_view token = m_text.substr(m_pos, end - m_pos);
+    CheckNameLength(token);
+    m_pos = end < m_text.size() ? end + 1 : m_text.size();
+    return token;
+  }
+
+  std::string_view ReadName(char delimiter, std::size_t& tokenStart) {
+    return NameOf(ReadToken(delimiter, tokenStart));
+  }
+
+  // The key ends at the first comma, or before the entry's closing brace
+  // when the entry has no fields; the cursor then stays at that brace.
+  std::string ReadKey() {
+    m_pos = reader::SkipWhite(m_text, m_pos);
+    std::size_t i = m_pos;
+    int depth = 0;
+    for (; i < m_text.size(); ++i) {
+      const char c = m_text[i];
+      if (c == ',') break;
+      if (c == '{') {
+        ++depth;
+      } else if (c == '}') {
+        if (depth == 0) break;
+        --depth;
+      }
+    }
+    const std::string_view token = m_text.substr(m_pos, i - m_pos);
+    CheckNameLength(token);
+    m_pos = i < m_text.size() && m_text[i] == ',' ? i + 1 : i;
+    return std::string(NameOf(token));
+  }
+
+  // A token cut at its first white space; anything after it is reported.
+  std::string_view NameOf(std::string_view token) {
+    std::size_t cut = 0;
+    while (cut < token.size() && !reader::IsWhite(token[cut])) ++cut;
+    const std::string_view name = token.substr(0, cut);
+    const std::string_view rest = reader::TrimLeadingWhite(token.substr(cut));
+    if (!rest.empty()) m_db.SetError(reader::TextAfterNameError(name, rest));
+    return name;
+  }
+
+  void CheckNameLength(std::string_view token) {
+    if (!reader::LongerThan(token, kNameLimit)) return;
+    const std::string message(reader::kNameBufferFull);
+    Warn(m_db, message);
+    throw ReadAbandoned(message);
+  }
+
+  bool Seen(int i) const {
+    const auto k = static_cast<std::size_t>(i);
+    return k < m_seen.size() && m_seen[k] != 0;
+  }
+  void MarkSeen(int i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (k >= m_seen.size()) m_seen.resize(k + 1, 0);
+    m_seen[k] = 1;
+  }
+
+  CBibDatabase& m_db;
+  const bool m_definitions;
+  std::string_view m_text;
+  std::size_t m_pos = 0;
+  CBibRecord* m_lastRead = nullptr;
+  std::vector<unsigned char> m_seen;  // fields of the current record already read
+  std::string m_marked;               // scratch: an unbraced value with its "#"
+  std::string m_folded;               // scratch: a value after FromTeX
+};
+
+// The extent of the entry whose "@" is at position at, as ReadFile and Paste
+// take it: up to the bracket that closes the entry's opening bracket, where
+// only brackets of the entry's own kind count.
+struct EntrySpan {
+  std::size_t end = 0;  // one past the closing bracket, or the text's size
+  bool closed = false;
+  bool parenthesis = false;
+  std::size_t bracket = 0;
+};
+
+EntrySpan FindEntrySpan(std::string_view text, std::size_t at) {
+  EntrySpan span;
+  span.bracket = reader::EntryBracketAt(text, at);
+  span.parenthesis = text[span.bracket] == '(';
+  const char open = span.parenthesis ? '(' : '{';
+  const char close = span.parenthesis ? ')' : '}';
+  int depth = 1;
+  for (std::size_t i = span.bracket + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == open) {
+      ++depth;
+    } else if (c == close && --depth == 0) {
+      span.end = i + 1;
+      span.closed = true;
+      return span;
+    }
+  }
+  span.end = text.size();
+  return span;
+}
+
+// The entry text handed to the parser: an entry in parenthesis form is given
+// braces in place of its own brackets.
+std::string_view EntryText(std::string_view text, std::size_t at, const EntrySpan& span,
+                           std::string& buffer) {
+  const std::string_view entry = text.substr(at, span.end - at);
+  if (!span.parenthesis) return entry;
+  buffer.assign(entry);
+  buffer[span.bracket - at] = '{';
+  if (span.closed) buffer.back() = '}';
+  return buffer;
+}
+
+// Reads a whole decoded file entry by entry.
+class FileReader {
+ public:
+  FileReader(CBibDatabase& db, std::string_view text, bool intoEmpty)
+      : m_db(db), m_text(text), m_intoEmpty(intoEmpty), m_parser(db) {}
+
+  void Run() {
+    // Limits count characters: the text between entries, and one entry.
+    const std::int64_t limit = std::max<std::int64_t>(std::int64_t{m_db.m_nBufferSize} - 10, 0);
+    int entryNumber = 1;
+    std::size_t pos = 0;
+    for (;;) {
+      const std::size_t start = reader::SkipWhite(m_text, pos);
+      const std::size_t at = reader::FindEntryStart(m_text, start);
+      const std::string_view between =
+          m_text.substr(start, (at == kNone ? m_text.size() : at) - start);
+      if (!between.empty() && reader::LongerThan(between, limit + 1)) {
+        if (m_intoEmpty) {
+          KeepUnread(start);
+          Warn(m_db, std::string(reader::kTextBetweenTooLong));
+        }
+        return;
+      }
+      const std::string_view leading = reader::TrimTrailingWhite(between);
+      if (!leading.empty()) {
+        if (m_db.m_nRecord == 0) {
+          m_db.m_strPreamble += leading;
+          m_db.m_strPreamble += "\r\n";
+        } else {
+          SetTrailingText(leading);
+        }
+      }
+      if (at == kNone) return;
+
+      const EntrySpan span = FindEntrySpan(m_text, at);
+      const std::string_view read = m_text.substr(at, span.end - at);
+      const bool tooLong = reader::LongerThan(read, limit + 1);
+      if (tooLong || !span.closed) {
+        // As far as a reader bounded by the limit gets.
+        const std::int64_t length = tooLong ? limit + 2 : reader::CountChars(read);
+        const std::string_view soFar = text::CutChars(read, static_cast<std::size_t>(length));
+        Warn(m_db, reader::MissingBraceWarning(entryNumber, soFar, length) + m_db.GetError());
+        if (m_intoEmpty) KeepUnread(at);
+        return;
+      }
+      std::size_t stoppedAt = 0;
+      if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt)) {
+        if (m_intoEmpty) KeepUnread(at + stoppedAt);
+        return;
+      }
+      ++entryNumber;
+      pos = span.end;
+    }
+  }
+
+ private:
+  // Text between entries belongs to the record read last: it is written back
+  // after it. In definitions mode it has no place (a definition's extra text
+  // holds its kind letters).
+  void SetTrailingText(std::string_view t) {
+    if (!m_db.m_pTypes) return;
+    CBibRecord* record = m_parser.LastRead();
+    if (!record) return;  // an import before its first record
+    std::string& extra = record->m_strExtra;
+    if (!extra.empty()) extra += "\r\n";
+    extra += t;
+    if (record == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
+  }
+
+  // The file's own text from where the read stopped, kept so that saving the
+  // database loses nothing of the file.
+  void KeepUnread(std::size_t from) {
+    m_db.m_strUnreadText = reader::TrimTrailingWhite(m_text.substr(from));
+  }
+
+  CBibDatabase& m_db;
+  std::string_view m_text;
+  const bool m_intoEmpty;
+  EntryParser m_parser;
+  std::string m_buffer;  // an entry in parenthesis form, given braces
+};
+
+}  // namespace
+
+int ReadFile(CBibDatabase& db, std::string_view fileBytes) {
+  // A read into a database that already holds records is an import: it
+  // neither changes the database's encoding nor keeps an unread rest, since
+  // the imported file is not the one that will be written.
+  const bool intoEmpty = db.IsEmpty();
+  const text::Decoded decoded = text::DecodeFileBytes(fileBytes);
+  if (intoEmpty) db.m_encoding = decoded.encoding;
+  FileReader(db, decoded.text, intoEmpty).Run();
+  if (db.IsEmpty()) db.AddRecord(false, false);
+  return 1;
+}
+
+bool ParseRecords(CBibDatabase& db, std::string_view text) {
+  std::size_t at = reader::FindEntryStart(text, 0);
+  if (at == kNone) {
+    db.SetError(reader::kNoRecordFound);
+    return false;
+  }
+  // Each entry is taken as a file's entry is, so that entries in parenthesis
+  // form, @STRING entries and entries of undefined types end at their own
+  // closing bracket and the entries after them are read too.
+  EntryParser parser(db);
+  std::string buffer;
+  while (at != kNone) {
+    const EntrySpan span = FindEntrySpan(text, at);
+    std::size_t stoppedAt = 0;
+    if (!parser.ParseEntryText(EntryText(text, at, span, buffer), stoppedAt)) return false;
+    at = reader::FindEntryStart(text, span.end);
+  }
+  return true;
+}
+
+bool CheckKey(CBibDatabase& db, std::string_view text) {
+  static constexpr std::string_view kForbidden = " {}()\",#%@'\\=";
+  if (text.find_first_of(kForbidden) == std::string_view::npos) return true;
+  db.SetError(reader::kInvalidKey);
+  return false;
+}

@@ -1,1 +1,436 @@
+#include "bibtex/bib_reader.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "reader_fixture.h"
+
+namespace {
+
+using Kind = RecordingMessages::Kind;
+
+std::string Question(int record, const std::string& key, const std::string& error) {
+  return "Possible error in record " + std::to_string(record) + ", " + key + "\n" + error +
+         "\n\nDo you want to continue?\n\n";
+}
+
+// ---------------------------------------------------------------------------
+// One entry in, one record out, nothing asked.
+
+struct RecordCase {
+  const char* name;
+  std::string file;
+  std::string record;  // ReaderTest::Describe(1)
+};
+
+class StoredRecordTest : public ReaderTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(StoredRecordTest, ReadsWithoutQuestion) {
+  Read(GetParam().file);
+  EXPECT_EQ(Describe(1), GetParam().record);
+  EXPECT_EQ(m_records.GetCount(), 1);
+  EXPECT_TRUE(m_recorder.m_entries.empty()) << m_recorder.m_entries.front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, StoredRecordTest,
+    ::testing::Values(
+        RecordCase{"ParenthesisForm", "@article(key, title = {A (B) C})", "article|key|title=A (B) C"},
+        RecordCase{"NamesFoldedToLowerCase", "@ARTICLE{k, TITLE = {x}}", "article|k|title=x"},
+        RecordCase{"UnbracedValuesMarked", "@article{k, year = 1999, month = jan}",
+                   "article|k|year=#1999|month=#jan"},
+        RecordCase{"QuotedAndQuotedConcatenation",
+                   "@article{k, title = \"A title\", note = \"abc\" # jan,}",
+                   "article|k|title=A title|note=\"abc\" # jan"},
+        RecordCase{"WhiteSpaceFolded", "@misc{k, title = { Spaced  }, note = {Two\n\t lines}}",
+                   "misc|k|title=Spaced |note=Two lines"},
+        RecordCase{"EscapedQuotesInQuotedValue", "@article{k, title = \"a \\\"q\\\" b\"}",
+                   "article|k|title=a \\\"q\\\" b"},
+        RecordCase{"MacroConcatenatedWithBracedText",
+                   "@book{k, publisher = dtv # { and Walter de Gruyter}, year = 1999}",
+                   "book|k|publisher=#dtv # { and Walter de Gruyter}|year=#1999"},
+        RecordCase{"QuoteInsideBracesOfQuotedValue", "@article{k, title = \"zeitgem{\"a}{\\ss}\"}",
+                   "article|k|title=zeitgem{\"a}\xC3\x9F"},
+        RecordCase{"LastFieldWithoutComma", "@article{k, title = {x}, year = 1999}",
+                   "article|k|title=x|year=#1999"},
+        RecordCase{"KeyWithoutFields", "@article{k}", "article|k"},
+        RecordCase{"KeyWithoutFieldsAfterSpace", "@article{ k }", "article|k"},
+        RecordCase{"CommaThenClosingBrace", "@article{k,\n  }", "article|k"},
+        RecordCase{"BraceAfterBackslashCounts", "@article{k, title = {C:\\}, year = 1999}",
+                   "article|k|title=C:\\|year=#1999"},
+        RecordCase{"AccentsTranslated", "@article{k, author = {Jos{\\'e}}}",
+                   "article|k|author=Jos\xC3\xA9"},
+        RecordCase{"EmptyValueOfKnownField", "@article{k, title = {}, year = \"\"}", "article|k"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Field names the entry type lacks.
+
+TEST_F(ReaderTest, FieldTheTypeLacksIsAddedToTheTypeAndShownForTheNextRecord) {
+  Read("@article{a, isbn = {123}}\n@article{b, title = {t}}");
+  EXPECT_EQ(Describe(1), "article|a|isbn=123");
+  EXPECT_EQ(TypeFields("article"),
+            "author,title,journal,year,month,volume,number,pages,note,abstract,key,crossref,annote,isbn");
+  m_records.GoToNumber(2, true);
+  EXPECT_EQ(m_records.FieldName(13), "isbn");
+}
+
+TEST_F(ReaderTest, EmptyValueOfFieldTheTypeLacksIsDroppedWithoutAddingTheName) {
+  // Otherwise the name would stand in the type before fields that the next
+  // read of the saved file puts first, and every save would reorder fields.
+  Read("@article{a, remark = \"\", title = {x}, isbn = {}}");
+  EXPECT_EQ(Describe(1), "article|a|title=x");
+  EXPECT_EQ(TypeFields("article").find("remark"), std::string::npos);
+  EXPECT_EQ(TypeFields("article").find("isbn"), std::string::npos);
+  EXPECT_TRUE(m_recorder.m_entries.empty());
+}
+
+TEST_F(ReaderTest, FieldNamedTwiceKeepsTheLaterValueAndAsks) {
+  Read("@article{k, title = {first}, TITLE = {second}}");
+  EXPECT_EQ(Describe(1), "article|k|title=second");
+  ASSERT_EQ(Questions().size(), 1u);
+  EXPECT_EQ(Questions()[0].text,
+            Question(1, "k", "\nField appears twice: title\nOnly the last value is kept."));
+}
+
+// ---------------------------------------------------------------------------
+// Problems inside a record: the question, and what Yes and No keep.
+
+TEST_F(ReaderTest, CharactersAfterValueThenInvalidNameAskTwiceAndKeepTheRest) {
+  Read("@article{k, title = {abc} xyz, year = 1999}\n% after");
+  const std::vector<RecordingMessages::Entry> expected = {
+      {Kind::Question,
+       Question(1, "k", "Characters remained after \" or } \nin record: \nfield:title")},
+      {Kind::Question,
+       Question(1, "k",
+                "\nField contains invalid name: xyz,\nThe rest of the record can not be loaded.")},
+  };
+  EXPECT_EQ(m_recorder.m_entries, expected);
+  EXPECT_EQ(Describe(1), "article|k|title=abc");
+  // The unread rest of the entry goes back after the record, in front of the
+  // text that followed the entry.
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "xyz, year = 1999\r\n% after");
+}
+
+TEST_F(ReaderTest, InvalidFieldNameKeepsTheRestAndReadsTheNextEntry) {
+  Read("@article{a, title = {x}, bad,name = {y}, year = 2000}\n@article{b, title = {z}}");
+  EXPECT_EQ(Describe(1), "article|a|title=x");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "bad,name = {y}, year = 2000");
+  EXPECT_EQ(Describe(2), "article|b|title=z");
+  ASSERT_EQ(Questions().size(), 1u);
+  EXPECT_EQ(Questions()[0].text,
+            Question(1, "a",
+                     "\nField contains invalid name: bad,name\nThe rest of the record can not be loaded."));
+}
+
+TEST_F(ReaderTest, EmptyFieldNameIsInvalid) {
+  Read("@article{k, title = {x}, = {y}}");
+  ASSERT_EQ(Questions().size(), 1u);
+  EXPECT_EQ(Questions()[0].text,
+            Question(1, "k", "\nField contains invalid name: \nThe rest of the record can not be loaded."));
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "= {y}");
+}
+
+TEST_F(ReaderTest, TextAfterKeyIsReportedAndTheKeyUsed) {
+  Read("@article{k extra, title = {x}}");
+  EXPECT_EQ(Describe(1), "article|k|title=x");
+  ASSERT_EQ(Questions().size(), 1u);
+  EXPECT_EQ(Questions()[0].text, Question(1, "k", "Text after Name k: extra"));
+}
+
+TEST_F(ReaderTest, UnmatchedQuoteDoesNotTakeTheEntrysBracket) {
+  Read("@article(k, title = \"abc)\n@article{j, year = 1999}");
+  ASSERT_EQ(Questions().size(), 1u);
+  EXPECT_EQ(Questions()[0].text, Question(1, "k", "Unmatched quotes in record."));
+  EXPECT_EQ(Describe(1), "article|k|title=abc");
+  EXPECT_EQ(Describe(2), "article|j|year=#1999");
+}
+
+TEST_F(ReaderTest, AnswerNoEndsTheReadAndKeepsTheFilesRest) {
+  m_recorder.QueueAnswers({Messages::Answer::No});
+  Read("@article{a, title = {x}}\n@article{b, title = {abc} xyz}\n@article{c, title = {z}}\n\n");
+  ASSERT_EQ(m_records.GetCount(), 2);
+  EXPECT_EQ(Describe(1), "article|a|title=x");
+  // The record being read stays, empty.
+  EXPECT_EQ(m_records.RecordAt(1)->m_strKey, "");
+  EXPECT_EQ(Describe(2), "article|");
+  EXPECT_EQ(m_records.m_work.m_strKey, "");
+  EXPECT_EQ(m_records.m_strUnreadText, "@article{b, title = {abc} xyz}\n@article{c, title = {z}}");
+}
+
+TEST_F(ReaderTest, WithoutMessagesEveryQuestionIsAnsweredYes) {
+  CBibDatabase silent;
+  silent.m_pTypes = &m_definitions;
+  ReadFile(silent, "@article{k, title = {abc} xyz, year = 1999}\n@article{j, title = \"q}");
+  ASSERT_EQ(silent.GetCount(), 2);
+  EXPECT_EQ(silent.RecordAt(0)->m_strKey, "k");
+  EXPECT_EQ(silent.RecordAt(1)->m_strKey, "j");
+  EXPECT_TRUE(silent.m_strUnreadText.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Entries that are not records, and the text around entries.
+
+TEST_F(ReaderTest, TextAroundEntriesGoesToPreambleAndTrailingTexts) {
+  Read("% head\n\n@article{a, title = {x}}\nbetween a and b\n@string{s = {v}}\n"
+       "after string\n@comment{anything}\n@PREAMBLE{ \"\\def\\x{}\" }\n"
+       "@article{b, title = {y}}\n  tail  \n");
+  EXPECT_EQ(m_records.m_strPreamble,
+            "% head\r\n@comment{anything}\r\n\r\n@preamble{ \"\\def\\x{}\" }\r\n\r\n");
+  ASSERT_EQ(m_records.GetCount(), 2);
+  // Both texts that followed record a stay with it, in order.
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "between a and b\r\nafter string");
+  EXPECT_EQ(m_records.RecordAt(1)->m_strExtra, "tail");
+  EXPECT_EQ(m_records.m_work.m_strExtra, "tail");
+  EXPECT_EQ(m_records.m_astrMacroNames, std::vector<std::string>{"s"});
+}
+
+TEST_F(ReaderTest, AtSignThatBeginsNoEntryIsOrdinaryText) {
+  Read("% mail me@example.com, or @ home\n@article{k, title = {x}}\nwrite to a@b.org\n");
+  EXPECT_EQ(m_records.m_strPreamble, "% mail me@example.com, or @ home\r\n");
+  EXPECT_EQ(Describe(1), "article|k|title=x");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "write to a@b.org");
+}
+
+TEST_F(ReaderTest, FileWithoutEntriesGivesOneEmptyRecord) {
+  Read("just text\n with no entry\n");
+  ASSERT_EQ(m_records.GetCount(), 1);
+  EXPECT_EQ(Describe(1), "article|");
+  EXPECT_EQ(m_records.m_strPreamble, "just text\n with no entry\r\n");
+
+  CBibDatabase empty;
+  empty.m_pTypes = &m_definitions;
+  ReadFile(empty, "");
+  EXPECT_EQ(empty.GetCount(), 1);
+  EXPECT_EQ(empty.m_strPreamble, "");
+}
+
+TEST_F(ReaderTest, RecordWithForgottenClosingBraceDoesNotSwallowTheNextEntry) {
+  // The first entry only ends where a later stray brace balances it.
+  Read("@article{a, title = {x},\n@book{b, title = {y}}\n}\n");
+  ASSERT_EQ(m_records.GetCount(), 2);
+  EXPECT_EQ(Describe(1), "article|a|title=x");
+  EXPECT_EQ(Describe(2), "book|b|title=y");
+  EXPECT_TRUE(m_recorder.m_entries.empty());
+}
+
+// ---------------------------------------------------------------------------
+// @STRING entries.
+
+struct MacroCase {
+  const char* name;
+  std::string file;
+  std::string macros;  // name=value;...
+  bool translate = true;
+};
+
+class MacroTest : public ReaderTest, public ::testing::WithParamInterface<MacroCase> {};
+
+TEST_P(MacroTest, DefinesMacros) {
+  m_records.m_bTranslate = GetParam().translate;
+  Read(GetParam().file);
+  std::string macros;
+  ASSERT_EQ(m_records.m_astrMacroNames.size(), m_records.m_astrMacroValues.size());
+  for (std::size_t i = 0; i < m_records.m_astrMacroNames.size(); ++i)
+    macros += m_records.m_astrMacroNames[i] + "=" + m_records.m_astrMacroValues[i] + ";";
+  EXPECT_EQ(macros, GetParam().macros);
+  EXPECT_TRUE(m_recorder.m_entries.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, MacroTest,
+    ::testing::Values(MacroCase{"Empty", "@string{}", ""},
+                      MacroCase{"SpaceBeforeClosingBrace", "@string{a = {x} }", "a=x;"},
+                      MacroCase{"CommaBeforeClosingBrace", "@string{a={x},}", "a=x;"},
+                      MacroCase{"SeveralNamesAsWritten", "@STRING{a = \"x\", Bee = 2}", "a=x;Bee=#2;"},
+                      MacroCase{"ConcatenationKeepsItsMark", "@string{j = {a} # {b}}", "j=#{a} # {b};"},
+                      MacroCase{"ParenthesisForm", "@string(m = \"v\")", "m=v;"},
+                      MacroCase{"NameDefinedTwiceListedTwice", "@string{a={1}}@string{a={2}}", "a=1;a=2;"},
+                      MacroCase{"Translated", "@string{s = {Jos{\\'e}}}", "s=Jos\xC3\xA9;"},
+                      MacroCase{"NotTranslated", "@string{s = {Jos{\\'e}  x}}", "s=Jos{\\'e}  x;", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Limits and the missing-bracket warning. Limits count characters.
+
+TEST_F(ReaderTest, EntryWithoutClosingBracketIsReportedWithItsBeginning) {
+  const std::string entry = "@article{averyveryverylongkey2020, title = {x}\n";
+  // The @STRING entry counts as entry 1 and leaves its error pending.
+  Read("@string{a b = {x}}\n" + entry);
+  const std::string expected =
+      "Record 2, beginning with:\n \"@article{averyveryverylongkey2\"\n"
+      "is missing a brace, or the record is too long, " +
+      std::to_string(entry.size()) + " chars.Text after Name a: b ";
+  ASSERT_EQ(m_recorder.m_entries.size(), 1u);
+  EXPECT_EQ(m_recorder.m_entries[0], (RecordingMessages::Entry{Kind::Warning, expected}));
+  EXPECT_EQ(m_records.m_strUnreadText, entry.substr(0, entry.size() - 1));
+}
+
+TEST_F(ReaderTest, ShortBeginningIsPaddedLikeAPrintfWidth) {
+  Read("@article{k,");
+  ASSERT_EQ(m_recorder.m_entries.size(), 1u);
+  EXPECT_EQ(m_recorder.m_entries[0].text,
+            "Record 1, beginning with:\n \"" + std::string(19, ' ') + "@article{k,\"\n" +
+                "is missing a brace, or the record is too long, 11 chars.");
+  EXPECT_EQ(m_records.GetCount(), 1);  // the empty record every database holds
+}
+
+TEST_F(ReaderTest, EntryLongerThanTheBufferIsRefusedCountingCharacters) {
+  m_records.m_nBufferSize = 50;  // entries of up to 41 characters
+  // 41 characters, more bytes: é takes two.
+  const std::string fits = "@article{k, title = {" + std::string(9, 'e') + "\xC3\xA9\xC3\xA9" + "xxxxxxx}}";
+  ASSERT_EQ(text::CharCount(fits), 41u);
+  // Reported as far as a reader bounded by the limit gets: 42 characters.
+  const std::string tooLong = "@article{j, title = {" + std::string(27, 'y') + "}}";
+  ASSERT_EQ(text::CharCount(tooLong), 50u);
+  Read(fits + "\n" + tooLong + "\n@article{z}");
+  ASSERT_EQ(m_records.GetCount(), 1);
+  EXPECT_EQ(m_records.RecordAt(0)->m_strKey, "k");
+  ASSERT_EQ(m_recorder.m_entries.size(), 1u);
+  EXPECT_EQ(m_recorder.m_entries[0].text,
+            "Record 2, beginning with:\n \"@article{j, title = {yyyyyyyyy\"\n"
+            "is missing a brace, or the record is too long, 42 chars.");
+  EXPECT_EQ(m_records.m_strUnreadText, tooLong + "\n@article{z}");
+}
+
+TEST_F(ReaderTest, TextBetweenEntriesLongerThanTheBufferKeepsTheRestAndWarns) {
+  m_records.m_nBufferSize = 50;  // texts of up to 41 characters, line end included
+  const std::string fits(40, 'f');
+  const std::string tooLong(41, 'g');
+  Read("@article{a}\n" + fits + "\n@article{b}\n" + tooLong + "\n@article{c}\n");
+  ASSERT_EQ(m_records.GetCount(), 2);
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, fits);
+  EXPECT_EQ(m_recorder.m_entries,
+            (std::vector<RecordingMessages::Entry>{
+                {Kind::Warning, "Text between records is too long; the rest of the file is kept as it is."}}));
+  EXPECT_EQ(m_records.m_strUnreadText, tooLong + "\n@article{c}");
+}
+
+TEST_F(ReaderTest, DefaultBufferTakesLongEntriesAndValuesWhole) {
+  // Neither the entry limit nor the name limit cuts a long abstract.
+  std::string words;
+  for (int i = 0; i < 5000; ++i) words += "word ";
+  Read("@article{k, abstract = {" + words + "}, year = 1999}");
+  ASSERT_EQ(m_records.GetCount(), 1);
+  EXPECT_EQ(m_records.RecordAt(0)->FieldRef(9), words);
+  EXPECT_TRUE(m_recorder.m_entries.empty());
+}
+
+TEST_F(ReaderTest, NameLongerThanTheNameLimitAbandonsTheRead) {
+  Read("@article{" + std::string(10000, 'k') + ", title = {x}}");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strKey.size(), 10000u);
+
+  CBibDatabase records;
+  records.m_pTypes = &m_definitions;
+  RecordingMessages recorder;
+  records.SetMessages(&recorder);
+  EXPECT_THROW(ReadFile(records, "@article{k, " + std::string(10001, 'n') + " = {x}}"), ReadAbandoned);
+  EXPECT_EQ(recorder.m_entries, (std::vector<RecordingMessages::Entry>{
+                                    {Kind::Warning, "Not enough memory in name buffer!"}}));
+}
+
+// ---------------------------------------------------------------------------
+// Encodings.
+
+TEST_F(ReaderTest, Windows1252FileIsDecodedAndRemembered) {
+  // Byte 255 is ÿ, an ordinary character, not the end of the file.
+  Read("@article{k, title = {Jos\xE9 a\xFF" "b}}\n@article{j}");
+  EXPECT_EQ(m_records.m_encoding, text::Encoding::Windows1252);
+  EXPECT_EQ(Describe(1), "article|k|title=Jos\xC3\xA9 a\xC3\xBF" "b");
+  EXPECT_EQ(m_records.GetCount(), 2);
+}
+
+TEST_F(ReaderTest, Utf8FileIsReadAsUtf8) {
+  m_records.m_encoding = text::Encoding::Windows1252;
+  Read("@article{k, title = {\xE4\xB8\xAD\xE6\x96\x87}}");
+  EXPECT_EQ(m_records.m_encoding, text::Encoding::Utf8);
+  EXPECT_EQ(Describe(1), "article|k|title=\xE4\xB8\xAD\xE6\x96\x87");
+}
+
+// ---------------------------------------------------------------------------
+// Import: reading into a database that holds records.
+
+class ImportTest : public ReaderTest {
+ protected:
+  void SetUp() override {
+    ReaderTest::SetUp();
+    Read("@article{a}\n@article{b}\n@article{c}\n");
+    m_records.m_encoding = text::Encoding::Windows1252;
+    m_records.GoToNumber(2, true);
+    m_records.m_bAppend = false;
+  }
+  std::string Keys() const {
+    std::string keys;
+    for (int i = 0; i < m_records.GetCount(); ++i) keys += m_records.RecordAt(i)->m_strKey + " ";
+    return keys;
+  }
+};
+
+TEST_F(ImportTest, InsertsBeforeTheCurrentRecordInFileOrder) {
+  Read("lead text\n@article{x, title = {1}}\nbetween\n@article{y, title = {2}}\n");
+  EXPECT_EQ(Keys(), "a x y b c ");
+  EXPECT_EQ(m_records.m_work.m_strKey, "b");
+  EXPECT_EQ(m_records.RecordAt(1)->m_strExtra, "between");
+  // Text before the first imported record has no record to go with.
+  EXPECT_EQ(m_records.m_strPreamble, "");
+  EXPECT_EQ(m_records.m_encoding, text::Encoding::Windows1252);
+}
+
+TEST_F(ImportTest, KeepsNoUnreadRest) {
+  Read("@article{x}\n@article{y, title = {open}\n");
+  EXPECT_EQ(Keys(), "a x b c ");
+  EXPECT_EQ(m_records.m_strUnreadText, "");
+  ASSERT_EQ(m_recorder.m_entries.size(), 1u);
+  EXPECT_EQ(m_recorder.m_entries[0].kind, Kind::Warning);
+}
+
+// ---------------------------------------------------------------------------
+// Paste: ParseRecords on a text.
+
+TEST_F(ReaderTest, PasteWithoutEntryChangesNothing) {
+  Read("@article{a}");
+  EXPECT_FALSE(ParseRecords(m_records, "no entry, just mail@example.com"));
+  EXPECT_EQ(m_records.GetError(), "No record found");
+  EXPECT_EQ(m_records.GetCount(), 1);
+  EXPECT_TRUE(m_recorder.m_entries.empty());
+}
+
+TEST_F(ReaderTest, PasteReadsEveryEntryOfTheText) {
+  Read("@article{a}");
+  EXPECT_TRUE(ParseRecords(m_records,
+                           "@comment{c}\n@article(p, title = {x})\n@string{m = {v}}\n"
+                           "junk\n@book{q, title = {y}}\n@article{r, title = {z},\n@article{s}"));
+  ASSERT_EQ(m_records.GetCount(), 5);
+  EXPECT_EQ(Describe(2), "article|p|title=x");
+  EXPECT_EQ(Describe(3), "book|q|title=y");
+  EXPECT_EQ(Describe(4), "article|r|title=z");
+  EXPECT_EQ(Describe(5), "article|s");
+  EXPECT_EQ(m_records.m_strPreamble, "@comment{c}\r\n\r\n");
+  EXPECT_EQ(m_records.m_astrMacroNames, std::vector<std::string>{"m"});
+  EXPECT_TRUE(m_recorder.m_entries.empty());
+}
+
+TEST_F(ReaderTest, PasteStopsWhenTheUserSaysNo) {
+  Read("@article{a}");
+  m_recorder.QueueAnswers({Messages::Answer::No});
+  EXPECT_FALSE(ParseRecords(m_records, "@article{p, title = {x} y}\n@article{q}"));
+  EXPECT_EQ(m_records.GetCount(), 2);
+  EXPECT_EQ(m_records.m_strUnreadText, "");
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(CheckKeyTest, RefusesTheThirteenCharacters) {
+  CBibDatabase db;
+  for (const char c : std::string(" {}()\",#%@'\\=")) {
+    db.SetError("");
+    EXPECT_FALSE(CheckKey(db, std::string("ab") + c + "cd")) << c;
+    EXPECT_EQ(db.GetError(), "Key can not contain spaces or any of \nthe characters:  {}()\",#%@'\\=");
+  }
+  db.SetError("");
+  EXPECT_TRUE(CheckKey(db, "Knuth:1984-a\tb\nc"));
+  EXPECT_EQ(db.GetError(), "");
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+// The texts the reader shows or leaves as its pending error. They are built
+// by concatenation, never through a format template, since they carry text
+// from the file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace reader {
+
+inline constexpr std::string_view kNoRecordFound = "No record found";
+inline constexpr std::string_view kNameBufferFull = "Not enough memory in name buffer!";
+inline constexpr std::string_view kInvalidKey =
+    "Key can not contain spaces or any of \nthe characters:  {}()\",#%@'\\=";
+inline constexpr std::string_view kTextBetweenTooLong =
+    "Text between records is too long; the rest of the file is kept as it is.";
+
+/// The question asked after a problem inside a record.
+std::string PossibleErrorQuestion(int record, std::string_view key, std::string_view error);
+
+/// The warning for an entry without its closing bracket or longer than the
+/// limit: readSoFar is the entry's text as far as it was read, length its
+/// length in characters.
+std::string MissingBraceWarning(int entry, std::string_view readSoFar, std::int64_t length);
+
+std::string TextAfterNameError(std::string_view name, std::string_view rest);
+std::string InvalidFieldNameError(std::string_view name);
+std::string CharactersRemainedError(std::string_view typeName, std::string_view fieldName);
+std::string FieldTwiceError(std::string_view name);
+
+}  // namespace reader

@@ -1,0 +1,65 @@
+#pragma once
+
+// Character-level scanning of BibTeX text for the reader. Every function
+// works on UTF-8 text held in memory and on byte positions into it; all the
+// characters it looks for are ASCII, so a byte scan never splits a
+// character. Nothing here allocates.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace reader {
+
+inline constexpr std::size_t kNone = std::string_view::npos;
+
+/// White space of the file format: exactly space, tab, line feed and
+/// carriage return.
+inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/// First position at or after pos that is not white space (the text's size
+/// when there is none).
+std::size_t SkipWhite(std::string_view text, std::size_t pos);
+
+std::string_view TrimLeadingWhite(std::string_view s);
+std::string_view TrimTrailingWhite(std::string_view s);
+
+/// Number of characters (code points) in a UTF-8 text.
+std::int64_t CountChars(std::string_view utf8);
+
+/// True when the text, counted in characters, is longer than limit.
+bool LongerThan(std::string_view utf8, std::int64_t limit);
+
+/// When the "@" at position at begins an entry, the position of the entry's
+/// opening bracket; otherwise kNone. An entry begins with "@", optional white
+/// space, a name of one or more characters other than white space and
+/// { } ( ) , = " # % ' @ \, optional white space, then "{" or "(". Any other
+/// "@" (an e-mail address in a comment) is ordinary text.
+std::size_t EntryBracketAt(std::string_view text, std::size_t at);
+
+/// The first "@" at or after pos that begins an entry, or kNone.
+std::size_t FindEntryStart(std::string_view text, std::size_t pos);
+
+/// Position of the first "}" at or after pos that closes no brace opened
+/// after pos, counting every brace; kNone when the text ends first. From
+/// inside an entry's field list this is the entry's closing brace.
+std::size_t FindUnmatchedClose(std::string_view text, std::size_t pos);
+
+/// One field or macro value as the reader found it.
+struct ScannedValue {
+  std::string_view text;     // the stored text, without the raw marker
+  bool marked = false;       // stored with the leading "#" of an unbraced value
+  const char* error = nullptr;  // "Unmatched braces in record." or quotes
+  std::size_t next = 0;      // the cursor after the value
+};
+
+/// Reads one value at pos (see the reader's value rules): a braced value, a
+/// quoted value, or an unbraced value (number, macro name, concatenation),
+/// which is marked. Braces are counted everywhere, so "," and "}" end a value
+/// only at brace level 0 outside quotes; a quote inside braces is an ordinary
+/// character. A value never takes the text's last character (the entry's own
+/// closing bracket) when the text ends inside a quoted part or an open brace;
+/// that is reported in error.
+ScannedValue ScanValue(std::string_view text, std::size_t pos);
+
+}  // namespace reader
