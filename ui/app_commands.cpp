@@ -1,7 +1,6 @@
 #include "ui/app_commands.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/litmark_app.h"
@@ -9,7 +8,6 @@
 #include "app/ui_services.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
-#include "ui/qt_text.h"
 
 namespace {
 constexpr const char* kDocumentFilter = "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||";
@@ -21,33 +19,38 @@ AppCommands::AppCommands(CLitmarkApp& app, CMainFrame& frame, FileChooser& choos
 bool AppCommands::OnFileNew() {
   CLitmarkDoc& doc = m_app.Document();
   if (!doc.SaveModified()) return false;
-  const bool ok = doc.OnNewDocument();
+  if (!doc.OnNewDocument()) return false;  // the document stays as it was
   doc.SetPathName({});
   doc.SetModifiedFlag(false);
   m_frame.OnDocumentReloaded();
-  return ok;
+  return true;
 }
 
 bool AppCommands::OnFileOpen() {
+  if (!m_app.Document().SaveModified()) return false;
   FileChooser::Request request;
   request.filter = kDocumentFilter;
   request.defaultSuffix = ".bib";
   const std::optional<std::string> path = m_chooser.ChooseFileToOpen(request);
-  if (!path) return false;
+  if (!path || path->empty()) return false;
   return OpenDocumentFile(*path);
 }
 
+bool AppCommands::OpenRecentFile(int index) {
+  if (index < 0 || index >= static_cast<int>(m_app.RecentFiles().size())) return false;
+  if (!m_app.Document().SaveModified()) return false;
+  const std::string path = m_app.RecentFiles()[static_cast<std::size_t>(index)];
+  if (OpenDocumentFile(path)) return true;
+  m_app.RemoveFromRecentFiles(index);
+  m_frame.UpdateRecentFileMenu();
+  return false;
+}
+
 bool AppCommands::OpenDocumentFile(const std::string& path) {
-  CLitmarkDoc& doc = m_app.Document();
-  if (!doc.SaveModified()) return false;
-  const std::string absolute = ToStdString(QFileInfo(ToQString(path)).absoluteFilePath());
-  const bool ok = doc.OnOpenDocument(absolute);
-  if (ok) {
-    doc.SetPathName(absolute);
-    m_app.AddToRecentFiles(absolute);
-  } else {
-    doc.SetPathName({});
-  }
+  const bool ok = m_app.OpenDocumentFile(path);
+  // A failed open leaves an empty new document, which must not be saved
+  // over the file that was open before.
+  if (!ok) m_app.Document().SetPathName({});
   m_frame.OnDocumentReloaded();
   return ok;
 }
@@ -91,14 +94,9 @@ void AppCommands::ExecuteCommand(int id) {
     case cmd::FileMru1:
     case cmd::FileMru2:
     case cmd::FileMru3:
-    case cmd::FileMru4: {
-      const std::size_t index = static_cast<std::size_t>(id - cmd::FileMru1);
-      if (index < m_app.RecentFiles().size()) {
-        const std::string path = m_app.RecentFiles()[index];  // a copy: Open reorders the list
-        OpenDocumentFile(path);
-      }
+    case cmd::FileMru4:
+      OpenRecentFile(id - cmd::FileMru1);
       break;
-    }
     case cmd::AppExit:
       m_frame.close();
       break;

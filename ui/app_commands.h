@@ -16,11 +16,15 @@ class AppCommands : public CommandTarget {
 
   /// New: asks to save a modified document, then empties it.
   bool OnFileNew();
-  /// Open: the file-open dialog, then OpenDocumentFile.
+  /// Open: asks to save a modified document, then the file-open dialog,
+  /// then OpenDocumentFile.
   bool OnFileOpen();
-  /// Asks to save a modified document, then opens path (made absolute). On
-  /// success the path becomes the document's and heads the recent files; a
-  /// failed open leaves an empty new document. The views follow either way.
+  /// Recently used file number index (from 0), as Open; an entry that
+  /// cannot be opened leaves the list.
+  bool OpenRecentFile(int index);
+  /// Opens path without asking anything. On success the path becomes the
+  /// document's and heads the recent files; a failed open leaves an empty new
+  /// document without a path. The views follow either way.
   bool OpenDocumentFile(const std::string& path);
   void OnAppAbout();
 

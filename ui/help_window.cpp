@@ -45,3 +45,5 @@ void HelpWindow::ShowTopic(const QString& topic) {
 }
 
 QUrl HelpWindow::CurrentSource() const { return m_pBrowser->source(); }
+
+QString HelpWindow::PlainText() const { return m_pBrowser->toPlainText(); }

@@ -17,6 +17,7 @@ class HelpWindow : public QWidget {
   /// contents) and brings the window to the front.
   void ShowTopic(const QString& topic);
   QUrl CurrentSource() const;
+  QString PlainText() const;
 
  private:
   QTextBrowser* m_pBrowser;

@@ -7,8 +7,6 @@
 
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"
-#include "model/messages.h"
-#include "ui/app_commands.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
 
@@ -28,11 +26,8 @@ std::unique_ptr<CMainFrame> InitInstance(CLitmarkApp& app, Messages& messages,
 
   std::vector<std::string> arguments;
   for (const QString& arg : args) arguments.push_back(ToStdString(arg));
-  std::string path;
-  app.ParseCommandLine(arguments, path);
-  if (!frame->Application().OpenDocumentFile(path)) {
-    messages.Warning("Could not open file: " + ToStdString(args.join(QLatin1Char(' '))));
-    return nullptr;
-  }
+  const bool opened = app.OpenCommandLine(arguments);  // tells the user when it fails
+  if (!opened) return nullptr;
+  frame->OnDocumentReloaded();
   return frame;
 }

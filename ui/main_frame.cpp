@@ -172,7 +172,11 @@ void CMainFrame::CreateMenus() {
         menu->addAction(Action(id));
       }
     }
-    if (popup.name == "File") m_pFileMenu = menu;
+    if (popup.name == "File") {
+      m_pFileMenu = menu;
+      // Save As changes the list too, not only Open.
+      connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFileMenu);
+    }
   }
 }
 

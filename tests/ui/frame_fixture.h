@@ -1,0 +1,122 @@
+#pragma once
+
+// The whole program started as the desktop starts it, in a program directory
+// of its own (LITMARK_HOME = a temporary folder), with recorded messages and
+// scripted file choosers instead of boxes and dialogs.
+
+#include <QAction>
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/litmark_app.h"
+#include "app/litmark_doc.h"
+#include "app/settings_keys.h"
+#include "app/ui_services.h"
+#include "recording_messages.h"
+#include "ui/init_instance.h"
+#include "ui/main_frame.h"
+#include "ui/qt_text.h"
+
+/// Answers file choosers from a script; an empty script cancels.
+class FrameChooser final : public FileChooser {
+ public:
+  std::optional<std::string> ChooseFileToOpen(const Request& request) override {
+    m_requests.push_back(request);
+    return Next();
+  }
+  std::optional<std::string> ChooseFileToSave(const Request& request) override {
+    m_requests.push_back(request);
+    return Next();
+  }
+  std::deque<std::optional<std::string>> m_answers;
+  std::vector<Request> m_requests;
+
+ private:
+  std::optional<std::string> Next() {
+    if (m_answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+  }
+};
+
+inline constexpr char kThreeRecords[] =
+    "@string{acm = {ACM Press}}\n"
+    "@string{ieee = {IEEE}}\n"
+    "@article{smith99, author = {Anna Smith}, title = {One}, journal = acm, year = 1999}\n"
+    "@book{jones01, author = {Bert Jones}, title = {Two}, publisher = ieee, year = 2001}\n"
+    "@article{brown03, author = {Carl Brown}, title = {Three}, journal = {J}, year = 2003}\n";
+
+class FrameFixture {
+ public:
+  /// ini: the settings file's text before start-up (empty: first start).
+  explicit FrameFixture(const std::string& ini = {}) {
+    QVERIFY(m_dir.isValid());
+    qputenv("LITMARK_HOME", m_dir.path().toUtf8());
+    if (!ini.empty()) WriteFile("litmark.ini", ini);
+    m_app = std::make_unique<CLitmarkApp>(m_messages, m_chooser, m_cursor);
+  }
+  ~FrameFixture() {
+    m_frame.reset();
+    qunsetenv("LITMARK_HOME");
+  }
+
+  /// Starts as `litmark ARGS...` does; nullptr when start-up ended the program.
+  CMainFrame* Start(const QStringList& args = {}) {
+    m_frame = InitInstance(*m_app, m_messages, m_chooser, args);
+    return m_frame.get();
+  }
+  /// Starts with a file holding text open.
+  CMainFrame& StartWith(const std::string& text, const std::string& name = "test.bib") {
+    Start({ToQString(WriteFile(name, text))});
+    return Frame();
+  }
+
+  CMainFrame& Frame() { return *m_frame; }
+  /// Makes the window the active one, as keys only reach an active window.
+  void Activate() {
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    m_frame->UpdateCommandStates();
+  }
+  CLitmarkDoc& Doc() { return m_app->Document(); }
+  CSettingsFile& Settings() { return m_app->Settings(); }
+  /// Closes the window as the desktop would; true when it closed.
+  bool Close() { return m_frame->close(); }
+  void Destroy() { m_frame.reset(); }
+
+  std::string Path(const std::string& name) const {
+    return ToStdString(m_dir.filePath(ToQString(name)));
+  }
+  std::string WriteFile(const std::string& name, const std::string& text) const {
+    QFile file(m_dir.filePath(ToQString(name)));
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return Path(name);
+  }
+
+  /// Runs a command as its menu item or button does (the action must be
+  /// enabled, as on screen).
+  void Trigger(int id) {
+    m_frame->UpdateCommandStates();
+    QAction* action = m_frame->Action(id);
+    QVERIFY(action != nullptr);
+    QVERIFY2(action->isEnabled(), qPrintable(QStringLiteral("command %1 disabled").arg(id)));
+    action->trigger();
+  }
+
+  QTemporaryDir m_dir;
+  RecordingMessages m_messages;
+  FrameChooser m_chooser;
+  NoWaitCursor m_cursor;
+  std::unique_ptr<CLitmarkApp> m_app;
+  std::unique_ptr<CMainFrame> m_frame;
+};
