@@ -181,8 +181,12 @@ class EntryParser {
   }
 
   void ReadRecordField(const std::string& name) {
+    // The names of the record's entry type: FieldName(i) for each i.
+    const std::vector<CBibField>& names = m_db.m_pTypes->m_work.m_aFields;
     int i = 0;
-    while (!m_db.FieldName(i).empty() && m_db.FieldName(i) != name) ++i;
+    while (i < static_cast<int>(names.size()) && !names[static_cast<std::size_t>(i)].m_strValue.empty() &&
+           names[static_cast<std::size_t>(i)].m_strValue != name)
+      ++i;
     bool known = !m_db.FieldName(i).empty();
     if (known && Seen(i)) m_db.SetError(reader::FieldTwiceError(name));
 
@@ -338,11 +342,12 @@ EntrySpan FindEntrySpan(std::string_view text, std::size_t at) {
   const char open = span.parenthesis ? '(' : '{';
   const char close = span.parenthesis ? ')' : '}';
   int depth = 1;
-  for (std::size_t i = span.bracket + 1; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == open) {
+  for (std::size_t i = span.bracket + 1;; ++i) {
+    i = reader::FindEither(text, i, open, close);
+    if (i >= text.size()) break;
+    if (text[i] == open) {
       ++depth;
-    } else if (c == close && --depth == 0) {
+    } else if (--depth == 0) {
       span.end = i + 1;
       span.closed = true;
       return span;
@@ -453,9 +458,12 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes) {
   // neither changes the database's encoding nor keeps an unread rest, since
   // the imported file is not the one that will be written.
   const bool intoEmpty = db.IsEmpty();
-  const text::Decoded decoded = text::DecodeFileBytes(fileBytes);
-  if (intoEmpty) db.m_encoding = decoded.encoding;
-  FileReader(db, decoded.text, intoEmpty).Run();
+  // Valid UTF-8 is read in place; only other files need a decoded copy.
+  const bool utf8 = text::IsValidUtf8(fileBytes);
+  text::Decoded decoded;
+  if (!utf8) decoded = text::DecodeFileBytes(fileBytes);
+  if (intoEmpty) db.m_encoding = utf8 ? text::Encoding::Utf8 : decoded.encoding;
+  FileReader(db, utf8 ? fileBytes : std::string_view(decoded.text), intoEmpty).Run();
   if (db.IsEmpty()) db.AddRecord(false, false);
   return 1;
 }
@@ -480,9 +488,24 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
   return true;
 }
 
+namespace {
+
+struct KeyCharacters {
+  bool forbidden[256] = {};
+  constexpr KeyCharacters() {
+    for (const char c : std::string_view(" {}()\",#%@'\\="))
+      forbidden[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr KeyCharacters kKeyCharacters;
+
+}  // namespace
+
 bool CheckKey(CBibDatabase& db, std::string_view text) {
-  static constexpr std::string_view kForbidden = " {}()\",#%@'\\=";
-  if (text.find_first_of(kForbidden) == std::string_view::npos) return true;
+  const bool ok = std::none_of(text.begin(), text.end(), [](char c) {
+    return kKeyCharacters.forbidden[static_cast<unsigned char>(c)];
+  });
+  if (ok) return true;
   db.SetError(reader::kInvalidKey);
   return false;
 }

@@ -1,5 +1,6 @@
 #include "bibtex/reader_scan.h"
 
+#include <bit>
 #include <cstring>
 
 namespace reader {
@@ -16,24 +17,61 @@ bool IsNameChar(char c) {
   }
 }
 
+// Characters that matter inside a value scan once it is known to be raw or
+// inside quotes; everything else is passed over in a tight loop.
+struct ValueStops {
+  bool stop[256] = {};
+  constexpr ValueStops() {
+    for (const char c : {'{', '}', '"', ',', '\\'}) stop[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr ValueStops kValueStops;
+
 // Position of the "}" that brings the brace level from 1 to 0, scanning from
 // pos with every brace counted; kNone when the text ends first.
 std::size_t FindClosingBrace(std::string_view text, std::size_t pos) {
   int depth = 1;
-  const char* const data = text.data();
-  const std::size_t size = text.size();
-  for (std::size_t i = pos; i < size; ++i) {
-    const char c = data[i];
-    if (c == '{') {
+  for (;;) {
+    pos = FindEither(text, pos, '{', '}');
+    if (pos >= text.size()) return kNone;
+    if (text[pos] == '{') {
       ++depth;
-    } else if (c == '}' && --depth == 0) {
-      return i;
+    } else if (--depth == 0) {
+      return pos;
     }
+    ++pos;
   }
-  return kNone;
 }
 
 }  // namespace
+
+std::size_t FindEither(std::string_view text, std::size_t pos, char a, char b) {
+  // Eight bytes at a time: a word holds a or b when one of its bytes XORed
+  // with that character is zero.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const std::uint64_t wordA = kOnes * static_cast<unsigned char>(a);
+  const std::uint64_t wordB = kOnes * static_cast<unsigned char>(b);
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  while (pos + 8 <= size) {
+    std::uint64_t word;
+    std::memcpy(&word, data + pos, 8);
+    const std::uint64_t xa = word ^ wordA;
+    const std::uint64_t xb = word ^ wordB;
+    const std::uint64_t hits = (((xa - kOnes) & ~xa) | ((xb - kOnes) & ~xb)) & kHighs;
+    if (hits) {
+      // The lowest flag marks the first matching byte exactly (flags above
+      // it may be false); in memory order that is the first byte.
+      if constexpr (std::endian::native == std::endian::little)
+        return pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+      break;
+    }
+    pos += 8;
+  }
+  while (pos < size && data[pos] != a && data[pos] != b) ++pos;
+  return pos;
+}
 
 std::size_t SkipWhite(std::string_view text, std::size_t pos) {
   while (pos < text.size() && IsWhite(text[pos])) ++pos;
@@ -117,14 +155,24 @@ ScannedValue ScanValue(std::string_view text, std::size_t pos) {
   const bool quoted = first == '"';
   bool inQuotes = quoted;
   bool raw = !quoted;
-  bool escaped = false;
   int depth = 0;
   std::size_t closingQuote = kNone;
   std::size_t i = quoted ? pos + 1 : pos;
-  for (; i < size; ++i) {
-    const char c = text[i];
-    const bool wasEscaped = escaped;
-    escaped = c == '\\' && !wasEscaped;
+  const char* const data = text.data();
+  while (i < size) {
+    if (raw || inQuotes) {
+      // Nothing but the stop characters changes the state now.
+      while (i < size && !kValueStops.stop[static_cast<unsigned char>(data[i])]) ++i;
+      if (i >= size) break;
+    }
+    const char c = data[i];
+    if (c == '\\') {
+      // A backslash takes a quote or a backslash after it out of play;
+      // braces and commas after it count as usual.
+      if (!inQuotes) raw = true;
+      i += i + 1 < size && (data[i + 1] == '"' || data[i + 1] == '\\') ? 2 : 1;
+      continue;
+    }
     if (c == '{') {
       ++depth;
     } else if (c == '}') {
@@ -133,21 +181,25 @@ ScannedValue ScanValue(std::string_view text, std::size_t pos) {
       } else if (!inQuotes) {
         break;
       } else {
-        continue;  // an unbalanced brace inside quotes is an ordinary character
+        ++i;  // an unbalanced brace inside quotes is an ordinary character
+        continue;
       }
-    } else if (c == '"' && depth == 0 && !wasEscaped) {
+    } else if (c == '"' && depth == 0) {
       if (inQuotes) {
         inQuotes = false;
         if (closingQuote == kNone) closingQuote = i;
+        ++i;
         continue;
       }
       inQuotes = true;  // a further quoted part: the value is a concatenation
       raw = true;
+      ++i;
       continue;
     } else if (c == ',' && depth == 0 && !inQuotes) {
       break;
     }
     if (!inQuotes && !IsWhite(c)) raw = true;
+    ++i;
   }
 
   const char* error = nullptr;

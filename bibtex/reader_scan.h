@@ -17,6 +17,10 @@ inline constexpr std::size_t kNone = std::string_view::npos;
 /// carriage return.
 inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+/// First position at or after pos holding a or b (the text's size when
+/// there is none).
+std::size_t FindEither(std::string_view text, std::size_t pos, char a, char b);
+
 /// First position at or after pos that is not white space (the text's size
 /// when there is none).
 std::size_t SkipWhite(std::string_view text, std::size_t pos);
