@@ -15,7 +15,8 @@ QMessageBox::StandardButton RunBox(QWidget* parent, QMessageBox::Icon icon,
                                    const std::string& text,
                                    QMessageBox::StandardButtons buttons,
                                    QMessageBox::StandardButton defaultButton) {
-  QMessageBox box(icon, kCaption, ToQString(text), buttons, parent);
+  QMessageBox box(icon, kCaption, ToQString(text), buttons,
+                  parent ? parent : QApplication::activeWindow());
   box.setDefaultButton(defaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -70,7 +71,7 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileChooser::Req
   QString title = ToQString(request.title);
   if (title.isEmpty())
     title = mode == QFileDialog::AcceptOpen ? QStringLiteral("Open") : QStringLiteral("Save As");
-  QFileDialog dialog(parent, title, ToQString(request.initialPath), QtFileFilter(request.filter));
+  QFileDialog dialog(parent ? parent : QApplication::activeWindow(), title, ToQString(request.initialPath), QtFileFilter(request.filter));
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);

@@ -12,7 +12,8 @@
 
 class QtMessages final : public Messages {
  public:
-  /// Boxes are modal to parent (the main window once it exists).
+  /// Boxes are modal to parent (the main window once it exists); without
+  /// one, to the active window.
   void SetParent(QWidget* parent) { m_parent = parent; }
 
   void Warning(const std::string& text) override;
