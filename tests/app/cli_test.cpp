@@ -175,6 +175,30 @@ TEST_F(CliFiles, NoTranslateKeepsAccentSequences) {
   EXPECT_NE(translated.out, kept.out);
 }
 
+TEST_F(CliFiles, QuestionsAreAnsweredAsToldAndRecordedAsJsonLines) {
+  const std::string in =
+      Write("in.bib", "@article{k, author={A}, author={B}}\n@article{z, author={Z}}\n");
+  const std::string messages = m_folder / "messages.jsonl";
+
+  const CliRun yes = RunCli({"normalize", in, "--messages", messages});
+  ASSERT_EQ(yes.status, 0);
+  EXPECT_NE(yes.out.find("\tauthor={B}\r\n"), std::string::npos);
+  EXPECT_NE(yes.out.find("@article{z,"), std::string::npos);
+  const std::string line = ReadBytes(messages);
+  EXPECT_EQ(line.rfind("{\"kind\":\"question\",\"text\":\"", 0), 0u) << line;
+  EXPECT_NE(line.find("\\nField appears twice: author\\nOnly the last value is kept."),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << "one message, one line";
+  EXPECT_NE(yes.err.find("\nField appears twice: author\n"), std::string::npos) << "plain text";
+
+  // No stops the reading; the text not read is kept as it was.
+  const CliRun no = RunCli({"normalize", "--answer", "no", in, "--messages", messages});
+  ASSERT_EQ(no.status, 0);
+  EXPECT_NE(no.out.find("@article{k, author={A}, author={B}}"), std::string::npos) << no.out;
+  EXPECT_EQ(ReadBytes(messages), line);
+}
+
 TEST_F(CliFiles, FindPrintsNumberAndKeyOfEveryMatch) {
   const std::string in = Write("in.bib", kRecords);
   const CliRun anyCase = RunCli({"find", "smith", in});

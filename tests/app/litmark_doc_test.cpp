@@ -134,6 +134,21 @@ TEST_F(DocumentTest, OpenOfMissingFileLeavesAnEmptyNewDocument) {
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 
+/// A file whose second entry has a key longer than the reader's name limit,
+/// so that the reader gives up on it.
+std::string FileTheReaderAbandons() {
+  return "@article{good, author={G}}\n@article{" + std::string(10050, 'k') + ", author={B}}\n";
+}
+
+TEST_F(DocumentTest, OpenThatTheReaderAbandonsLeavesAnEmptyNewDocument) {
+  const std::string bad = Write("bad.bib", FileTheReaderAbandons());
+  EXPECT_FALSE(m_doc->OnOpenDocument(bad));
+  ASSERT_GE(m_messages.m_entries.size(), 2u) << "the reader's own message, then the document's";
+  EXPECT_EQ(m_messages.m_entries.back(), (Entry{Kind::Warning, "Could not open file"}));
+  ExpectNewAndEmpty();
+  EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+}
+
 TEST_F(DocumentTest, OpenReplacesTheMacrosOfNewByTheFilesOwn) {
   ASSERT_TRUE(m_doc->OnNewDocument());
   const std::string refs = Write(
@@ -391,6 +406,22 @@ TEST_F(DocumentTest, ImportCancelledOrUnreadableChangesNothing) {
   EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_FALSE(m_doc->IsModified());
   EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+TEST_F(DocumentTest, ImportThatTheReaderAbandonsKeepsWhatWasInsertedUnmodified) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  m_doc->m_records.GoToNumber(2, true);
+  m_chooser.m_openAnswer = Write("bad.bib", FileTheReaderAbandons());
+  m_doc->ImportFile();
+  // The record the reader had begun for the abandoned entry may stay empty;
+  // an empty record is never written.
+  std::vector<std::string> keys = Keys();
+  std::erase(keys, "");
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "good", "b", "c", "d", "e"}));
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_TRUE(m_doc->m_records.m_bAppend) << "later reads append again";
+  EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 
 TEST_F(DocumentTest, ImportKeepsTheDocumentsOwnEncoding) {
