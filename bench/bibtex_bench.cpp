@@ -1,1 +1,197 @@
-int main() { return 0; }
+// Reading and writing a large BibTeX file: the reader from the file's bytes
+// in memory, the writer into a sink that drops the bytes, and both in turn.
+// Throughput is given in bytes of the input file per second.
+//
+// The file is named by the environment variable LITMARK_BENCH_FILE
+// (scripts/bench-io.sh generates one). With the arguments
+//   --read-write-once INPUT OUTPUT
+// the program instead reads INPUT from disk, writes it to OUTPUT and prints
+// the times and its peak memory, for measuring a whole save cycle.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bibtex/bib_reader.h"
+#include "bibtex/bib_writer.h"
+#include "bibtex/default_definitions.h"
+#include "model/bib_database.h"
+#include "model/messages.h"
+
+namespace {
+
+std::string ReadBytes(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) throw std::runtime_error(std::string("cannot open ") + path);
+  std::string bytes;
+  char chunk[1 << 16];
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    std::rewind(file);
+  }
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+  std::fclose(file);
+  return bytes;
+}
+
+const std::string* BenchFile() {
+  static const std::unique_ptr<std::string> bytes = []() -> std::unique_ptr<std::string> {
+    const char* path = std::getenv("LITMARK_BENCH_FILE");
+    if (path == nullptr || *path == '\0') return nullptr;
+    return std::make_unique<std::string>(ReadBytes(path));
+  }();
+  return bytes.get();
+}
+
+// The two databases of a document, read as the document reads them.
+struct Document {
+  SilentMessages messages;
+  CBibDatabase definitions{&messages};
+  CBibDatabase records{&messages};
+
+  explicit Document(std::string_view fileBytes) {
+    ReadFile(definitions, kDefaultDefinitions);
+    records.m_pTypes = &definitions;
+    ReadFile(records, fileBytes);
+  }
+};
+
+class DroppingSink final : public ByteSink {
+ public:
+  void Write(std::string_view bytes) override {
+    benchmark::DoNotOptimize(bytes.data());
+    m_size += bytes.size();
+  }
+  std::size_t m_size = 0;
+};
+
+class FileSink final : public ByteSink {
+ public:
+  explicit FileSink(const char* path) : m_file(std::fopen(path, "wb")) {
+    if (!m_file) throw std::runtime_error(std::string("cannot create ") + path);
+  }
+  ~FileSink() override {
+    if (m_file) std::fclose(m_file);
+  }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  void Write(std::string_view bytes) override {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+      throw std::runtime_error("write failed");
+  }
+  void Close() {
+    const int result = std::fclose(m_file);
+    m_file = nullptr;
+    if (result != 0) throw std::runtime_error("close failed");
+  }
+
+ private:
+  std::FILE* m_file;
+};
+
+bool HaveFile(benchmark::State& state) {
+  if (BenchFile()) return true;
+  state.SkipWithError("set LITMARK_BENCH_FILE to a .bib file (scripts/bench-io.sh makes one)");
+  return false;
+}
+
+void BM_Read(benchmark::State& state) {
+  if (!HaveFile(state)) return;
+  const std::string& bytes = *BenchFile();
+  for (auto _ : state) {
+    auto document = std::make_unique<Document>(bytes);
+    benchmark::DoNotOptimize(document->records.GetCount());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
+
+void BM_Write(benchmark::State& state) {
+  if (!HaveFile(state)) return;
+  const std::string& bytes = *BenchFile();
+  Document document(bytes);
+  std::size_t written = 0;
+  for (auto _ : state) {
+    DroppingSink sink;
+    WriteFile(document.records, sink);
+    written = sink.m_size;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.counters["records"] = document.records.GetCount();
+  state.counters["written_bytes"] = static_cast<double>(written);
+}
+BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond);
+
+void BM_ReadWrite(benchmark::State& state) {
+  if (!HaveFile(state)) return;
+  const std::string& bytes = *BenchFile();
+  for (auto _ : state) {
+    auto document = std::make_unique<Document>(bytes);
+    DroppingSink sink;
+    WriteFile(document->records, sink);
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadWrite)->Unit(benchmark::kMillisecond);
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One read of INPUT and one write to OUTPUT, as a save cycle does it.
+int ReadWriteOnce(const char* input, const char* output) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string bytes = ReadBytes(input);
+  const double loaded = SecondsSince(start);
+  Document document(bytes);
+  const double read = SecondsSince(start);
+  FileSink sink(output);
+  WriteFile(document.records, sink);
+  sink.Close();
+  const double total = SecondsSince(start);
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double mb = static_cast<double>(bytes.size()) / 1e6;
+  std::printf("file_bytes %zu\nrecords %d\n", bytes.size(), document.records.GetCount());
+  std::printf("load_s %.3f\nread_s %.3f\nwrite_s %.3f\ntotal_s %.3f\n", loaded, read - loaded,
+              total - read, total);
+  std::printf("read_MBps %.1f\nwrite_MBps %.1f\nread_write_MBps %.1f\n", mb / (read - loaded),
+              mb / (total - read), mb / (total - loaded));
+  std::printf("peak_rss_bytes %ld\npeak_per_file_size %.2f\n", usage.ru_maxrss * 1024L,
+              static_cast<double>(usage.ru_maxrss) * 1024.0 / static_cast<double>(bytes.size()));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--read-write-once") == 0) {
+    try {
+      return ReadWriteOnce(argv[2], argv[3]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -31,15 +31,74 @@ void AppendFieldValue(std::string_view value, std::string& out) {
   out.push_back('}');
 }
 
-void AppendRecordText(const CBibDatabase& db, std::string& out) {
+// A record as the writer sees it: its type name, key, trailing text, and
+// field i's name and value. Names end at the first empty one.
+//
+// WorkingRecord reads the working record through the database, as the
+// record clipboard commands need it. StoredRecord reads a record of the list
+// directly, giving exactly what the working record would hold after
+// LoadRecord(true) made it current: loading a hundred thousand records one
+// by one only to write them costs more than writing them.
+class WorkingRecord {
+ public:
+  explicit WorkingRecord(const CBibDatabase& db) : m_db(db) {}
+  const std::string& TypeName() const { return m_db.TypeName(); }
+  const CBibRecord& Record() const { return m_db.m_work; }
+  int Slots() const { return m_db.SlotCount(); }
+  const std::string& Name(int i) const { return m_db.FieldName(i); }
+  const std::string& Value(int i) const { return m_db.FieldValue(i); }
+
+ private:
+  const CBibDatabase& m_db;
+};
+
+class StoredRecord {
+ public:
+  StoredRecord(const CBibDatabase& db, const CBibRecord& record)
+      : m_record(record), m_type(TypeOf(db, record)), m_slots(db.SlotCount()) {}
+  const std::string& TypeName() const { return m_type.m_strTypeName; }
+  const CBibRecord& Record() const { return m_record; }
+  int Slots() const { return m_slots; }
+  const std::string& Name(int i) const { return i < m_slots ? m_type.FieldRef(i) : kNoText; }
+  const std::string& Value(int i) const { return i < m_slots ? m_record.FieldRef(i) : kNoText; }
+
+ private:
+  // The entry type SyncTypes would make current: the definition record of
+  // the record's type, the first one for a type out of range. Without
+  // definitions the record names its own fields.
+  static const CBibRecord& TypeOf(const CBibDatabase& db, const CBibRecord& record) {
+    if (!db.m_pTypes) return record;
+    const CBibDatabase& types = *db.m_pTypes;
+    if (const CBibRecord* type = types.RecordAt(record.m_nType)) return *type;
+    if (const CBibRecord* first = types.RecordAt(0)) return *first;
+    return types.m_work;
+  }
+
+  static inline const std::string kNoText;
+  const CBibRecord& m_record;
+  const CBibRecord& m_type;
+  int m_slots;
+};
+
+template <class Record>
+bool IsEmpty(const Record& record) {
+  if (!record.Record().m_strKey.empty()) return false;
+  const int slots = record.Slots();
+  for (int i = 0; i < slots; ++i)
+    if (!record.Value(i).empty()) return false;
+  return true;
+}
+
+template <class Record>
+void AppendRecordText(const Record& record, std::string& out) {
   out.push_back('@');
-  out.append(db.TypeName());
+  out.append(record.TypeName());
   out.push_back('{');
-  out.append(db.m_work.m_strKey);
+  out.append(record.Record().m_strKey);
   for (int i = 0;; ++i) {
-    const std::string& name = db.FieldName(i);
+    const std::string& name = record.Name(i);
     if (name.empty()) break;
-    const std::string& value = db.FieldValue(i);
+    const std::string& value = record.Value(i);
     if (value.empty()) continue;
     out.append(",\r\n\t");
     out.append(name);
@@ -47,8 +106,9 @@ void AppendRecordText(const CBibDatabase& db, std::string& out) {
     AppendFieldValue(value, out);
   }
   out.append("\r\n}\r\n\r\n");
-  if (!db.m_work.m_strExtra.empty()) {
-    out.append(db.m_work.m_strExtra);
+  const std::string& extra = record.Record().m_strExtra;
+  if (!extra.empty()) {
+    out.append(extra);
     out.append(kBlankLine);
   }
 }
@@ -100,27 +160,20 @@ bool FitsWindows1252(std::string_view utf8) {
   return true;
 }
 
-// Whether everything WriteFile would write fits Windows-1252. Walks the list
-// directly, naming fields as FieldName does after SyncTypes, so that the
-// cursor and the working records stay untouched.
+// Whether everything WriteFile would write fits Windows-1252.
 bool DatabaseFitsWindows1252(const CBibDatabase& db) {
   if (!FitsWindows1252(db.m_strPreamble) || !FitsWindows1252(db.m_strUnreadText)) return false;
   for (const std::string& name : db.m_astrMacroNames)
     if (!FitsWindows1252(name)) return false;
   for (const std::string& value : db.m_astrMacroValues)
     if (!FitsWindows1252(value)) return false;
-  const int slots = db.SlotCount();
   for (int k = 0; k < db.GetCount(); ++k) {
-    const CBibRecord& r = *db.RecordAt(k);
-    if (!FitsWindows1252(r.m_strExtra) || !FitsWindows1252(r.m_strKey)) return false;
-    const CBibRecord* type = db.m_pTypes ? db.m_pTypes->RecordAt(r.m_nType) : &r;
-    if (type == nullptr) continue;
-    if (!FitsWindows1252(type->m_strTypeName)) return false;
-    for (int i = 0; i < slots; ++i) {
-      const std::string& name = type->FieldRef(i);
-      if (name.empty()) break;
-      if (!FitsWindows1252(name) || !FitsWindows1252(r.FieldRef(i))) return false;
-    }
+    const StoredRecord record(db, *db.RecordAt(k));
+    if (!FitsWindows1252(record.Record().m_strExtra)) return false;
+    if (IsEmpty(record)) continue;
+    if (!FitsWindows1252(record.Record().m_strKey) || !FitsWindows1252(record.TypeName())) return false;
+    for (int i = 0; !record.Name(i).empty(); ++i)
+      if (!FitsWindows1252(record.Name(i)) || !FitsWindows1252(record.Value(i))) return false;
   }
   return true;
 }
@@ -168,7 +221,7 @@ class StringSink final : public ByteSink {
   std::string& m_out;
 };
 
-void WriteAll(CBibDatabase& db, ByteSink& sink, text::Encoding encoding) {
+void WriteAll(const CBibDatabase& db, ByteSink& sink, text::Encoding encoding) {
   ChunkedOutput out(sink, encoding);
   std::string& buffer = out.Buffer();
   if (!db.m_strPreamble.empty()) {
@@ -181,20 +234,16 @@ void WriteAll(CBibDatabase& db, ByteSink& sink, text::Encoding encoding) {
   }
   out.FlushWhenFull();
 
-  if (!db.IsEmpty()) {
-    db.GoFirst(true);
-    for (;;) {
-      if (!IsEmptyRecord(db)) {
-        AppendRecordText(db, buffer);
-      } else if (!db.m_work.m_strExtra.empty()) {
-        // The text that followed an empty record in the file stays.
-        buffer.append(db.m_work.m_strExtra);
-        buffer.append(kBlankLine);
-      }
-      out.FlushWhenFull();
-      if (db.IsLast()) break;
-      db.GoNext(true);
+  for (int k = 0; k < db.GetCount(); ++k) {
+    const StoredRecord record(db, *db.RecordAt(k));
+    if (!IsEmpty(record)) {
+      AppendRecordText(record, buffer);
+    } else if (!record.Record().m_strExtra.empty()) {
+      // The text that followed an empty record in the file stays.
+      buffer.append(record.Record().m_strExtra);
+      buffer.append(kBlankLine);
     }
+    out.FlushWhenFull();
   }
 
   if (!db.m_strUnreadText.empty()) {
@@ -206,18 +255,13 @@ void WriteAll(CBibDatabase& db, ByteSink& sink, text::Encoding encoding) {
 
 }  // namespace
 
-bool IsEmptyRecord(const CBibDatabase& db) {
-  if (!db.m_work.m_strKey.empty()) return false;
-  const int slots = db.SlotCount();
-  for (int i = 0; i < slots; ++i)
-    if (!db.FieldValue(i).empty()) return false;
-  return true;
-}
+bool IsEmptyRecord(const CBibDatabase& db) { return IsEmpty(WorkingRecord(db)); }
 
 std::string RecordText(CBibDatabase& db) {
   std::string out;
-  if (IsEmptyRecord(db)) return out;
-  AppendRecordText(db, out);
+  const WorkingRecord record(db);
+  if (IsEmpty(record)) return out;
+  AppendRecordText(record, out);
   return out;
 }
 
@@ -227,21 +271,12 @@ void WriteFile(CBibDatabase& db, ByteSink& sink) {
   text::Encoding encoding = db.m_encoding;
   if (encoding != text::Encoding::Utf8 && !DatabaseFitsWindows1252(db)) encoding = text::Encoding::Utf8;
 
-  db.SaveCursor();
-  // Whatever happens to the sink, the cursor and the working record end as
-  // they began.
-  const auto restore = [&db] {
-    db.RestoreCursor();
-    db.LoadRecord(false);
-    db.LoadRecord(true);
-  };
-  try {
-    WriteAll(db, sink, encoding);
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  // The records are read straight from the list, so the cursor never moves
+  // and a failed write leaves the database as it was. After a write the
+  // working record is the current record again, with the definitions on its
+  // type, as the caller stored it.
+  WriteAll(db, sink, encoding);
+  db.LoadRecord(true);
 }
 
 std::string WriteFileToString(CBibDatabase& db) {

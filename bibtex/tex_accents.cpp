@@ -1,8 +1,13 @@
 #include "bibtex/tex_accents.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "model/text.h"
 
@@ -62,24 +67,37 @@ const WriteIndex& TheWriteIndex() {
   return index;
 }
 
-// A form can only begin with one of these characters; anything else after a
-// backslash is passed over without searching the tables.
-constexpr bool CanStartForm(char c) {
-  switch (c) {
-    case '`': case '\'': case '^': case '~': case '"':
-    case 'A': case 'O': case 'S': case 'a': case 'c': case 'o': case 's': case '{':
-      return true;
-    default:
-      return false;
+// The entries of the combined list grouped by the first character of their
+// form, each group in list order, so that a backslash is compared only with
+// the forms that can match it.
+struct ReadIndex {
+  struct Form {
+    const TexForm* entry;
+    std::size_t length;
+  };
+  std::array<std::vector<Form>, 128> byFirst;
+  ReadIndex() {
+    for (const TexForm* table : {TexPrimary, TexAlternate}) {
+      for (int i = 0; i < kTexTableSize; ++i) {
+        const auto first = static_cast<unsigned char>(table[i].form[0]);
+        byFirst[first].push_back({&table[i], std::char_traits<char>::length(table[i].form)});
+      }
+    }
   }
+};
+
+const ReadIndex& TheReadIndex() {
+  static const ReadIndex index;
+  return index;
 }
 
 const TexForm* MatchForm(std::string_view rest) {
-  if (rest.empty() || !CanStartForm(rest.front())) return nullptr;
-  for (const TexForm* table : {TexPrimary, TexAlternate}) {
-    for (int i = 0; i < kTexTableSize; ++i) {
-      if (rest.starts_with(table[i].form)) return &table[i];
-    }
+  if (rest.empty()) return nullptr;
+  const auto first = static_cast<unsigned char>(rest.front());
+  if (first >= 128) return nullptr;
+  for (const ReadIndex::Form& form : TheReadIndex().byFirst[first]) {
+    if (form.length <= rest.size() && std::memcmp(rest.data(), form.entry->form, form.length) == 0)
+      return form.entry;
   }
   return nullptr;
 }
@@ -102,42 +120,82 @@ void AppendUtf8(char32_t c, std::string& out) {
   }
 }
 
+constexpr std::uint64_t kLowBits = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// The high bit of every byte of word that equals b, and no other bit.
+constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char b) {
+  const std::uint64_t x = word ^ (kLowBits * b);
+  return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+
+// Index of the first byte from i on that may need more than copying: a tab,
+// line end or backslash, or a space right after another space. Single spaces
+// between words, the usual case, do not stop the scan.
+std::size_t FindStop(std::string_view s, std::size_t i) {
+  const std::size_t n = s.size();
+  std::uint64_t spaceCarry = 0;  // high bit of byte 0 when the byte before was a space
+  while (i + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    const std::uint64_t spaces = BytesEqual(word, ' ');
+    const std::uint64_t stops = BytesEqual(word, '\t') | BytesEqual(word, '\r') |
+                                BytesEqual(word, '\n') | BytesEqual(word, '\\') |
+                                (spaces & ((spaces << 8) | spaceCarry));
+    if (stops) return i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    spaceCarry = (spaces >> 56) & 0x80;
+    i += 8;
+  }
+  for (; i < n; ++i) {
+    const char c = s[i];
+    if (c == '\t' || c == '\r' || c == '\n' || c == '\\') return i;
+    if (c == ' ' && i > 0 && s[i - 1] == ' ') return i;
+  }
+  return n;
+}
+
 void AppendFromTeX(std::string_view source, bool translate, std::string& target) {
-  // Whether the character written last came from an opening brace of the
-  // source: only then may a translated sequence swallow its braces.
-  bool afterOpenBrace = false;
-  std::size_t i = 0;
   const std::size_t n = source.size();
+  std::size_t runStart = 0;
+  std::size_t i = 0;
   while (i < n) {
+    i = FindStop(source, i);
+    if (i == n) break;
     const char c = source[i];
     if (IsWhiteSpace(c)) {
-      while (i < n && IsWhiteSpace(source[i])) ++i;
-      target.push_back(' ');
-      afterOpenBrace = false;
-      continue;
-    }
-    if (c == '\\' && translate) {
-      const std::string_view rest = source.substr(i + 1);
-      if (const TexForm* entry = MatchForm(rest)) {
-        const std::size_t formEnd = i + 1 + std::char_traits<char>::length(entry->form);
-        if (afterOpenBrace && formEnd < n && source[formEnd] == '}') {
-          target.pop_back();
-          i = formEnd + 1;
-        } else {
-          i = formEnd;
-        }
-        AppendUtf8(entry->character, target);
-        afterOpenBrace = false;
+      // The scan stops after the first space of a run of white space.
+      std::size_t start = i;
+      if (start > runStart && source[start - 1] == ' ') --start;
+      if (c == ' ' && start == i && (i + 1 == n || !IsWhiteSpace(source[i + 1]))) {
+        ++i;  // a single space stays as it is
         continue;
       }
+      target.append(source.data() + runStart, start - runStart);
+      while (i < n && IsWhiteSpace(source[i])) ++i;
+      target.push_back(' ');
+      runStart = i;
+      continue;
     }
-    // Copy a run of ordinary characters at once.
-    std::size_t end = i + 1;
-    while (end < n && !IsWhiteSpace(source[end]) && source[end] != '\\') ++end;
-    target.append(source.substr(i, end - i));
-    afterOpenBrace = source[end - 1] == '{';
-    i = end;
+    // A backslash.
+    const TexForm* entry = translate ? MatchForm(source.substr(i + 1)) : nullptr;
+    if (!entry) {
+      ++i;  // copied, and what follows is read as usual
+      continue;
+    }
+    target.append(source.data() + runStart, i - runStart);
+    const std::size_t formEnd = i + 1 + std::char_traits<char>::length(entry->form);
+    // An opening brace in the target can only have been copied from the
+    // source: translated characters are not ASCII and folds are spaces.
+    if (!target.empty() && target.back() == '{' && formEnd < n && source[formEnd] == '}') {
+      target.pop_back();
+      i = formEnd + 1;
+    } else {
+      i = formEnd;
+    }
+    AppendUtf8(entry->character, target);
+    runStart = i;
   }
+  target.append(source.data() + runStart, n - runStart);
 }
 
 // Code point of the UTF-8 sequence at s[i] of the given length; the caller
@@ -155,8 +213,22 @@ char32_t DecodeAt(std::string_view s, std::size_t i, std::size_t length) {
   }
 }
 
+// Index of the first byte from i on, but before end, that is not ASCII.
+std::size_t SkipAscii(std::string_view s, std::size_t i, std::size_t end) {
+  while (i + 8 <= end) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & kHighBits) break;
+    i += 8;
+  }
+  while (i < end && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 // The source must not overlap target.
 void AppendToTeXDistinct(std::string_view source, std::string& target, std::size_t counter) {
+  // A space is folded only while the count is past this; below it, runs of
+  // ASCII are passed over without looking at their spaces.
   constexpr std::size_t kFoldAfter = 70;
   const WriteIndex& index = TheWriteIndex();
   std::size_t runStart = 0;
@@ -165,17 +237,27 @@ void AppendToTeXDistinct(std::string_view source, std::string& target, std::size
   while (i < n) {
     const auto b = static_cast<unsigned char>(source[i]);
     if (b < 0x80) {
-      if (b == ' ' && counter > kFoldAfter) {
+      if (counter <= kFoldAfter) {
+        const std::size_t limit = std::min(n, i + (kFoldAfter + 1 - counter));
+        const std::size_t j = SkipAscii(source, i, limit);
+        counter += j - i;
+        i = j;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < n && source[j] != ' ' && static_cast<unsigned char>(source[j]) < 0x80) ++j;
+      counter += j - i;
+      i = j;
+      if (i < n && source[i] == ' ') {
         target.append(source.substr(runStart, i - runStart));
         target.append("\n\t\t");
-        runStart = i + 1;
-        counter = 0;
+        ++i;
+        runStart = i;
+        counter = 1;  // the folded space itself is counted
       }
-      ++i;
-      ++counter;
       continue;
     }
-    std::size_t length = text::SequenceLength(b);
+    const std::size_t length = text::SequenceLength(b);
     if (length == 1 || i + length > n) {
       // Not the start of a whole character: copied as it is.
       ++i;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "model/text.h"
 
 namespace {
 
@@ -157,6 +161,13 @@ TEST(ToTeX, FoldsAtTheFirstSpaceAfter71Characters) {
   EXPECT_EQ(From(written), words);
 }
 
+TEST(ToTeX, FoldedSpaceCountsAsTheFirstCharacterOfTheNextLine) {
+  const std::string a(71, 'a');
+  const std::string b(70, 'b');
+  EXPECT_EQ(To(a + " " + b + " c"), a + "\n\t\t" + b + "\n\t\tc");
+  EXPECT_EQ(To(a + " " + b.substr(1) + " c"), a + "\n\t\t" + b.substr(1) + " c");
+}
+
 TEST(ToTeX, FoldCounterCountsCharactersNotBytes) {
   // 40 accented letters are 80 bytes in UTF-8 but 40 characters: no fold.
   const std::string unlisted40 = [] {
@@ -179,6 +190,94 @@ TEST(ToTeX, AppendContinuesTheCountOfAValueWrittenInPieces) {
   std::string out = "x";
   AppendToTeX(std::string(70, 'a') + " b", out, 1);
   EXPECT_EQ(out, "x" + std::string(70, 'a') + "\n\t\tb");
+}
+
+
+// The translations take shortcuts over runs of plain text; these literal,
+// character-by-character versions check them on many mixed texts.
+namespace literal {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+const TexForm* Entry(char32_t c) {
+  for (const TexForm* table : {TexPrimary, TexAlternate})
+    for (int k = 0; k < kTexTableSize; ++k)
+      if (table[k].character == c) return &table[k];
+  return nullptr;
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+  out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+}
+
+std::string FromTeX(std::string_view s, bool translate) {
+  std::string out;
+  bool afterBrace = false;
+  for (std::size_t i = 0; i < s.size();) {
+    if (IsSpace(s[i])) {
+      while (i < s.size() && IsSpace(s[i])) ++i;
+      out += ' ';
+      afterBrace = false;
+      continue;
+    }
+    if (s[i] == '\\' && translate) {
+      const TexForm* match = nullptr;
+      for (const TexForm* table : {TexPrimary, TexAlternate})
+        for (int k = 0; k < kTexTableSize && !match; ++k)
+          if (s.substr(i + 1).starts_with(table[k].form)) match = &table[k];
+      if (match) {
+        const std::size_t end = i + 1 + std::string_view(match->form).size();
+        const bool dropBraces = afterBrace && end < s.size() && s[end] == '}';
+        if (dropBraces) out.pop_back();
+        i = dropBraces ? end + 1 : end;
+        AppendUtf8(match->character, out);
+        afterBrace = false;
+        continue;
+      }
+    }
+    afterBrace = s[i] == '{';
+    out += s[i++];
+  }
+  return out;
+}
+
+std::string ToTeX(std::string_view s) {
+  std::string out;
+  std::size_t counter = 0;
+  for (std::size_t i = 0; i < s.size(); ++counter) {
+    const std::size_t length = text::SequenceLength(static_cast<unsigned char>(s[i]));
+    const std::string_view one = s.substr(i, length);
+    i += length;
+    if (one == " " && counter > 70) {
+      out += "\n\t\t";
+      counter = 0;
+      continue;
+    }
+    const char32_t c = one.size() == 2 ? (char32_t(one[0] & 0x1F) << 6) | (one[1] & 0x3F) : 0;
+    if (const TexForm* entry = c ? Entry(c) : nullptr)
+      out += std::string("{\\") + entry->form + "}";
+    else
+      out += one;
+  }
+  return out;
+}
+
+}  // namespace literal
+
+TEST(Translation, AgreesWithCharacterByCharacterTranslationOnMixedTexts) {
+  const char* pieces[] = {" ", "  ", "\t", "\r\n", "a", "word", "{", "}", "\\", "'", "\"", "`",
+                          "~", "^", "e", "u", "AA", "c", "{c}", "o", "S", "ss", "{O}", "é",
+                          "Ç", "ł", "€", "§", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
+  std::mt19937 random(12345);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 40);
+    for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+    ASSERT_EQ(From(text, true), literal::FromTeX(text, true)) << text;
+    ASSERT_EQ(From(text, false), literal::FromTeX(text, false)) << text;
+    ASSERT_EQ(To(text), literal::ToTeX(text)) << text;
+  }
 }
 
 }  // namespace
