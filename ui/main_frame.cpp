@@ -172,11 +172,8 @@ void CMainFrame::CreateMenus() {
         menu->addAction(Action(id));
       }
     }
-    if (popup.name == "File") {
-      m_pFileMenu = menu;
-      // Save As changes the list too, not only Open.
+    if (popup.name == "File")  // Save As changes the recent files too, not only Open
       connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFileMenu);
-    }
   }
 }
 

@@ -21,7 +21,6 @@ class HelpWindow;
 class Messages;
 class QAction;
 class QLabel;
-class QMenu;
 class QStackedWidget;
 class QTimer;
 class QToolBar;
@@ -112,7 +111,6 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
-  QMenu* CreateRecentFileMenuSlot(QMenu* file);
   CommandTarget* ActiveView() const;
   std::vector<CommandTarget*> Route() const;
   QWidget* ViewWidget(int viewId) const;
@@ -138,8 +136,6 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   bool m_bListViewCreated = false;
 
   std::map<int, QAction*> m_actions;
-  QAction* m_pRecentSeparator = nullptr;  // after the recent files in the File menu
-  QMenu* m_pFileMenu = nullptr;
   QToolBar* m_pToolBar = nullptr;
   QLabel* m_panes[kPaneCount] = {};
   std::string m_strTypePane;
