@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct FromCase {
   bool translate;
   const char* expected;
 };
+
+void PrintTo(const FromCase& c, std::ostream* os) { *os << c.name; }
 
 class FromTeXTest : public ::testing::TestWithParam<FromCase> {};
 

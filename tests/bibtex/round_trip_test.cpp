@@ -1,0 +1,74 @@
+// Small files read, written, read and written again: the first write is
+// given byte for byte, and the second must equal it.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "bibtex/bib_reader.h"
+#include "bibtex/bib_writer.h"
+#include "bibtex/default_definitions.h"
+#include "model/bib_database.h"
+#include "recording_messages.h"
+
+namespace {
+
+std::string ReadAndWrite(const std::string& fileBytes) {
+  RecordingMessages messages;
+  CBibDatabase definitions(&messages);
+  ReadFile(definitions, kDefaultDefinitions);
+  CBibDatabase records(&messages);
+  records.m_pTypes = &definitions;
+  ReadFile(records, fileBytes);
+  return WriteFileToString(records);
+}
+
+struct RoundTripCase {
+  const char* name;
+  std::string input;
+  std::string written;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTripTest, WritesTheExpectedBytesAndReadsBackToThem) {
+  const RoundTripCase& c = GetParam();
+  const std::string first = ReadAndWrite(c.input);
+  EXPECT_EQ(first, c.written);
+  EXPECT_EQ(ReadAndWrite(first), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RoundTripTest,
+    ::testing::Values(
+        // A file that is not UTF-8 is written back in its own code page.
+        RoundTripCase{"WindowsFileStaysWindows",
+                      "@article{k, title = {\xBF Qu\xE9? 10 \x80}}",
+                      "@article{k,\r\n\ttitle={\xBF Qu{\\'e}? 10 \x80}\r\n}\r\n\r\n"},
+        RoundTripCase{"Utf8FileStaysUtf8", "@article{k, title = {Łódź ¿}}",
+                      "@article{k,\r\n\ttitle={Ł{\\'o}dź ¿}\r\n}\r\n\r\n"},
+        // Macro values come back as they were read: concatenations bare,
+        // values holding quotes in braces.
+        RoundTripCase{"MacroValues",
+                      "@string{j = {a} # {b}}\n@string{q = {say \"hi\"}}\n@string{r = \"x\" # j}\n"
+                      "@string{m = jan}",
+                      "@STRING{ j =  {a} # {b}}\r\n@STRING{ q = {say \"hi\"}}\r\n"
+                      "@STRING{ r = \"x\" # j}\r\n@STRING{ m =  jan}\r\n"},
+        // An empty field of a name the type lacks must not put that name
+        // before names the next read finds first, or every save reorders.
+        RoundTripCase{"EmptyFieldTheTypeLacks",
+                      "@article{a, remark = \"\", isbn = {1}}\n@article{b, isbn = {2}, remark = {r}}",
+                      "@article{a,\r\n\tisbn={1}\r\n}\r\n\r\n"
+                      "@article{b,\r\n\tisbn={2},\r\n\tremark={r}\r\n}\r\n\r\n"},
+        // The text after a record that has neither key nor fields stays.
+        RoundTripCase{"TextAfterAnEmptyRecord", "@article{,}\n% kept\n", "% kept\r\n\r\n"},
+        // The rest of a file whose last entry is never closed is kept.
+        RoundTripCase{"RestAfterAnUnclosedEntry",
+                      "@article{a, title={x}}\n@article{b, title={unclosed}\n\n",
+                      "@article{a,\r\n\ttitle={x}\r\n}\r\n\r\n@article{b, title={unclosed}\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
