@@ -116,7 +116,7 @@ void BM_Read(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_Write(benchmark::State& state) {
   if (!HaveFile(state)) return;
@@ -147,7 +147,7 @@ void BM_ReadWrite(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_ReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWrite)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
