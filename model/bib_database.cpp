@@ -73,7 +73,15 @@ void CBibDatabase::StoreRecord() {
   r->m_strExtra = m_work.m_strExtra;
   r->m_strTypeName = m_work.m_strTypeName;
   r->m_strKey = m_work.m_strKey;
-  for (int i = 0; !FieldName(i).empty(); ++i) r->SetField(i, FieldValue(i));
+  // Only the slots up to the last one with text are kept: a missing slot
+  // reads as empty text, and most records leave their last fields empty.
+  int fields = 0;
+  int used = 0;
+  for (; !FieldName(fields).empty(); ++fields)
+    if (!FieldValue(fields).empty()) used = fields + 1;
+  if (used > r->FieldCount()) r->m_aFields.reserve(static_cast<std::size_t>(used));
+  for (int i = 0; i < used; ++i) r->SetField(i, FieldValue(i));
+  for (int i = used; i < fields && i < r->FieldCount(); ++i) r->SetField(i, std::string_view());
   r->m_nType = m_work.m_nType;
 }
 

@@ -59,6 +59,13 @@ TEST_F(BibDatabaseTest, StoreRecordCopiesOnlyTheTypesFields) {
   const CBibRecord& stored = *records.GetCurrent();
   EXPECT_EQ(stored.FieldCount(), 4);
   EXPECT_EQ(stored.GetField(3), "1999");
+
+  // Emptying the last field must clear the stored slot, not leave the old text.
+  records.m_work.SetField(3, "");
+  records.StoreRecord();
+  records.m_work.SetField(3, "not stored");
+  records.LoadRecord(true);
+  EXPECT_EQ(records.FieldValue(3), "");
 }
 
 TEST_F(BibDatabaseTest, StoreRecordWithoutCurrentAppends) {
