@@ -12,7 +12,7 @@
 
 #include "app/litmark_doc.h"
 #include "app/settings_keys.h"
-#include "app/ui_services.h"
+#include "app/desktop_interfaces.h"
 #include "bibtex/default_definitions.h"
 #include "model/messages.h"
 

@@ -9,7 +9,7 @@
 #include "app/safe_save.h"
 #include "app/settings_file.h"
 #include "app/settings_keys.h"
-#include "app/ui_services.h"
+#include "app/desktop_interfaces.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
 #include "model/messages.h"

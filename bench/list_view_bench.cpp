@@ -25,7 +25,7 @@
 #include "app/find_values.h"
 #include "app/litmark_doc.h"
 #include "app/settings_file.h"
-#include "app/ui_services.h"
+#include "app/desktop_interfaces.h"
 #include "bibtex/default_definitions.h"
 #include "model/messages.h"
 #include "ui/bib_list.h"

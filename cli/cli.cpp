@@ -8,7 +8,7 @@
 #include "app/litmark_doc.h"
 #include "app/settings_file.h"
 #include "app/settings_keys.h"
-#include "app/ui_services.h"
+#include "app/desktop_interfaces.h"
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
 #include "cli/cli_messages.h"

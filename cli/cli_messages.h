@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ui_services.h"
+#include "app/desktop_interfaces.h"
 #include "model/messages.h"
 
 /// What the program would show goes to standard error as plain text and,

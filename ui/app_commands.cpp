@@ -5,7 +5,7 @@
 
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"
-#include "app/ui_services.h"
+#include "app/desktop_interfaces.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/ui_services.h"
+#include "app/desktop_interfaces.h"
 #include "model/messages.h"
 
 class QtMessages final : public Messages {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/document_base.h"
-#include "app/ui_services.h"
+#include "app/desktop_interfaces.h"
 
 /// Answers file choosers from prepared paths and keeps every request.
 class FakeFileChooser final : public FileChooser {

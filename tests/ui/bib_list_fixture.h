@@ -16,7 +16,7 @@
 #include "app/find_values.h"
 #include "app/litmark_doc.h"
 #include "app/settings_file.h"
-#include "app/ui_services.h"
+#include "app/desktop_interfaces.h"
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
 #include "recording_messages.h"

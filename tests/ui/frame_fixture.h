@@ -19,7 +19,7 @@
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"
 #include "app/settings_keys.h"
-#include "app/ui_services.h"
+#include "app/desktop_interfaces.h"
 #include "recording_messages.h"
 #include "ui/init_instance.h"
 #include "ui/main_frame.h"
