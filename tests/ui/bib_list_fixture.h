@@ -20,6 +20,7 @@
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
 #include "recording_messages.h"
+#include "scripted_chooser.h"
 #include "ui/bib_list.h"
 #include "ui/list_view_host.h"
 #include "ui/record_table_model.h"
@@ -47,29 +48,6 @@ class FakeListHost final : public ListViewHost {
   std::string m_strClipboard;
   bool m_bCitation = false;
   int m_nPuts = 0;
-};
-
-/// Answers file choosers from a script; an empty script cancels.
-class ScriptedChooser final : public FileChooser {
- public:
-  std::optional<std::string> ChooseFileToOpen(const Request& request) override {
-    m_requests.push_back(request);
-    return Next();
-  }
-  std::optional<std::string> ChooseFileToSave(const Request& request) override {
-    m_requests.push_back(request);
-    return Next();
-  }
-  std::deque<std::optional<std::string>> m_answers;
-  std::vector<Request> m_requests;
-
- private:
-  std::optional<std::string> Next() {
-    if (m_answers.empty()) return std::nullopt;
-    std::optional<std::string> answer = m_answers.front();
-    m_answers.pop_front();
-    return answer;
-  }
 };
 
 /// Five article records k1 ... k5 with authors and titles of their own.

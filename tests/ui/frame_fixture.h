@@ -21,32 +21,10 @@
 #include "app/settings_keys.h"
 #include "app/desktop_interfaces.h"
 #include "recording_messages.h"
+#include "scripted_chooser.h"
 #include "ui/init_instance.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
-
-/// Answers file choosers from a script; an empty script cancels.
-class FrameChooser final : public FileChooser {
- public:
-  std::optional<std::string> ChooseFileToOpen(const Request& request) override {
-    m_requests.push_back(request);
-    return Next();
-  }
-  std::optional<std::string> ChooseFileToSave(const Request& request) override {
-    m_requests.push_back(request);
-    return Next();
-  }
-  std::deque<std::optional<std::string>> m_answers;
-  std::vector<Request> m_requests;
-
- private:
-  std::optional<std::string> Next() {
-    if (m_answers.empty()) return std::nullopt;
-    std::optional<std::string> answer = m_answers.front();
-    m_answers.pop_front();
-    return answer;
-  }
-};
 
 inline constexpr char kThreeRecords[] =
     "@string{acm = {ACM Press}}\n"
@@ -115,7 +93,7 @@ class FrameFixture {
 
   QTemporaryDir m_dir;
   RecordingMessages m_messages;
-  FrameChooser m_chooser;
+  ScriptedChooser m_chooser;
   NoWaitCursor m_cursor;
   std::unique_ptr<CLitmarkApp> m_app;
   std::unique_ptr<CMainFrame> m_frame;
