@@ -125,7 +125,7 @@ class EntryParser {
     if (m_pos >= m_text.size() || m_text[m_pos] == '}') return false;
 
     std::size_t nameStart = 0;
-    const std::string name = text::ToLower(ReadName('=', nameStart));
+    const std::string& name = Lower(ReadName('=', nameStart));
     if (name.empty() || !CheckKey(m_db, name)) return RefuseName(name, nameStart);
 
     if (m_definitions)
@@ -305,6 +305,20 @@ class EntryParser {
     throw ReadAbandoned(message);
   }
 
+  // The name in lower case, in a buffer reused from field to field.
+  const std::string& Lower(std::string_view name) {
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+      m_lowerName = text::ToLower(name);
+      return m_lowerName;
+    }
+    m_lowerName.assign(name);
+    for (char& c : m_lowerName)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return m_lowerName;
+  }
+
   bool Seen(int i) const {
     const auto k = static_cast<std::size_t>(i);
     return k < m_seen.size() && m_seen[k] != 0;
@@ -323,6 +337,7 @@ class EntryParser {
   std::vector<unsigned char> m_seen;  // fields of the current record already read
   std::string m_marked;               // scratch: an unbraced value with its "#"
   std::string m_folded;               // scratch: a value after FromTeX
+  std::string m_lowerName;            // scratch: a field name in lower case
 };
 
 // The extent of the entry whose "@" is at position at, as ReadFile and Paste

@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace reader {
 namespace {
 
@@ -54,6 +58,17 @@ std::size_t FindEither(std::string_view text, std::size_t pos, char a, char b) {
   const std::uint64_t wordB = kOnes * static_cast<unsigned char>(b);
   const char* const data = text.data();
   const std::size_t size = text.size();
+#if defined(__SSE2__)
+  const __m128i vectorA = _mm_set1_epi8(a);
+  const __m128i vectorB = _mm_set1_epi8(b);
+  while (pos + 16 <= size) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const int hits = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, vectorA), _mm_cmpeq_epi8(chunk, vectorB)));
+    if (hits) return pos + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hits)));
+    pos += 16;
+  }
+#endif
   while (pos + 8 <= size) {
     std::uint64_t word;
     std::memcpy(&word, data + pos, 8);

@@ -276,6 +276,16 @@ TEST_F(ReaderTest, ShortBeginningIsPaddedLikeAPrintfWidth) {
   EXPECT_EQ(m_records.GetCount(), 1);  // the empty record every database holds
 }
 
+TEST_F(ReaderTest, BeginningAndLengthOfAnUnclosedEntryCountCharacters) {
+  std::string umlauts;
+  for (int i = 0; i < 25; ++i) umlauts += "\xC3\xA4";  // ä
+  Read("@article{" + umlauts + ", title = {x}");
+  ASSERT_EQ(m_recorder.m_entries.size(), 1u);
+  EXPECT_EQ(m_recorder.m_entries[0].text,
+            "Record 1, beginning with:\n \"@article{" + umlauts.substr(0, 2 * 21) + "\"\n" +
+                "is missing a brace, or the record is too long, 47 chars.");
+}
+
 TEST_F(ReaderTest, EntryLongerThanTheBufferIsRefusedCountingCharacters) {
   m_records.m_nBufferSize = 50;  // entries of up to 41 characters
   // 41 characters, more bytes: é takes two.
