@@ -77,17 +77,22 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   return -1;
 }
 
-bool WriteDirectly(const std::string& target, const std::function<void(ByteSink&)>& produce) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = true;
+/// Writes everything produce gives to fd; false when a write failed.
+bool Produce(int fd, const std::function<void(ByteSink&)>& produce) {
   try {
     DescriptorSink sink(fd);
     produce(sink);
     sink.Flush();
   } catch (...) {
-    ok = false;
+    return false;
   }
+  return true;
+}
+
+bool WriteDirectly(const std::string& target, const std::function<void(ByteSink&)>& produce) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = Produce(fd, produce);
   return ::close(fd) == 0 && ok;
 }
 
@@ -130,14 +135,7 @@ bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)
   const int fd = CreateTemporaryBeside(target, tempPath);
   if (fd < 0) return false;
 
-  bool ok = true;
-  try {
-    DescriptorSink sink(fd);
-    produce(sink);
-    sink.Flush();
-  } catch (...) {
-    ok = false;
-  }
+  bool ok = Produce(fd, produce);
   if (ok && exists) {
     // Owner first: changing it may clear the set-id bits that fchmod restores.
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* keep our own ownership */ }
