@@ -115,9 +115,17 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path) {
   } catch (const std::exception&) {
     m_messages.Warning("Could not open file");
     DeleteContents();
-    if (!OnNewDocument() && m_records.IsEmpty()) {
-      m_records.m_pTypes = &m_definitions;
-      m_records.DeleteRecord();
+    if (!OnNewDocument()) {
+      // Without definitions New leaves the emptied document as it is; it
+      // must not keep the old path, or a Save would overwrite that file
+      // with nothing.
+      SetPathName({});
+      SetModifiedFlag(false);
+      m_bNewDocument = true;
+      if (m_records.IsEmpty()) {
+        m_records.m_pTypes = &m_definitions;
+        m_records.DeleteRecord();
+      }
     }
     return false;
   }

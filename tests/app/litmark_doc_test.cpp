@@ -134,6 +134,28 @@ TEST_F(DocumentTest, OpenOfMissingFileLeavesAnEmptyNewDocument) {
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 
+TEST_F(DocumentTest, FailedOpenWithoutDefinitionsForgetsThePathSoSaveCannotEmptyTheOldFile) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  m_doc->SetPathName(refs, false);
+  m_doc->SetModifiedFlag(true);
+  WriteSettings("[Files]\nField Definitions=" + (m_folder / "gone.bib") + "\n");
+  m_messages.Clear();
+
+  EXPECT_FALSE(m_doc->OnOpenDocument(m_folder / "missing.bib"));
+  EXPECT_EQ(m_doc->GetPathName(), "");
+  EXPECT_EQ(m_doc->GetTitle(), "untitled");
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(m_doc->m_records.GetCount(), 1);
+
+  // Save now has no file of its own to write to: it asks for a name, and the
+  // old file keeps its records.
+  m_chooser.m_saveAnswer.reset();
+  EXPECT_FALSE(m_doc->SaveDocument());
+  EXPECT_EQ(m_chooser.m_saveRequests.size(), 1u);
+  EXPECT_EQ(ReadBytes(refs), kFiveRecords);
+}
+
 /// A file whose second entry has a key longer than the reader's name limit,
 /// so that the reader gives up on it.
 std::string FileTheReaderAbandons() {
