@@ -1,6 +1,27 @@
 #include "model/bib_database.h"
 
+#include <algorithm>
+
 namespace {
+
+// Character index in value of the character whose lower-case form begins at
+// byte lowerOffset of ToLower(value). A few characters lower-case to more
+// characters than one (U+0130 to "i" and a combining dot), so the index in
+// the lower-cased text would point past the match in value itself.
+std::size_t CharIndexInOriginal(std::string_view value, std::size_t lowerOffset) {
+  // A match that begins inside a character's lower-case form counts from
+  // that character.
+  std::size_t index = 0;
+  std::size_t lowered = 0;
+  for (std::size_t i = 0; i < value.size(); ++index) {
+    const std::size_t n =
+        std::min(text::SequenceLength(static_cast<unsigned char>(value[i])), value.size() - i);
+    lowered += text::ToLower(value.substr(i, n)).size();
+    if (lowered > lowerOffset) break;
+    i += n;
+  }
+  return index;
+}
 
 // Character index of the first occurrence of pattern in value, or -1.
 int FindIn(const std::string& value, std::string_view pattern, bool matchCase) {
@@ -10,7 +31,10 @@ int FindIn(const std::string& value, std::string_view pattern, bool matchCase) {
   }
   const std::string lower = text::ToLower(value);
   const std::size_t at = lower.find(pattern);
-  return at == std::string::npos ? -1 : static_cast<int>(text::CharIndexOfByte(lower, at));
+  if (at == std::string::npos) return -1;
+  const bool ascii = std::all_of(value.begin(), value.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return static_cast<int>(ascii ? at : CharIndexInOriginal(value, at));
 }
 
 }  // namespace

@@ -54,6 +54,30 @@ TEST_F(RecordSearchTest, PositionsCountCharacters) {
   EXPECT_EQ(position, 9);
 }
 
+TEST_F(RecordSearchTest, PositionIgnoringCaseCountsCharactersOfTheValueNotOfItsLowerCase) {
+  // U+0130 lower-cases to two characters; the position must still point at
+  // the match in the value as it stands.
+  const struct {
+    const char* value;
+    const char* pattern;
+    int position;
+  } cases[] = {
+      {"\xC4\xB0stanbul smith", "smith", 9},             // İstanbul smith
+      {"\xC4\xB0\xC4\xB0 \xC4\xB0nal", "i\xCC\x87nal", 3},  // İİ İnal, found at the İ
+      {"\xC3\x89tude SMITH", "smith", 6},                // same length when lower-cased
+      // Two U+0130 grow by two bytes and the Kelvin sign shrinks by two: the
+      // lower-cased text has the value's length but two characters more.
+      {"\xC4\xB0\xC4\xB0\xE2\x84\xAA smith", "smith", 4},
+  };
+  records.GoToNumber(3, true);
+  for (const auto& c : cases) {
+    records.m_work.SetField(1, c.value);
+    ASSERT_TRUE(records.MatchCurrent(field, position, c.pattern, false)) << c.value;
+    EXPECT_EQ(field, 1) << c.value;
+    EXPECT_EQ(position, c.position) << c.value;
+  }
+}
+
 TEST_F(RecordSearchTest, ForwardFromNextToLastAndFromLast) {
   records.GoToNumber(4, true);
   ASSERT_TRUE(FindForward("Miller"));
