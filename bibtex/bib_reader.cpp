@@ -45,11 +45,14 @@ class EntryParser {
     m_pos = reader::FindEntryStart(m_text, 0);
     while (m_pos != kNone) {
       const std::size_t at = m_pos;
+      m_entryStart = at;
       if (!ParseEntry()) {
         stoppedAt = at;
         return false;
       }
-      m_pos = reader::FindEntryStart(m_text, m_pos);
+      const std::size_t next = reader::FindEntryStart(m_text, m_pos);
+      KeepTextBetween(m_pos, next);
+      m_pos = next;
     }
     return true;
   }
@@ -108,14 +111,44 @@ class EntryParser {
   }
 
   // An entry of a type the definitions lack: kept verbatim in the preamble.
+  // An entry that begins inside another one (whose closing brace was
+  // forgotten) ends at its own closing brace, so that it does not take the
+  // closing brace or the text of the entry around it.
   void KeepAsText(const std::string& type) {
+    std::size_t end = m_text.size();
+    if (m_entryStart > 0) {
+      const std::size_t close = reader::FindUnmatchedClose(m_text, m_pos);
+      if (close != kNone) end = close + 1;
+    }
     std::string& preamble = m_db.m_strPreamble;
     preamble += '@';
     preamble += type;
     preamble += '{';
-    preamble += m_text.substr(m_pos);
+    preamble += m_text.substr(m_pos, end - m_pos);
     preamble += "\r\n\r\n";
-    m_pos = m_text.size();
+    m_pos = end;
+  }
+
+  // Text after an entry that began inside another one, up to the next entry
+  // or to the closing brace of the entry text, belongs to no entry: like the
+  // text between entries of a file it follows the record read last.
+  void KeepTextBetween(std::size_t from, std::size_t to) {
+    if (to == kNone) {
+      to = m_text.size();
+      if (to > from && m_text[to - 1] == '}') --to;
+    }
+    if (from >= to) return;
+    const std::string_view between =
+        reader::TrimTrailingWhite(reader::TrimLeadingWhite(m_text.substr(from, to - from)));
+    if (!between.empty()) AddTrailingText(between);
+  }
+
+  void AddTrailingText(std::string_view t) {
+    if (m_definitions || !m_lastRead) return;
+    std::string& extra = m_lastRead->m_strExtra;
+    if (!extra.empty()) extra += "\r\n";
+    extra += t;
+    if (m_lastRead == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
   }
 
   // One pair name = value. False at the end of the field list or when the
@@ -153,11 +186,24 @@ class EntryParser {
       const std::size_t bracket = reader::EntryBracketAt(m_text, nameStart);
       if (bracket != kNone) {
         m_db.SetError("");
-        if (m_text[bracket] == '{') m_pos = nameStart;
+        if (m_text[bracket] == '{') {
+          m_pos = nameStart;
+          return false;
+        }
+        // An entry in parenthesis form cannot be read inside a brace-form
+        // text; it is kept as text, and reads as an entry from the saved file.
+        KeepRestOfEntry(nameStart);
         return false;
       }
     }
     m_db.SetError(reader::InvalidFieldNameError(name));
+    KeepRestOfEntry(nameStart);
+    return false;
+  }
+
+  // The rest of the entry from nameStart to its closing bracket goes to the
+  // working record's trailing text; the cursor moves past that bracket.
+  void KeepRestOfEntry(std::size_t nameStart) {
     const std::size_t close = reader::FindUnmatchedClose(m_text, nameStart);
     const std::size_t end = close == kNone ? m_text.size() : close;
     if (!m_definitions) {
@@ -168,7 +214,6 @@ class EntryParser {
       extra += rest;
     }
     m_pos = close == kNone ? m_text.size() : close + 1;
-    return false;
   }
 
   void ReadDefinitionField(int n, const std::string& name) {
@@ -226,8 +271,7 @@ class EntryParser {
         ++m_pos;
         return;
       }
-      std::size_t nameStart = 0;
-      std::string name(ReadName('=', nameStart));
+      std::string name(ReadMacroName());
       const reader::ScannedValue value = NextValue();
       std::string stored;
       if (value.marked) stored = '#';
@@ -247,6 +291,21 @@ class EntryParser {
       }
       if (m_text[m_pos] == ',') ++m_pos;
     }
+  }
+
+  // A macro name ends at "=", or before the entry's closing brace when no
+  // "=" follows in the entry (@string{a}): that brace is not part of the name,
+  // or the name written back would end the entry early.
+  std::string_view ReadMacroName() {
+    m_pos = reader::SkipWhite(m_text, m_pos);
+    const std::size_t equals = m_text.find('=', m_pos);
+    const std::size_t close = reader::FindUnmatchedClose(m_text, m_pos);
+    std::size_t nameStart = 0;
+    if (close == kNone || (equals != kNone && equals < close)) return ReadName('=', nameStart);
+    const std::string_view token = m_text.substr(m_pos, close - m_pos);
+    CheckNameLength(token);
+    m_pos = close;
+    return NameOf(token);
   }
 
   // The text from the cursor (after white space) to the delimiter or the end
@@ -333,6 +392,7 @@ class EntryParser {
   const bool m_definitions;
   std::string_view m_text;
   std::size_t m_pos = 0;
+  std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
   std::vector<unsigned char> m_seen;  // fields of the current record already read
   std::string m_marked;               // scratch: an unbraced value with its "#"

@@ -68,7 +68,34 @@ INSTANTIATE_TEST_SUITE_P(
         // The rest of a file whose last entry is never closed is kept.
         RoundTripCase{"RestAfterAnUnclosedEntry",
                       "@article{a, title={x}}\n@article{b, title={unclosed}\n\n",
-                      "@article{a,\r\n\ttitle={x}\r\n}\r\n\r\n@article{b, title={unclosed}\r\n"}),
+                      "@article{a,\r\n\ttitle={x}\r\n}\r\n\r\n@article{b, title={unclosed}\r\n"},
+        // A macro without "=" must not take the entry's closing brace into
+        // its name: written back, that brace ended the entry early and the
+        // file grew at every save.
+        RoundTripCase{"MacroWithoutAValue", "@string{a}\n@string{b = x, c}",
+                      "@STRING{ a = \"\"}\r\n@STRING{ b =  x}\r\n@STRING{ c = \"\"}\r\n"},
+        // Entries that begin inside a record whose closing brace was
+        // forgotten: the text after them was dropped, and an entry of an
+        // undefined type took the record's closing brace along.
+        RoundTripCase{"StringInsideAnUnclosedRecord", "@article{k, title={x},\n@string{j={y}} after}",
+                      "@STRING{ j = \"y\"}\r\n@article{k,\r\n\ttitle={x}\r\n}\r\n\r\nafter\r\n\r\n"},
+        RoundTripCase{"UndefinedEntryInsideAnUnclosedRecord",
+                      "@article{k, title={x},\n@foo{f, a={b}} after}",
+                      "@foo{f, a={b}}\r\n\r\n\r\n@article{k,\r\n\ttitle={x}\r\n}\r\n\r\nafter\r\n\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An entry in parenthesis form inside a record whose closing brace was
+// forgotten was dropped without a word. It is kept as text after the record
+// and reads as an entry of its own from the saved file.
+TEST(RoundTrip, KeepsAParenthesisEntryInsideAnUnclosedRecord) {
+  const std::string first = ReadAndWrite("@article{k, title={x},\n@article(j, title={y}) after}");
+  EXPECT_EQ(first,
+            "@article{k,\r\n\ttitle={x}\r\n}\r\n\r\n@article(j, title={y}) after\r\n\r\n");
+  const std::string second = ReadAndWrite(first);
+  EXPECT_EQ(second,
+            "@article{k,\r\n\ttitle={x}\r\n}\r\n\r\n@article{j,\r\n\ttitle={y}\r\n}\r\n\r\n"
+            "after\r\n\r\n");
+  EXPECT_EQ(ReadAndWrite(second), second);
+}
 
 }  // namespace
