@@ -50,7 +50,7 @@ class EntryParser {
         stoppedAt = at;
         return false;
       }
-      const std::size_t next = reader::FindEntryStart(m_text, m_pos);
+      const std::size_t next = FindBraceEntry(m_pos);
       KeepTextBetween(m_pos, next);
       m_pos = next;
     }
@@ -127,6 +127,17 @@ class EntryParser {
     preamble += m_text.substr(m_pos, end - m_pos);
     preamble += "\r\n\r\n";
     m_pos = end;
+  }
+
+  // The next entry in brace form at or after pos. An entry in parenthesis
+  // form inside an entry text cannot be read there (its brackets were not
+  // turned into braces); it stays part of the text between entries.
+  std::size_t FindBraceEntry(std::size_t pos) const {
+    for (;;) {
+      const std::size_t at = reader::FindEntryStart(m_text, pos);
+      if (at == kNone || m_text[reader::EntryBracketAt(m_text, at)] == '{') return at;
+      pos = at + 1;
+    }
   }
 
   // Text after an entry that began inside another one, up to the next entry

@@ -85,17 +85,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // An entry in parenthesis form inside a record whose closing brace was
-// forgotten was dropped without a word. It is kept as text after the record
-// and reads as an entry of its own from the saved file.
+// forgotten was dropped without a word, or read as a brace-form entry that
+// lost its first field name. It is kept as text after the record and reads
+// as an entry of its own from the saved file.
 TEST(RoundTrip, KeepsAParenthesisEntryInsideAnUnclosedRecord) {
-  const std::string first = ReadAndWrite("@article{k, title={x},\n@article(j, title={y}) after}");
-  EXPECT_EQ(first,
-            "@article{k,\r\n\ttitle={x}\r\n}\r\n\r\n@article(j, title={y}) after\r\n\r\n");
-  const std::string second = ReadAndWrite(first);
-  EXPECT_EQ(second,
-            "@article{k,\r\n\ttitle={x}\r\n}\r\n\r\n@article{j,\r\n\ttitle={y}\r\n}\r\n\r\n"
-            "after\r\n\r\n");
-  EXPECT_EQ(ReadAndWrite(second), second);
+  const std::string record = "@article{k,\r\n\ttitle={x}\r\n}\r\n\r\n";
+  const struct {
+    std::string input;
+    std::string written;
+  } cases[] = {
+      {"@article{k, title={x},\n@article(j, title={y}) after}",
+       record + "@article(j, title={y}) after\r\n\r\n"},
+      {"@article{k, title={x},\n@string{s={t}}\n@article(j, title={y}) after}",
+       "@STRING{ s = \"t\"}\r\n" + record + "@article(j, title={y}) after\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string first = ReadAndWrite(c.input);
+    EXPECT_EQ(first, c.written) << c.input;
+    const std::string second = ReadAndWrite(first);
+    EXPECT_NE(second.find("@article{j,\r\n\ttitle={y}\r\n}\r\n\r\nafter\r\n\r\n"), std::string::npos)
+        << second;
+    EXPECT_EQ(ReadAndWrite(second), second) << c.input;
+  }
 }
 
 }  // namespace
