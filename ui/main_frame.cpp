@@ -221,7 +221,11 @@ void CMainFrame::UpdateRecentFileMenu() {
     const std::size_t index = static_cast<std::size_t>(id - cmd::FileMru1);
     if (index < files.size()) {
       const QString path = ToQString(files[index]);
-      action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(AbbreviatedPath(path)));
+      // A menu text takes "&" as the mark of the next letter's mnemonic; an
+      // "&" in a file name must stay a character of the name.
+      QString shown = AbbreviatedPath(path);
+      shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+      action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(shown));
       action->setToolTip(path);
       action->setVisible(true);
     } else {

@@ -102,6 +102,7 @@ class TestCommandTable : public QObject {
   void everyCommandAsTheTableGivesIt();
   void toolBarSlotsInOrder();
   void recentFilesReplaceThePlaceholder();
+  void ampersandInARecentFileNameIsShownAsItself();
 };
 
 void TestCommandTable::everyCommandAsTheTableGivesIt_data() {
@@ -187,6 +188,17 @@ void TestCommandTable::recentFilesReplaceThePlaceholder() {
   QVERIFY(frame->Action(57617)->isEnabled());
   QVERIFY(!frame->Action(57618)->isVisible());
   QCOMPARE(frame->Action(57617)->statusTip(), QStringLiteral("Open this document"));
+}
+
+void TestCommandTable::ampersandInARecentFileNameIsShownAsItself() {
+  // The menu would otherwise drop the "&" and underline the letter after it.
+  FrameFixture fixture(
+      "[Recent File List]\n"
+      "File1=/tmp/Smith&Jones.bib\n");
+  CMainFrame* frame = fixture.Start();
+  QVERIFY(frame);
+  QCOMPARE(frame->Action(57616)->text(), QStringLiteral("&1 /tmp/Smith&&Jones.bib"));
+  QCOMPARE(frame->Action(57616)->toolTip(), QStringLiteral("/tmp/Smith&Jones.bib"));
 }
 
 QTEST_MAIN(TestCommandTable)
