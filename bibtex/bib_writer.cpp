@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "bibtex/reader_scan.h"
 #include "bibtex/tex_accents.h"
 #include "model/bib_database.h"
 #include "model/text.h"
@@ -13,16 +14,28 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kBlankLine = "\r\n\r\n";
 
+// True when a value that begins with a quote, written without enclosing,
+// reads back as itself: a concatenation that begins with a quoted part does;
+// a braced text that merely begins with a quote ({"Quoted"}, {"a, b} ...)
+// would lose its quotes or take the fields after it.
+bool ReadsBackBare(std::string_view value) {
+  std::string entryEnd(value);
+  entryEnd.push_back('}');
+  const reader::ScannedValue read = reader::ScanValue(entryEnd, 0);
+  return !read.error && !read.marked && read.next == value.size() && read.text == value;
+}
+
 // A field value, enclosed as the reader expects it back: a raw value (a
 // number, a macro name or a concatenation) bare with its marker turned into
-// a blank, a value that starts with a quote bare, anything else in braces.
+// a blank, a concatenation that starts with a quoted part bare, anything
+// else in braces.
 void AppendFieldValue(std::string_view value, std::string& out) {
   if (value.front() == '#') {
     out.push_back(' ');
     AppendToTeX(value.substr(1), out, 1);
     return;
   }
-  if (value.front() == '"') {
+  if (value.front() == '"' && ReadsBackBare(value)) {
     AppendToTeX(value, out);
     return;
   }
@@ -114,8 +127,9 @@ void AppendRecordText(const Record& record, std::string& out) {
 }
 
 // Macro values are written as stored; the enclosing is chosen so that the
-// reader gets the same value back: raw values and values that begin with a
-// quote bare (as fields), a value holding a quote in braces, others quoted.
+// reader gets the same value back: raw values and concatenations that begin
+// with a quoted part bare (as fields), a value holding a quote in braces,
+// others quoted.
 void AppendMacro(std::string_view name, std::string_view value, std::string& out) {
   out.append("@STRING{ ");
   out.append(name);
@@ -123,7 +137,7 @@ void AppendMacro(std::string_view name, std::string_view value, std::string& out
   if (!value.empty() && value.front() == '#') {
     out.push_back(' ');
     out.append(value.substr(1));
-  } else if (!value.empty() && value.front() == '"') {
+  } else if (!value.empty() && value.front() == '"' && ReadsBackBare(value)) {
     out.append(value);
   } else if (value.find('"') != std::string_view::npos) {
     out.push_back('{');

@@ -79,6 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
         // undefined type took the record's closing brace along.
         RoundTripCase{"StringInsideAnUnclosedRecord", "@article{k, title={x},\n@string{j={y}} after}",
                       "@STRING{ j = \"y\"}\r\n@article{k,\r\n\ttitle={x}\r\n}\r\n\r\nafter\r\n\r\n"},
+        // A braced text that begins with a quote was written bare like a
+        // concatenation: the next read dropped its quotes, or took the next
+        // field into it. Concatenations that begin with a quote stay bare.
+        RoundTripCase{"BracedTextsThatBeginWithAQuote",
+                      "@article{k, title = {\"Quoted\"}, note = {\"a, b}, year = 1999}\n"
+                      "@article{j, title = \"a\" # b, note = \"x\" \"y\"}\n"
+                      "@string{q = {\"x\"}}\n@string{r = \"x\" # j}",
+                      "@STRING{ q = {\"x\"}}\r\n@STRING{ r = \"x\" # j}\r\n"
+                      "@article{k,\r\n\ttitle={\"Quoted\"},\r\n\tyear= 1999,\r\n\tnote={\"a, b}\r\n}\r\n\r\n"
+                      "@article{j,\r\n\ttitle=\"a\" # b,\r\n\tnote=\"x\" \"y\"\r\n}\r\n\r\n"},
         RoundTripCase{"UndefinedEntryInsideAnUnclosedRecord",
                       "@article{k, title={x},\n@foo{f, a={b}} after}",
                       "@foo{f, a={b}}\r\n\r\n\r\n@article{k,\r\n\ttitle={x}\r\n}\r\n\r\nafter\r\n\r\n"}),
