@@ -17,16 +17,14 @@ AppCommands::AppCommands(CLitmarkApp& app, CMainFrame& frame, FileChooser& choos
     : m_app(app), m_frame(frame), m_chooser(chooser) {}
 
 bool AppCommands::OnFileNew() {
-  CLitmarkDoc& doc = m_app.Document();
-  if (!doc.SaveModified()) return false;
-  if (!doc.OnNewDocument()) return false;  // the document stays as it was
-  doc.SetPathName({});
-  doc.SetModifiedFlag(false);
+  if (!m_app.FileNew()) return false;  // cancelled, or the document stays as it was
   m_frame.OnDocumentReloaded();
   return true;
 }
 
 bool AppCommands::OnFileOpen() {
+  // The file dialog is asked here rather than through the application, so
+  // that a cancelled Open leaves the views, and the rows selected, alone.
   if (!m_app.Document().SaveModified()) return false;
   FileChooser::Request request;
   request.filter = kDocumentFilter;
@@ -37,20 +35,16 @@ bool AppCommands::OnFileOpen() {
 }
 
 bool AppCommands::OpenRecentFile(int index) {
-  if (index < 0 || index >= static_cast<int>(m_app.RecentFiles().size())) return false;
-  if (!m_app.Document().SaveModified()) return false;
-  const std::string path = m_app.RecentFiles()[static_cast<std::size_t>(index)];
-  if (OpenDocumentFile(path)) return true;
-  m_app.RemoveFromRecentFiles(index);
-  m_frame.UpdateRecentFileMenu();
-  return false;
+  const bool opened = m_app.OpenRecentFile(index);
+  if (!opened) m_frame.UpdateRecentFileMenu();
+  m_frame.OnDocumentReloaded();
+  return opened;
 }
 
 bool AppCommands::OpenDocumentFile(const std::string& path) {
+  // A failed open either left the document as it was (with its path) or
+  // made it a new, untitled one; the path needs no mending here.
   const bool ok = m_app.OpenDocumentFile(path);
-  // A failed open leaves an empty new document, which must not be saved
-  // over the file that was open before.
-  if (!ok) m_app.Document().SetPathName({});
   m_frame.OnDocumentReloaded();
   return ok;
 }
