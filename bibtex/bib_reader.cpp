@@ -472,10 +472,9 @@ class FileReader {
       const std::string_view between =
           m_text.substr(start, (at == kNone ? m_text.size() : at) - start);
       if (!between.empty() && reader::LongerThan(between, limit + 1)) {
-        if (m_intoEmpty) {
-          KeepUnread(start);
-          Warn(m_db, std::string(reader::kTextBetweenTooLong));
-        }
+        if (m_intoEmpty) KeepUnread(start);
+        Warn(m_db, std::string(m_intoEmpty ? reader::kTextBetweenTooLong
+                                           : reader::kTextBetweenTooLongImport));
         return;
       }
       const std::string_view leading = reader::TrimTrailingWhite(between);

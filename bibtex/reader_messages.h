@@ -16,6 +16,9 @@ inline constexpr std::string_view kInvalidKey =
     "Key can not contain spaces or any of \nthe characters:  {}()\",#%@'\\=";
 inline constexpr std::string_view kTextBetweenTooLong =
     "Text between records is too long; the rest of the file is kept as it is.";
+/// The same stop during an import, whose file is not written back.
+inline constexpr std::string_view kTextBetweenTooLongImport =
+    "Text between records is too long; the rest of the file is not imported.";
 
 /// The question asked after a problem inside a record.
 std::string PossibleErrorQuestion(int record, std::string_view key, std::string_view error);

@@ -395,6 +395,19 @@ TEST_F(ImportTest, KeepsNoUnreadRest) {
   EXPECT_EQ(m_recorder.m_entries[0].kind, Kind::Warning);
 }
 
+TEST_F(ImportTest, TextBetweenEntriesLongerThanTheBufferStopsWithAWarning) {
+  // Without a word the user would not know that the records after it were
+  // left out of the import.
+  m_records.m_nBufferSize = 50;
+  Read("@article{x}\n" + std::string(41, 'g') + "\n@article{y}\n");
+  EXPECT_EQ(Keys(), "a x b c ");
+  EXPECT_EQ(m_records.m_strUnreadText, "");
+  EXPECT_EQ(m_recorder.m_entries,
+            (std::vector<RecordingMessages::Entry>{
+                {Kind::Warning,
+                 "Text between records is too long; the rest of the file is not imported."}}));
+}
+
 // ---------------------------------------------------------------------------
 // Paste: ParseRecords on a text.
 
