@@ -54,8 +54,8 @@ class CBibDatabase : public CRecordList {
   /// Sort(CompareKeys), computing each key's collation key once.
   void SortByKey();
   std::string StatusText() const;
-  /// Empties records, macros, preamble and the unread rest, and resets the
-  /// working record. On the definitions database it also empties the type
+  /// Empties records, macros, preamble and the unread rest, sets the
+  /// encoding back to UTF-8, and resets the working record. On the definitions database it also empties the type
   /// caches, so a changed definitions file is seen at the next read.
   void Clear();
 

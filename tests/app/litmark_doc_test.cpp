@@ -456,6 +456,19 @@ TEST_F(DocumentTest, ImportKeepsTheDocumentsOwnEncoding) {
   EXPECT_EQ(m_doc->m_records.m_encoding, text::Encoding::Utf8);
 }
 
+TEST_F(DocumentTest, NewDocumentIsSavedAsUtf8EvenAfterAWindows1252File) {
+  // A new document must not inherit the encoding of the file open before.
+  const std::string old = Write("old.bib", "@article{w, author={W\xFCrth}}\n");
+  ASSERT_TRUE(m_doc->OnOpenDocument(old));
+  ASSERT_EQ(m_doc->m_records.m_encoding, text::Encoding::Windows1252);
+
+  ASSERT_TRUE(m_doc->OnNewDocument());
+  m_doc->m_records.m_work.m_strKey = "k\xC3\xA9";  // ké, which Windows-1252 could hold
+  const std::string fresh = m_folder / "fresh.bib";
+  ASSERT_TRUE(m_doc->OnSaveDocument(fresh));
+  EXPECT_NE(ReadBytes(fresh).find("k\xC3\xA9"), std::string::npos) << ReadBytes(fresh);
+}
+
 TEST_F(DocumentTest, GoToTextMakesTheFirstRecordHoldingTheTextCurrent) {
   const std::string refs = Write("refs.bib", kFiveRecords);
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));
