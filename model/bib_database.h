@@ -55,8 +55,9 @@ class CBibDatabase : public CRecordList {
   void SortByKey();
   std::string StatusText() const;
   /// Empties records, macros, preamble and the unread rest, sets the
-  /// encoding back to UTF-8, and resets the working record. On the definitions database it also empties the type
-  /// caches, so a changed definitions file is seen at the next read.
+  /// encoding back to UTF-8, and resets the working record. On the
+  /// definitions database it also empties the type caches, so a changed
+  /// definitions file is seen at the next read.
   void Clear();
 
   // Entry types (work on the records database's working record).
