@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -103,6 +104,16 @@ int ParseInt(const std::string& option, const std::string& value) {
   return n;
 }
 
+/// Whether two paths name one file (also through links or other spellings).
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const auto absoluteA = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const auto absoluteB = std::filesystem::weakly_canonical(b, error);
+  return !error && absoluteA == absoluteB;
+}
+
 NormalizeOptions ParseNormalize(const std::vector<std::string>& args) {
   NormalizeOptions options;
   ArgumentReader reader(args);
@@ -135,6 +146,11 @@ NormalizeOptions ParseNormalize(const std::vector<std::string>& args) {
     }
   }
   if (!haveInput) throw UsageError{"normalize needs an INPUT"};
+  // The messages file is created before INPUT is read; naming a database
+  // there would empty it.
+  if (options.messages && (SameFile(*options.messages, options.input) ||
+                           (options.output && SameFile(*options.messages, *options.output))))
+    throw UsageError{"--messages must not name INPUT or OUTPUT"};
   return options;
 }
 

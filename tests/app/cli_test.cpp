@@ -106,6 +106,19 @@ TEST_F(CliFiles, NormalizeWritesToStandardOutputOrSafelyToAFile) {
   EXPECT_EQ(ReadBytes(in), toStdout.out);
 }
 
+TEST_F(CliFiles, MessagesFileNamingTheInputOrOutputIsRefusedBeforeAnythingIsWritten) {
+  const std::string in = Write("in.bib", kRecords);
+  const std::string out = Write("out.bib", kRecords);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"normalize", in, "--messages", in},
+        std::vector<std::string>{"normalize", in, "-o", out, "--messages", out},
+        std::vector<std::string>{"normalize", in, "--messages", m_folder.WithSeparator() + "./in.bib"}}) {
+    EXPECT_EQ(RunCli(args).status, 2) << testing::PrintToString(args);
+    EXPECT_EQ(ReadBytes(in), kRecords);
+    EXPECT_EQ(ReadBytes(out), kRecords);
+  }
+}
+
 TEST_F(CliFiles, NormalizeSortsByKeyOnRequest) {
   const std::string in = Write("in.bib", kRecords);
   const CliRun run = RunCli({"normalize", "--sort", in});
