@@ -13,12 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "bibtex/bib_reader.h"
-#include "bibtex/bib_writer.h"
-#include "bibtex/default_definitions.h"
-#include "model/bib_database.h"
 #include "model/text.h"
-#include "recording_messages.h"
+#include "read_and_write.h"
 
 namespace {
 
@@ -65,21 +61,6 @@ std::map<std::pair<std::string, std::string>, int> EntryStarts(std::string_view 
     ++entries[{type, std::string(text.substr(keyStart, i - keyStart))}];
   }
   return entries;
-}
-
-struct Written {
-  std::string bytes;
-  std::vector<std::string> messages;
-};
-
-Written ReadAndWrite(std::string_view fileBytes) {
-  RecordingMessages messages;
-  CBibDatabase definitions(&messages);
-  ReadFile(definitions, kDefaultDefinitions);
-  CBibDatabase records(&messages);
-  records.m_pTypes = &definitions;
-  ReadFile(records, fileBytes);
-  return {WriteFileToString(records), messages.Texts()};
 }
 
 /// Where two texts first differ, with the lines around that place.

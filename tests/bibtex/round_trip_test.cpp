@@ -6,23 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "bibtex/bib_reader.h"
-#include "bibtex/bib_writer.h"
-#include "bibtex/default_definitions.h"
-#include "model/bib_database.h"
-#include "recording_messages.h"
+#include "read_and_write.h"
 
 namespace {
-
-std::string ReadAndWrite(const std::string& fileBytes) {
-  RecordingMessages messages;
-  CBibDatabase definitions(&messages);
-  ReadFile(definitions, kDefaultDefinitions);
-  CBibDatabase records(&messages);
-  records.m_pTypes = &definitions;
-  ReadFile(records, fileBytes);
-  return WriteFileToString(records);
-}
 
 struct RoundTripCase {
   const char* name;
@@ -36,9 +22,9 @@ class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTripTest, WritesTheExpectedBytesAndReadsBackToThem) {
   const RoundTripCase& c = GetParam();
-  const std::string first = ReadAndWrite(c.input);
+  const std::string first = ReadAndWrite(c.input).bytes;
   EXPECT_EQ(first, c.written);
-  EXPECT_EQ(ReadAndWrite(first), first);
+  EXPECT_EQ(ReadAndWrite(first).bytes, first);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,12 +96,12 @@ TEST(RoundTrip, KeepsAParenthesisEntryInsideAnUnclosedRecord) {
        "@STRING{ s = \"t\"}\r\n" + record + "@article(j, title={y}) after\r\n\r\n"},
   };
   for (const auto& c : cases) {
-    const std::string first = ReadAndWrite(c.input);
+    const std::string first = ReadAndWrite(c.input).bytes;
     EXPECT_EQ(first, c.written) << c.input;
-    const std::string second = ReadAndWrite(first);
+    const std::string second = ReadAndWrite(first).bytes;
     EXPECT_NE(second.find("@article{j,\r\n\ttitle={y}\r\n}\r\n\r\nafter\r\n\r\n"), std::string::npos)
         << second;
-    EXPECT_EQ(ReadAndWrite(second), second) << c.input;
+    EXPECT_EQ(ReadAndWrite(second).bytes, second) << c.input;
   }
 }
 

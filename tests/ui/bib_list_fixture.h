@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <deque>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "bibtex/default_definitions.h"
 #include "recording_messages.h"
 #include "scripted_chooser.h"
+#include "test_folder.h"
 #include "ui/bib_list.h"
 #include "ui/list_view_host.h"
 #include "ui/record_table_model.h"
@@ -58,11 +58,11 @@ inline constexpr char kFiveRecords[] =
     "@article{k4, author={Dora SMITH}, title={Four}, year={2004}}\n"
     "@article{k5, author={Emil White}, title={Five}, year={2005}}\n";
 
-class ListFixture {
+class ListFixture : public TestFolder {
  public:
   /// ini is the settings file's text (may be empty: no settings file).
   explicit ListFixture(const std::string& ini = {}) {
-    QVERIFY(m_dir.isValid());
+    QVERIFY(FolderIsValid());
     if (!ini.empty()) WriteFile("litmark.ini", ini);
     WriteFile("Litmark.bib", std::string(kDefaultDefinitions));
     m_settings.SetPath(Path("litmark.ini"));
@@ -82,20 +82,6 @@ class ListFixture {
   }
   void DestroyList() { m_list.reset(); }
 
-  std::string Path(const std::string& name) const {
-    return ToStdString(m_dir.filePath(ToQString(name)));
-  }
-  std::string WriteFile(const std::string& name, const std::string& text) const {
-    QFile file(m_dir.filePath(ToQString(name)));
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return Path(name);
-  }
-  std::string ReadFile(const std::string& name) const {
-    QFile file(m_dir.filePath(ToQString(name)));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
-  }
 
   /// Opens a .bib text as the document and fills the list, as the frame
   /// does after Open.
@@ -153,7 +139,6 @@ class ListFixture {
                                              QItemSelectionModel::NoUpdate);
   }
 
-  QTemporaryDir m_dir;
   CSettingsFile m_settings;
   RecordingMessages m_messages;
   ScriptedChooser m_chooser;

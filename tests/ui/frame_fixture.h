@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <deque>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "app/desktop_interfaces.h"
 #include "recording_messages.h"
 #include "scripted_chooser.h"
+#include "test_folder.h"
 #include "ui/init_instance.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
@@ -33,12 +33,12 @@ inline constexpr char kThreeRecords[] =
     "@book{jones01, author = {Bert Jones}, title = {Two}, publisher = ieee, year = 2001}\n"
     "@article{brown03, author = {Carl Brown}, title = {Three}, journal = {J}, year = 2003}\n";
 
-class FrameFixture {
+class FrameFixture : public TestFolder {
  public:
   /// ini: the settings file's text before start-up (empty: first start).
   explicit FrameFixture(const std::string& ini = {}) {
-    QVERIFY(m_dir.isValid());
-    qputenv("LITMARK_HOME", m_dir.path().toUtf8());
+    QVERIFY(FolderIsValid());
+    qputenv("LITMARK_HOME", FolderPath().toUtf8());
     if (!ini.empty()) WriteFile("litmark.ini", ini);
     m_app = std::make_unique<CLitmarkApp>(m_messages, m_chooser, m_cursor);
   }
@@ -71,15 +71,6 @@ class FrameFixture {
   bool Close() { return m_frame->close(); }
   void Destroy() { m_frame.reset(); }
 
-  std::string Path(const std::string& name) const {
-    return ToStdString(m_dir.filePath(ToQString(name)));
-  }
-  std::string WriteFile(const std::string& name, const std::string& text) const {
-    QFile file(m_dir.filePath(ToQString(name)));
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return Path(name);
-  }
 
   /// Runs a command as its menu item or button does (the action must be
   /// enabled, as on screen).
@@ -91,7 +82,6 @@ class FrameFixture {
     action->trigger();
   }
 
-  QTemporaryDir m_dir;
   RecordingMessages m_messages;
   ScriptedChooser m_chooser;
   NoWaitCursor m_cursor;
