@@ -21,10 +21,12 @@ struct IntKey {
   std::string_view key;
   int def;
 };
-/// "TRUE" or "FALSE"; set only when the value is exactly "TRUE".
+/// "TRUE" or "FALSE"; set only when the value is exactly "TRUE". A missing
+/// key counts as def.
 struct FlagKey {
   std::string_view section;
   std::string_view key;
+  bool def = false;
 };
 
 // Section "Files"
@@ -35,6 +37,8 @@ inline constexpr FlagKey kSortOnSave{"Files", "Sort on save"};
 inline constexpr StringKey kDefaultStyle{"Files", "Default Style", "abbrv"};
 inline constexpr StringKey kPrintFile{"Files", "Print File", ""};
 inline constexpr StringKey kPrintStyle{"Files", "Print Style", ""};
+/// Keep a file's previous bytes as FILE.bak at the first save over it.
+inline constexpr FlagKey kBackup{"Files", "Backup", true};
 
 // Section "Settings"
 inline constexpr StringKey kWindowPos{"Settings", "WindowPos", ""};
@@ -45,6 +49,8 @@ inline constexpr FlagKey kTciClipboard{"Settings", "TCI Clipboard"};
 inline constexpr StringKey kTciClipboardFormat{"Settings", "TCI Clipboard Format", "TCITeX"};
 inline constexpr FlagKey kListEdit{"Settings", "List Edit"};
 inline constexpr StringKey kAddFields{"Settings", "Add Fields", "Crossref"};
+/// Seconds between writes of a modified document's recovery file; 0: never.
+inline constexpr IntKey kAutosaveSeconds{"Settings", "Autosave Seconds", 60};
 
 // Section "Clipboard": citation templates, never written by the program.
 inline constexpr StringKey kCite{"Clipboard", "Cite", "\\cite%s{%s}"};
@@ -80,7 +86,7 @@ inline int Get(const CSettingsFile& file, const IntKey& k) {
   return file.GetProfileInt(k.section, k.key, k.def);
 }
 inline bool IsSet(const CSettingsFile& file, const FlagKey& k) {
-  return file.GetProfileString(k.section, k.key) == "TRUE";
+  return file.GetProfileString(k.section, k.key, k.def ? "TRUE" : "") == "TRUE";
 }
 inline bool Set(CSettingsFile& file, const FlagKey& k, bool on) {
   return file.WriteProfileString(k.section, k.key, on ? "TRUE" : "FALSE");

@@ -87,6 +87,15 @@ TEST(SettingsFile, FlagCountsOnlyWhenExactlyTrue) {
   EXPECT_FALSE(settings::IsSet(CSettingsFile::InMemory(), settings::kTranslate));
 }
 
+TEST(SettingsFile, FlagWithTrueDefaultIsSetOnlyWhenMissingOrTrue) {
+  EXPECT_TRUE(settings::IsSet(CSettingsFile::InMemory(), settings::kBackup));
+  for (const char* value : {"FALSE", "true", ""}) {
+    const CSettingsFile file =
+        CSettingsFile::InMemory(std::string("[Files]\nBackup=") + value + "\n");
+    EXPECT_FALSE(settings::IsSet(file, settings::kBackup)) << value;
+  }
+}
+
 TEST(SettingsFile, MissingFileGivesDefaults) {
   TempFolder folder;
   const CSettingsFile file(folder / "litmark.ini");
