@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "app/document_base.h"
 #include "ui/command_target.h"
@@ -29,6 +30,9 @@ class RecordFormView : public CommandTarget, public DocumentView {
   /// The current record's BibTeX text to the clipboard; Cut also deletes it.
   virtual void CutCurrentRecord() = 0;
   virtual void CopyCurrentRecord() = 0;
+  /// Stores the form into the working record and, when it passes the
+  /// record's checks, gives its key; key is left as it was otherwise.
+  virtual void GetCurrentKey(std::string& key) = 0;
 };
 
 /// Creates the form view as a child of parent; the frame then owns it

@@ -46,6 +46,7 @@ class FakeForm final : public QWidget, public RecordFormView {
     Db().DeleteRecord();
   }
   void CopyCurrentRecord() override { Frame().PutClipboardText(RecordText(Db()), false); }
+  void GetCurrentKey(std::string& key) override { key = Db().m_work.m_strKey; }
 
   bool QueryCommand(int, CommandState&) override { return false; }
   void ExecuteCommand(int) override {}
