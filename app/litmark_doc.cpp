@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <initializer_list>
 #include <new>
 #include <stdexcept>
 
@@ -20,12 +21,23 @@ namespace {
 constexpr std::string_view kBibFilter = "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||";
 constexpr std::string_view kBibSuffix = ".bib";
 
-/// template with its first "%1" replaced by argument; the argument is never
-/// read as a format.
-std::string FillIn(std::string_view templ, std::string_view argument) {
-  std::string out(templ);
-  const std::size_t at = out.find("%1");
-  if (at != std::string::npos) out.replace(at, 2, argument);
+/// template with "%1", "%2", ... replaced by the arguments in one pass, so
+/// that an argument is never read as a template or a format.
+std::string FillIn(std::string_view templ, std::initializer_list<std::string_view> arguments) {
+  std::string out;
+  out.reserve(templ.size() + 64);
+  for (std::size_t i = 0; i < templ.size(); ++i) {
+    const char c = templ[i];
+    if (c == '%' && i + 1 < templ.size() && templ[i + 1] >= '1' && templ[i + 1] <= '9') {
+      const auto n = static_cast<std::size_t>(templ[i + 1] - '1');
+      if (n < arguments.size()) {
+        out.append(arguments.begin()[n]);
+        ++i;
+        continue;
+      }
+    }
+    out += c;
+  }
   return out;
 }
 
@@ -98,7 +110,8 @@ bool CLitmarkDoc::OnNewDocument() {
   return true;
 }
 
-bool CLitmarkDoc::OnOpenDocument(const std::string& path) {
+bool CLitmarkDoc::OnOpenDocument(const std::string& path,
+                                 const std::optional<text::Encoding>& encoding) {
   m_records.m_bAppend = true;
   m_records.m_bTranslate = settings::IsSet(m_settings, settings::kTranslate);
   m_records.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
@@ -110,7 +123,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path) {
     if (!bytes) throw std::runtime_error("cannot open");
     if (!OnNewDocument()) return false;
     m_records.Clear();
-    ReadFile(m_records, *bytes);
+    ReadFile(m_records, *bytes, encoding);
     UpdateAllViews(nullptr);
   } catch (const std::exception&) {
     m_messages.Warning("Could not open file");
@@ -130,6 +143,9 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path) {
     return false;
   }
   wait.End();
+  if (m_records.m_nStrayBytes > 0)
+    m_messages.Message(FillIn("%1 holds %2 bytes that are not UTF-8; they are kept as they are.",
+                              {path, std::to_string(m_records.m_nStrayBytes)}));
   SetModifiedFlag(false);
   m_records.GoFirst(true);
   m_bNewDocument = false;
@@ -186,7 +202,7 @@ bool CLitmarkDoc::SaveDocumentAs() {
 
 bool CLitmarkDoc::SaveModified() {
   if (!IsModified()) return true;
-  switch (m_messages.AskYesNoCancel(FillIn("Save changes to %1?", GetTitle()))) {
+  switch (m_messages.AskYesNoCancel(FillIn("Save changes to %1?", {GetTitle()}))) {
     case Messages::Answer::Cancel:
       return false;
     case Messages::Answer::No:
@@ -244,7 +260,7 @@ void CLitmarkDoc::GoToText(const std::string& text) {
   if (m_records.Find(field, position, pattern, true, false, true, false, false)) return;
   m_records.GoFirst(true);
   m_messages.Warning("String :" + text + ":");
-  m_messages.Warning(FillIn("Could not find the name: %1", text));
+  m_messages.Warning(FillIn("Could not find the name: %1", {text}));
 }
 
 std::string CLitmarkDoc::GetBibliographyName() const {

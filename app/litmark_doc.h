@@ -27,8 +27,11 @@ class CLitmarkDoc : public CDocumentBase {
   /// Reloads the definitions and leaves one empty record. When the
   /// definitions cannot be read the document stays as it was.
   bool OnNewDocument();
-  /// New, then the file's records. On failure the document is new and empty.
-  bool OnOpenDocument(const std::string& path);
+  /// New, then the file's records, read in encoding or, without one, in the
+  /// encoding the bytes are most likely in. On failure the document is new
+  /// and empty.
+  bool OnOpenDocument(const std::string& path,
+                      const std::optional<text::Encoding>& encoding = std::nullopt);
   /// Writes the records to path without ever harming the file there on
   /// failure.
   bool OnSaveDocument(const std::string& path);

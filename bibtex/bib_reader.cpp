@@ -538,17 +538,23 @@ class FileReader {
 
 }  // namespace
 
-int ReadFile(CBibDatabase& db, std::string_view fileBytes) {
+int ReadFile(CBibDatabase& db, std::string_view fileBytes,
+             const std::optional<text::Encoding>& encoding) {
   // A read into a database that already holds records is an import: it
   // neither changes the database's encoding nor keeps an unread rest, since
   // the imported file is not the one that will be written.
   const bool intoEmpty = db.IsEmpty();
-  // Valid UTF-8 is read in place; only other files need a decoded copy.
-  const bool utf8 = text::IsValidUtf8(fileBytes);
+  // Valid UTF-8 is read in place (unless another encoding is asked for);
+  // only other files need a decoded copy.
+  const bool inPlace = (!encoding || encoding->IsUtf8()) && text::IsValidUtf8(fileBytes);
   text::Decoded decoded;
-  if (!utf8) decoded = text::DecodeFileBytes(fileBytes);
-  if (intoEmpty) db.m_encoding = utf8 ? text::Encoding::Utf8 : decoded.encoding;
-  FileReader(db, utf8 ? fileBytes : std::string_view(decoded.text), intoEmpty).Run();
+  if (!inPlace)
+    decoded = encoding ? text::DecodeFileBytes(fileBytes, *encoding) : text::DecodeFileBytes(fileBytes);
+  if (intoEmpty) {
+    db.m_encoding = inPlace ? text::Encoding::Utf8() : decoded.encoding;
+    db.m_nStrayBytes = inPlace ? 0 : decoded.strayBytes;
+  }
+  FileReader(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty).Run();
   if (db.IsEmpty()) db.AddRecord(false, false);
   return 1;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+
+#include "model/encoding.h"
 
 class CBibDatabase;
 
@@ -13,10 +16,13 @@ class ReadAbandoned : public std::runtime_error {
 };
 
 /// Reads a whole file's bytes into the database, entry by entry: decodes
-/// them (text::DecodeFileBytes), remembers the encoding in m_encoding and
-/// parses in definitions mode (no m_pTypes) or records mode. Always 1;
-/// afterwards the list holds at least one record. May throw ReadAbandoned.
-int ReadFile(CBibDatabase& db, std::string_view fileBytes);
+/// them (text::DecodeFileBytes: in the given encoding, or in the one they
+/// are most likely in), remembers the encoding in m_encoding and the stray
+/// bytes in m_nStrayBytes, and parses in definitions mode (no m_pTypes) or
+/// records mode. Always 1; afterwards the list holds at least one record.
+/// May throw ReadAbandoned.
+int ReadFile(CBibDatabase& db, std::string_view fileBytes,
+             const std::optional<text::Encoding>& encoding = std::nullopt);
 
 /// Parses the entry that starts at the first "@" of a UTF-8 text, then any
 /// further entries. False when there is no "@" (pending error "No record

@@ -151,43 +151,29 @@ void AppendMacro(std::string_view name, std::string_view value, std::string& out
   out.append("}\r\n");
 }
 
-// True when every character of a UTF-8 text has a Windows-1252 byte.
-bool FitsWindows1252(std::string_view utf8) {
-  const std::size_t n = utf8.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    const std::size_t length = text::SequenceLength(b);
-    // U+00A0..U+00FF (lead bytes C2 A0.. and C3) are the code page's own
-    // upper half; everything else is looked up.
-    if (length == 2 && i + 1 < n && (b == 0xC3 || (b == 0xC2 && static_cast<unsigned char>(utf8[i + 1]) >= 0xA0))) {
-      i += 2;
-      continue;
-    }
-    if (!text::Encode(utf8.substr(i, length), text::Encoding::Windows1252)) return false;
-    i += length;
-  }
-  return true;
-}
-
-// Whether everything WriteFile would write fits Windows-1252.
-bool DatabaseFitsWindows1252(const CBibDatabase& db) {
-  if (!FitsWindows1252(db.m_strPreamble) || !FitsWindows1252(db.m_strUnreadText)) return false;
+// Whether everything WriteFile would write fits the encoding.
+bool DatabaseFits(const CBibDatabase& db, const text::Encoding& encoding) {
+  auto fits = [&encoding](std::string_view utf8) { return text::CanEncode(utf8, encoding); };
+  // Field values are written with accented Latin letters as TeX forms, so a
+  // value fits when its written form does.
+  std::string written;
+  auto valueFits = [&](const std::string& value) {
+    if (fits(value)) return true;
+    ToTeX(value, written);
+    return fits(written);
+  };
+  if (!fits(db.m_strPreamble) || !fits(db.m_strUnreadText)) return false;
   for (const std::string& name : db.m_astrMacroNames)
-    if (!FitsWindows1252(name)) return false;
+    if (!fits(name)) return false;
   for (const std::string& value : db.m_astrMacroValues)
-    if (!FitsWindows1252(value)) return false;
+    if (!fits(value)) return false;
   for (int k = 0; k < db.GetCount(); ++k) {
     const StoredRecord record(db, *db.RecordAt(k));
-    if (!FitsWindows1252(record.Record().m_strExtra)) return false;
+    if (!fits(record.Record().m_strExtra)) return false;
     if (IsEmpty(record)) continue;
-    if (!FitsWindows1252(record.Record().m_strKey) || !FitsWindows1252(record.TypeName())) return false;
+    if (!fits(record.Record().m_strKey) || !fits(record.TypeName())) return false;
     for (int i = 0; !record.Name(i).empty(); ++i)
-      if (!FitsWindows1252(record.Name(i)) || !FitsWindows1252(record.Value(i))) return false;
+      if (!fits(record.Name(i)) || !valueFits(record.Value(i))) return false;
   }
   return true;
 }
@@ -196,7 +182,8 @@ bool DatabaseFitsWindows1252(const CBibDatabase& db) {
 // Pieces are only cut between whole texts, never inside a character.
 class ChunkedOutput {
  public:
-  ChunkedOutput(ByteSink& sink, text::Encoding encoding) : m_sink(sink), m_encoding(encoding) {
+  ChunkedOutput(ByteSink& sink, const text::Encoding& encoding)
+      : m_sink(sink), m_encoding(encoding), m_bAsIs(encoding == text::Encoding::Utf8()) {
     m_buffer.reserve(kChunkSize + kChunkSize / 4);
   }
 
@@ -208,7 +195,7 @@ class ChunkedOutput {
 
   void Flush() {
     if (m_buffer.empty()) return;
-    if (m_encoding == text::Encoding::Utf8) {
+    if (m_bAsIs) {
       m_sink.Write(m_buffer);
     } else {
       const std::optional<std::string> bytes = text::Encode(m_buffer, m_encoding);
@@ -223,6 +210,7 @@ class ChunkedOutput {
 
   ByteSink& m_sink;
   text::Encoding m_encoding;
+  bool m_bAsIs;  // UTF-8 written as it is held
   std::string m_buffer;
 };
 
@@ -235,7 +223,7 @@ class StringSink final : public ByteSink {
   std::string& m_out;
 };
 
-void WriteAll(const CBibDatabase& db, ByteSink& sink, text::Encoding encoding) {
+void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& encoding) {
   ChunkedOutput out(sink, encoding);
   std::string& buffer = out.Buffer();
   if (!db.m_strPreamble.empty()) {
@@ -283,7 +271,7 @@ void WriteFile(CBibDatabase& db, ByteSink& sink) {
   // The encoding is settled before the first byte goes out, so a file is
   // never written partly in one encoding and partly in another.
   text::Encoding encoding = db.m_encoding;
-  if (encoding != text::Encoding::Utf8 && !DatabaseFitsWindows1252(db)) encoding = text::Encoding::Utf8;
+  if (!encoding.IsUtf8() && !DatabaseFits(db, encoding)) encoding = text::Encoding::Utf8();
 
   // The records are read straight from the list, so the cursor never moves
   // and a failed write leaves the database as it was. After a write the

@@ -193,7 +193,8 @@ void CBibDatabase::Clear() {
   m_strUnreadText.clear();
   // The encoding is the emptied file's; a database filled afresh starts as
   // UTF-8 until a read says otherwise.
-  m_encoding = text::Encoding::Utf8;
+  m_encoding = text::Encoding::Utf8();
+  m_nStrayBytes = 0;
   m_work.Reset();
   if (!m_pTypes) {
     m_astrTypeNames.clear();

@@ -55,7 +55,7 @@ class CBibDatabase : public CRecordList {
   void SortByKey();
   std::string StatusText() const;
   /// Empties records, macros, preamble and the unread rest, sets the
-  /// encoding back to UTF-8, and resets the working record. On the
+  /// encoding back to UTF-8 without stray bytes, and resets the working record. On the
   /// definitions database it also empties the type caches, so a changed
   /// definitions file is seen at the next read.
   void Clear();
@@ -84,7 +84,10 @@ class CBibDatabase : public CRecordList {
   /// back after the last record so that nothing of the file is lost.
   std::string m_strUnreadText;
   /// The encoding the file was read in; the writer writes in it when it can.
-  text::Encoding m_encoding = text::Encoding::Utf8;
+  text::Encoding m_encoding;
+  /// Bytes of the file that were not UTF-8 in a file read as UTF-8; each is
+  /// kept as it was and written back unchanged.
+  std::size_t m_nStrayBytes = 0;
   bool m_bAppend = true;
   bool m_bTranslate = true;
   bool m_bKeepTogether = true;

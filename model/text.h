@@ -1,33 +1,17 @@
 #pragma once
 
 // The text layer: every text inside the core is a std::string holding UTF-8.
-// These helpers decode and encode file bytes and count, cut, lower-case and
-// order texts by characters (Unicode code points), never by bytes.
+// These helpers count, cut, lower-case and order texts by characters (Unicode
+// code points), never by bytes; model/encoding.h turns file bytes into such
+// texts and back.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "model/encoding.h"
+
 namespace text {
-
-enum class Encoding { Utf8, Windows1252 };
-
-struct Decoded {
-  std::string text;  // UTF-8
-  Encoding encoding = Encoding::Utf8;
-};
-
-/// Valid UTF-8 stays as it is; anything else is read as Windows-1252, every
-/// byte becoming one character (the five bytes that code page leaves
-/// undefined become the C1 control characters of the same value).
-Decoded DecodeFileBytes(std::string_view bytes);
-
-/// Encodes UTF-8 text as the given encoding. Returns nothing when a character
-/// cannot be represented in it (only possible for Windows-1252).
-std::optional<std::string> Encode(std::string_view utf8, Encoding encoding);
-
-bool IsValidUtf8(std::string_view bytes);
 
 /// Number of characters in a UTF-8 text.
 std::size_t CharCount(std::string_view utf8);

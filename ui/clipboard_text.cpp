@@ -11,14 +11,14 @@
 
 QByteArray CitationBytes(const std::string& text) {
   std::string bytes;
-  if (auto whole = text::Encode(text, text::Encoding::Windows1252)) {
+  if (auto whole = text::Encode(text, text::Encoding::Windows1252())) {
     bytes = std::move(*whole);
   } else {
     std::string_view rest = text;
     while (!rest.empty()) {
       const std::size_t n =
           std::min(text::SequenceLength(static_cast<unsigned char>(rest.front())), rest.size());
-      auto one = text::Encode(rest.substr(0, n), text::Encoding::Windows1252);
+      auto one = text::Encode(rest.substr(0, n), text::Encoding::Windows1252());
       bytes += one ? *one : std::string("?");
       rest.remove_prefix(n);
     }

@@ -449,18 +449,18 @@ TEST_F(DocumentTest, ImportThatTheReaderAbandonsKeepsWhatWasInsertedUnmodified) 
 TEST_F(DocumentTest, ImportKeepsTheDocumentsOwnEncoding) {
   const std::string refs = Write("refs.bib", "@article{m, author={M\xC3\xBCller}}\n");
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));
-  ASSERT_EQ(m_doc->m_records.m_encoding, text::Encoding::Utf8);
+  ASSERT_EQ(m_doc->m_records.m_encoding, text::Encoding::Utf8());
   m_chooser.m_openAnswer = Write("old.bib", "@article{w, author={W\xFCrth}}\n");
   m_doc->ImportFile();
   EXPECT_EQ(Keys(), (std::vector<std::string>{"w", "m"}));
-  EXPECT_EQ(m_doc->m_records.m_encoding, text::Encoding::Utf8);
+  EXPECT_EQ(m_doc->m_records.m_encoding, text::Encoding::Utf8());
 }
 
 TEST_F(DocumentTest, NewDocumentIsSavedAsUtf8EvenAfterAWindows1252File) {
   // A new document must not inherit the encoding of the file open before.
   const std::string old = Write("old.bib", "@article{w, author={W\xFCrth}}\n");
   ASSERT_TRUE(m_doc->OnOpenDocument(old));
-  ASSERT_EQ(m_doc->m_records.m_encoding, text::Encoding::Windows1252);
+  ASSERT_EQ(m_doc->m_records.m_encoding, text::Encoding::Windows1252());
 
   ASSERT_TRUE(m_doc->OnNewDocument());
   m_doc->m_records.m_work.m_strKey = "k\xC3\xA9";  // ké, which Windows-1252 could hold

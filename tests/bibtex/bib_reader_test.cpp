@@ -346,15 +346,15 @@ TEST_F(ReaderTest, NameLongerThanTheNameLimitAbandonsTheRead) {
 TEST_F(ReaderTest, Windows1252FileIsDecodedAndRemembered) {
   // Byte 255 is ÿ, an ordinary character, not the end of the file.
   Read("@article{k, title = {Jos\xE9 a\xFF" "b}}\n@article{j}");
-  EXPECT_EQ(m_records.m_encoding, text::Encoding::Windows1252);
+  EXPECT_EQ(m_records.m_encoding, text::Encoding::Windows1252());
   EXPECT_EQ(Describe(1), "article|k|title=Jos\xC3\xA9 a\xC3\xBF" "b");
   EXPECT_EQ(m_records.GetCount(), 2);
 }
 
 TEST_F(ReaderTest, Utf8FileIsReadAsUtf8) {
-  m_records.m_encoding = text::Encoding::Windows1252;
+  m_records.m_encoding = text::Encoding::Windows1252();
   Read("@article{k, title = {\xE4\xB8\xAD\xE6\x96\x87}}");
-  EXPECT_EQ(m_records.m_encoding, text::Encoding::Utf8);
+  EXPECT_EQ(m_records.m_encoding, text::Encoding::Utf8());
   EXPECT_EQ(Describe(1), "article|k|title=\xE4\xB8\xAD\xE6\x96\x87");
 }
 
@@ -366,7 +366,7 @@ class ImportTest : public ReaderTest {
   void SetUp() override {
     ReaderTest::SetUp();
     Read("@article{a}\n@article{b}\n@article{c}\n");
-    m_records.m_encoding = text::Encoding::Windows1252;
+    m_records.m_encoding = text::Encoding::Windows1252();
     m_records.GoToNumber(2, true);
     m_records.m_bAppend = false;
   }
@@ -384,7 +384,7 @@ TEST_F(ImportTest, InsertsBeforeTheCurrentRecordInFileOrder) {
   EXPECT_EQ(m_records.RecordAt(1)->m_strExtra, "between");
   // Text before the first imported record has no record to go with.
   EXPECT_EQ(m_records.m_strPreamble, "");
-  EXPECT_EQ(m_records.m_encoding, text::Encoding::Windows1252);
+  EXPECT_EQ(m_records.m_encoding, text::Encoding::Windows1252());
 }
 
 TEST_F(ImportTest, KeepsNoUnreadRest) {

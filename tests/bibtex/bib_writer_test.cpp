@@ -221,20 +221,20 @@ TEST_F(WriterTest, FailedWriteLeavesTheCursorWhereItWas) {
 }
 
 TEST_F(WriterTest, WritesInTheEncodingTheFileWasReadIn) {
-  records.m_encoding = text::Encoding::Windows1252;
+  records.m_encoding = text::Encoding::Windows1252();
   records.m_strPreamble = "% ¿€";
   AddRecordWith(records, kArticle, "k", {{"title", "Qué"}});
   EXPECT_EQ(WriteFileToString(records),
             "% \xBF\x80\r\n@article{k,\r\n\ttitle={Qu{\\'e}}\r\n}\r\n\r\n");
 
-  records.m_encoding = text::Encoding::Utf8;
+  records.m_encoding = text::Encoding::Utf8();
   EXPECT_EQ(WriteFileToString(records), "% ¿€\r\n@article{k,\r\n\ttitle={Qu{\\'e}}\r\n}\r\n\r\n");
 }
 
 TEST_F(WriterTest, WindowsFileWithACharacterItCannotHoldIsWrittenWhollyInUtf8) {
   // The character that does not fit comes last, after text that would fit:
   // the whole file must still be in one encoding.
-  records.m_encoding = text::Encoding::Windows1252;
+  records.m_encoding = text::Encoding::Windows1252();
   records.m_strPreamble = "% ¿";
   AddRecordWith(records, kArticle, "k", {{"title", "x"}});
   AddRecordWith(records, kArticle, "m", {{"title", "Łódź"}});
@@ -244,8 +244,18 @@ TEST_F(WriterTest, WindowsFileWithACharacterItCannotHoldIsWrittenWhollyInUtf8) {
   EXPECT_NE(bytes.find("title={Ł{\\'o}dź}"), std::string::npos);
 }
 
+TEST_F(WriterTest, AnyCodePageWithACharacterItCannotHoldIsWrittenWhollyInUtf8) {
+  records.m_encoding = *text::Encoding::Named("windows-1251");
+  AddRecordWith(records, kArticle, "k", {{"title", "Война"}});
+  EXPECT_EQ(WriteFileToString(records), "@article{k,\r\n\ttitle={\xC2\xEE\xE9\xED\xE0}\r\n}\r\n\r\n");
+  AddRecordWith(records, kArticle, "m", {{"title", "Łódź"}});
+  const std::string bytes = WriteFileToString(records);
+  EXPECT_TRUE(text::IsValidUtf8(bytes));
+  EXPECT_NE(bytes.find("title={Война}"), std::string::npos);
+}
+
 TEST_F(WriterTest, FieldNamesAndTextAfterARecordDecideTheEncodingToo) {
-  records.m_encoding = text::Encoding::Windows1252;
+  records.m_encoding = text::Encoding::Windows1252();
   AddRecordWith(records, kArticle, "k", {{"title", "x"}});
   records.m_work.m_strExtra = "% ✓";
   records.StoreRecord();
@@ -273,7 +283,7 @@ class CollectingSink final : public ByteSink {
 TEST_F(WriterTest, LargeDatabaseGoesOutInFewWholePieces) {
   // Every record holds a character outside ASCII that has no TeX form, so
   // cutting a piece inside a character would break the encoding.
-  records.m_encoding = text::Encoding::Windows1252;
+  records.m_encoding = text::Encoding::Windows1252();
   const int count = 30000;
   for (int i = 0; i < count; ++i)
     AddRecordWith(records, kArticle, "k" + std::to_string(i), {{"title", "¿Por qué no? " + std::string(60, 'x')}});

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "model/encoding.h"
 #include "read_and_write.h"
 
 namespace {
@@ -34,6 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"WindowsFileStaysWindows",
                       "@article{k, title = {\xBF Qu\xE9? 10 \x80}}",
                       "@article{k,\r\n\ttitle={\xBF Qu{\\'e}? 10 \x80}\r\n}\r\n\r\n"},
+        // A UTF-8 file with a stray byte that is not UTF-8 stays UTF-8, and
+        // the stray byte stays as it was.
+        RoundTripCase{"StrayByteInAUtf8File",
+                      "@misc{a, note = {1994\xE2\x80\x93" "2001, Copyright \xA9 ACM, M\xC3\xBCller}}",
+                      "@misc{a,\r\n\tnote={1994\xE2\x80\x93" "2001, Copyright \xA9 ACM, M{\\\"u}ller}\r\n}\r\n\r\n"},
         RoundTripCase{"Utf8FileStaysUtf8", "@article{k, title = {Łódź ¿}}",
                       "@article{k,\r\n\ttitle={Ł{\\'o}dź ¿}\r\n}\r\n\r\n"},
         // Macro values come back as they were read: concatenations bare,
@@ -79,6 +85,25 @@ INSTANTIATE_TEST_SUITE_P(
                       "@article{k, title={x},\n@foo{f, a={b}} after}",
                       "@foo{f, a={b}}\r\n\r\n\r\n@article{k,\r\n\ttitle={x}\r\n}\r\n\r\nafter\r\n\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file in the code page of another script is read in it and written back
+// in it; only Latin letters take TeX forms.
+TEST(RoundTrip, KeepsTheCodePageOfAFileInAnotherScript) {
+  const text::Encoding cp1251 = *text::Encoding::Named("windows-1251");
+  const std::string cyrillic =
+      "\xD0\x9B\xD0\xB5\xD0\xB2 \xD0\xA2\xD0\xBE\xD0\xBB\xD1\x81\xD1\x82\xD0\xBE\xD0\xB9 and "
+      "\xD0\x9D\xD0\xB8\xD0\xBA\xD0\xBE\xD0\xBB\xD0\xB0\xD0\xB9 \xD0\x93\xD0\xBE\xD0\xB3\xD0\xBE"
+      "\xD0\xBB\xD1\x8C";  // Лев Толстой and Николай Гоголь
+  const std::string title =
+      "\xD0\x92\xD0\xBE\xD0\xB9\xD0\xBD\xD0\xB0 \xD0\xB8 \xD0\xBC\xD0\xB8\xD1\x80";  // Война и мир
+  const std::string input = *text::Encode(
+      "@book{t, author = {" + cyrillic + "}, title = {" + title + "}, note = {Caf{\\'e}}}", cp1251);
+  const std::string first = ReadAndWrite(input).bytes;
+  EXPECT_EQ(first, *text::Encode("@book{t,\r\n\tauthor={" + cyrillic + "},\r\n\ttitle={" + title +
+                                     "},\r\n\tnote={Caf{\\'e}}\r\n}\r\n\r\n",
+                                 cp1251));
+  EXPECT_EQ(ReadAndWrite(first).bytes, first);
+}
 
 // An entry in parenthesis form inside a record whose closing brace was
 // forgotten was dropped without a word, or read as a brace-form entry that

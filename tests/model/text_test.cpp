@@ -7,44 +7,6 @@
 
 namespace {
 
-TEST(TextDecode, ValidUtf8StaysUtf8) {
-  const std::string bytes = "Jos\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
-  const text::Decoded d = text::DecodeFileBytes(bytes);
-  EXPECT_EQ(d.encoding, text::Encoding::Utf8);
-  EXPECT_EQ(d.text, bytes);
-}
-
-TEST(TextDecode, AnythingElseIsWindows1252) {
-  const text::Decoded d = text::DecodeFileBytes("Jos\xE9 \x80 \x9F");
-  EXPECT_EQ(d.encoding, text::Encoding::Windows1252);
-  EXPECT_EQ(d.text, "Jos\xC3\xA9 \xE2\x82\xAC \xC5\xB8");  // José € Ÿ
-}
-
-TEST(TextDecode, InvalidUtf8Forms) {
-  // Overlong form, lone continuation byte, surrogate, truncated sequence.
-  for (const char* bytes : {"\xC0\xAF", "a\x80", "\xED\xA0\x80", "\xE2\x82"}) {
-    EXPECT_FALSE(text::IsValidUtf8(bytes)) << bytes;
-    EXPECT_EQ(text::DecodeFileBytes(bytes).encoding, text::Encoding::Windows1252);
-  }
-}
-
-TEST(TextDecode, EveryWindows1252ByteIsOneCharacterAndEncodesBack) {
-  std::string bytes;
-  for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
-  bytes += '\xFF';  // keeps the text invalid as UTF-8 whatever the order
-  const text::Decoded d = text::DecodeFileBytes(bytes);
-  ASSERT_EQ(d.encoding, text::Encoding::Windows1252);
-  EXPECT_EQ(text::CharCount(d.text), bytes.size());
-  const auto back = text::Encode(d.text, text::Encoding::Windows1252);
-  ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(*back, bytes);
-}
-
-TEST(TextEncode, CharacterOutsideWindows1252HasNoEncoding) {
-  EXPECT_FALSE(text::Encode("Gr\xC3\xB6\xC3\x9F" "e \xE2\x88\x80", text::Encoding::Windows1252));
-  EXPECT_EQ(text::Encode("\xE2\x88\x80", text::Encoding::Utf8), "\xE2\x88\x80");
-}
-
 TEST(TextCount, CountsAndCutsByCharacters) {
   const std::string s = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z
   EXPECT_EQ(text::CharCount(s), 5u);
