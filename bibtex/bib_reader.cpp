@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "bibtex/parallel_read.h"
 #include "bibtex/reader_messages.h"
 #include "bibtex/reader_scan.h"
 #include "bibtex/tex_accents.h"
+#include "bibtex/text_reader.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
 #include "model/text.h"
@@ -59,6 +61,8 @@ class EntryParser {
 
   /// The record this parser stored last, if any.
   CBibRecord* LastRead() const { return m_lastRead; }
+  /// For a read that goes on after records read before it.
+  void SetLastRead(CBibRecord* record) { m_lastRead = record; }
 
  private:
   // One entry at the "@" at m_pos. False when the user chose to stop.
@@ -458,14 +462,17 @@ std::string_view EntryText(std::string_view text, std::size_t at, const EntrySpa
 // Reads a whole decoded file entry by entry.
 class FileReader {
  public:
-  FileReader(CBibDatabase& db, std::string_view text, bool intoEmpty)
-      : m_db(db), m_text(text), m_intoEmpty(intoEmpty), m_parser(db) {}
+  FileReader(CBibDatabase& db, std::string_view text, bool intoEmpty, const reader::ReadStart& start)
+      : m_db(db), m_text(text), m_intoEmpty(intoEmpty), m_parser(db), m_start(start) {
+    m_parser.SetLastRead(start.lastRead);
+  }
 
-  void Run() {
+  /// The number the entry after the last one read would have had.
+  int Run() {
     // Limits count characters: the text between entries, and one entry.
     const std::int64_t limit = std::max<std::int64_t>(std::int64_t{m_db.m_nBufferSize} - 10, 0);
-    int entryNumber = 1;
-    std::size_t pos = 0;
+    int entryNumber = m_start.entryNumber;
+    std::size_t pos = m_start.offset;
     for (;;) {
       const std::size_t start = reader::SkipWhite(m_text, pos);
       const std::size_t at = reader::FindEntryStart(m_text, start);
@@ -475,7 +482,7 @@ class FileReader {
         if (m_intoEmpty) KeepUnread(start);
         Warn(m_db, std::string(m_intoEmpty ? reader::kTextBetweenTooLong
                                            : reader::kTextBetweenTooLongImport));
-        return;
+        return entryNumber;
       }
       const std::string_view leading = reader::TrimTrailingWhite(between);
       if (!leading.empty()) {
@@ -486,7 +493,7 @@ class FileReader {
           SetTrailingText(leading);
         }
       }
-      if (at == kNone) return;
+      if (at == kNone) return entryNumber;
 
       const EntrySpan span = FindEntrySpan(m_text, at);
       const std::string_view read = m_text.substr(at, span.end - at);
@@ -497,12 +504,12 @@ class FileReader {
         const std::string_view soFar = text::CutChars(read, static_cast<std::size_t>(length));
         Warn(m_db, reader::MissingBraceWarning(entryNumber, soFar, length) + m_db.GetError());
         if (m_intoEmpty) KeepUnread(at);
-        return;
+        return entryNumber;
       }
       std::size_t stoppedAt = 0;
       if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt)) {
         if (m_intoEmpty) KeepUnread(at + stoppedAt);
-        return;
+        return entryNumber;
       }
       ++entryNumber;
       pos = span.end;
@@ -533,6 +540,7 @@ class FileReader {
   std::string_view m_text;
   const bool m_intoEmpty;
   EntryParser m_parser;
+  const reader::ReadStart m_start;
   std::string m_buffer;  // an entry in parenthesis form, given braces
 };
 
@@ -554,9 +562,13 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
     db.m_encoding = inPlace ? text::Encoding::Utf8() : decoded.encoding;
     db.m_nStrayBytes = inPlace ? 0 : decoded.strayBytes;
   }
-  FileReader(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty).Run();
+  reader::ReadTextInPieces(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty);
   if (db.IsEmpty()) db.AddRecord(false, false);
   return 1;
+}
+
+int reader::ReadText(CBibDatabase& db, std::string_view text, bool intoEmpty, const ReadStart& start) {
+  return FileReader(db, text, intoEmpty, start).Run();
 }
 
 bool ParseRecords(CBibDatabase& db, std::string_view text) {
