@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <new>
 #include <string>
@@ -20,6 +23,10 @@
 
 namespace reader {
 namespace {
+
+// Below this many cores on average for the threads, a text is read in one
+// go.
+constexpr double kFewestCores = 1.2;
 
 // How often the pieces after a piece whose field names were guessed wrong
 // are read again before the rest of the text is read in one go.
@@ -174,6 +181,7 @@ struct Piece {
 // Runs work(i) for i = 0 .. count - 1 on up to threads threads, this one
 // among them.
 void InParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
+  if (count == 0) return;
   std::atomic<std::size_t> next{0};
   const auto worker = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
@@ -183,6 +191,30 @@ void InParallel(std::size_t count, unsigned threads, const std::function<void(st
   pool.reserve(helpers);
   for (unsigned h = 0; h < helpers; ++h) pool.emplace_back(worker);
   worker();
+}
+
+// The number of cores that threads threads get: they all start work(i) at
+// once, and the processor time they take is compared with the time that
+// passes.
+double CoresFor(unsigned threads, const std::function<void(std::size_t)>& work) {
+  std::latch ready(threads);
+  std::clock_t cpuStart = 0;
+  std::chrono::steady_clock::time_point wallStart;
+  {
+    std::vector<std::jthread> pool;
+    pool.reserve(threads - 1);
+    for (unsigned h = 1; h < threads; ++h) pool.emplace_back([&, h] {
+      ready.arrive_and_wait();
+      work(h);
+    });
+    ready.arrive_and_wait();
+    cpuStart = std::clock();
+    wallStart = std::chrono::steady_clock::now();
+    work(0);
+  }
+  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  return wall > 0 ? std::min<double>(cpu / wall, threads) : threads;
 }
 
 // The characters of field names (those CheckKey lets through, less white
@@ -259,8 +291,10 @@ std::uint64_t NameKey(int type, std::string_view name, std::string& lower) {
 
 class PieceReader {
  public:
-  PieceReader(CBibDatabase& db, std::string_view text, bool intoEmpty, unsigned threads)
-      : m_db(db), m_text(text), m_intoEmpty(intoEmpty), m_threads(threads) {
+  PieceReader(CBibDatabase& db, std::string_view text, bool intoEmpty, const PieceOptions& options,
+              unsigned threads)
+      : m_db(db), m_text(text), m_intoEmpty(intoEmpty), m_threads(threads),
+        m_measureCores(options.measureCores) {
     // The type names as TypeIndex sees them, without filling the cache that
     // the read itself fills.
     for (int t = 0; t < db.m_pTypes->GetCount(); ++t) {
@@ -278,11 +312,9 @@ class PieceReader {
       ReadText(m_db, m_text, m_intoEmpty);
       return report;
     }
-    TypeFields fields = FieldsOf(*m_db.m_pTypes);
-    InParallel(m_pieces.size(), m_threads, [&](std::size_t k) { Guess(m_pieces[k], fields); });
-    for (Piece& piece : m_pieces) {
-      piece.base = fields;
-      fields = WithNames(std::move(fields), piece.guessed);
+    if (!GuessBases()) {
+      ReadText(m_db, m_text, m_intoEmpty);
+      return report;
     }
     std::vector<std::size_t> toRead(m_pieces.size());
     for (std::size_t k = 0; k < toRead.size(); ++k) toRead[k] = k;
@@ -312,6 +344,27 @@ class PieceReader {
   }
 
  private:
+  // Gives each piece the field names the pieces before it are guessed to
+  // leave. False when the threads turn out to have about one core between
+  // them (the program held to one, or the others busy): they would take
+  // turns on it, and pieces would only add work. The guesses for the first
+  // pieces, one a thread, tell how many cores the threads get.
+  bool GuessBases() {
+    TypeFields fields = FieldsOf(*m_db.m_pTypes);
+    const auto guess = [&](std::size_t k) { Guess(m_pieces[k], fields); };
+    const std::size_t first = std::min<std::size_t>(m_threads, m_pieces.size());
+    if (!m_measureCores)
+      InParallel(first, m_threads, guess);
+    else if (CoresFor(static_cast<unsigned>(first), guess) < kFewestCores)
+      return false;
+    InParallel(m_pieces.size() - first, m_threads, [&](std::size_t i) { guess(first + i); });
+    for (Piece& piece : m_pieces) {
+      piece.base = fields;
+      fields = WithNames(std::move(fields), piece.guessed);
+    }
+    return true;
+  }
+
   // Cuts before records that start a line, near equal distances apart.
   void Cut(std::size_t count) {
     std::vector<std::size_t> cuts{0};
@@ -485,6 +538,7 @@ class PieceReader {
   const std::string_view m_text;
   const bool m_intoEmpty;
   const unsigned m_threads;
+  const bool m_measureCores;
   std::vector<std::string> m_typeNames;
   std::vector<Piece> m_pieces;
   PieceRun* m_lastTaken = nullptr;
@@ -507,7 +561,7 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
     ReadText(db, text, intoEmpty);
     return {};
   }
-  return PieceReader(db, text, intoEmpty, threads).Read(pieces);
+  return PieceReader(db, text, intoEmpty, options, threads).Read(pieces);
 }
 
 }  // namespace reader

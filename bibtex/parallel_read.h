@@ -19,13 +19,16 @@ struct PieceOptions {
   unsigned threads = 0;               // 0: one per core
   std::size_t minPieceBytes = 256 * 1024;  // a text shorter than two of these is read in one go
   unsigned piecesPerThread = 4;       // more pieces than threads even out uneven pieces
+  /// Read in one go when the threads turn out to have about one core between
+  /// them; off, the pieces are read however few cores there are.
+  bool measureCores = true;
 };
 
 /// How a read in pieces went.
 struct PieceReport {
   std::size_t pieces = 0;  // 0: the text was read in one go from the start
   std::size_t taken = 0;   // pieces taken over; the rest was read in one go
-  int rounds = 0;          // reads of pieces, the first included
+  int rounds = 0;          // reads of pieces, the first included; 0: all read in one go
 };
 
 /// Reads text into db as reader::ReadText does from its beginning, in

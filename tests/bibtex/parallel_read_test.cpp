@@ -133,6 +133,7 @@ reader::PieceOptions Pieces(unsigned count) {
   options.threads = 4;
   options.minPieceBytes = 1;
   options.piecesPerThread = (count + 3) / 4;
+  options.measureCores = false;
   return options;
 }
 
