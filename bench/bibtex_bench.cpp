@@ -23,12 +23,9 @@
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
 #include "bibtex/text_reader.h"
+#include "cli/heap_growth.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -207,12 +204,7 @@ int ReadWriteOnce(const char* input, const char* output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-  // As the programs do (cli/main.cpp): a large file is read on every core; each thread's heap then grows many
-  // times, and every growth holds up the page faults of all the others.
-  // Growing in large steps keeps the threads from waiting on each other.
-  mallopt(M_TOP_PAD, 64 << 20);
-#endif
+  GrowHeapsInLargeSteps();  // as the programs do
   if (argc == 4 && std::strcmp(argv[1], "--read-write-once") == 0) {
     try {
       return ReadWriteOnce(argv[2], argv[3]);

@@ -6,25 +6,17 @@
 #include <cstdio>
 
 #include "app/litmark_app.h"
+#include "cli/heap_growth.h"
 #include "ui/desktop_services.h"
 #include "ui/init_instance.h"
 #include "ui/main_frame.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #ifndef LITMARK_VERSION
 #define LITMARK_VERSION "0"
 #endif
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-  // A large file is read on every core; each thread's heap then grows many
-  // times, and every growth holds up the page faults of all the others.
-  // Growing in large steps keeps the threads from waiting on each other.
-  mallopt(M_TOP_PAD, 64 << 20);
-#endif
+  GrowHeapsInLargeSteps();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Litmark"));
   QApplication::setApplicationVersion(QStringLiteral(LITMARK_VERSION));
