@@ -554,7 +554,7 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
   const bool intoEmpty = db.IsEmpty();
   // Valid UTF-8 is read in place (unless another encoding is asked for);
   // only other files need a decoded copy.
-  const bool inPlace = (!encoding || encoding->IsUtf8()) && text::IsValidUtf8(fileBytes);
+  const bool inPlace = (!encoding || encoding->IsUtf8()) && reader::IsValidUtf8InPieces(fileBytes);
   text::Decoded decoded;
   if (!inPlace)
     decoded = encoding ? text::DecodeFileBytes(fileBytes, *encoding) : text::DecodeFileBytes(fileBytes);

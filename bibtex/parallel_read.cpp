@@ -18,6 +18,7 @@
 #include "bibtex/reader_scan.h"
 #include "bibtex/text_reader.h"
 #include "model/bib_database.h"
+#include "model/encoding.h"
 #include "model/messages.h"
 #include "model/text.h"
 
@@ -562,6 +563,28 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
     return {};
   }
   return PieceReader(db, text, intoEmpty, options, threads).Read(pieces);
+}
+
+bool IsValidUtf8InPieces(std::string_view bytes, const PieceOptions& options) {
+  const unsigned threads =
+      options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t pieces = std::min<std::size_t>(bytes.size() / std::max<std::size_t>(options.minPieceBytes, 1),
+                                                   threads);
+  if (pieces < 2) return text::IsValidUtf8(bytes);
+  // A byte below 0x80 is never part of a longer sequence: the pieces are cut
+  // after one.
+  std::vector<std::size_t> cuts{0};
+  for (std::size_t i = 1; i < pieces; ++i) {
+    std::size_t at = std::max(bytes.size() / pieces * i, cuts.back());
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0x80) ++at;
+    if (at > cuts.back() && at < bytes.size()) cuts.push_back(at);
+  }
+  cuts.push_back(bytes.size());
+  std::atomic<bool> valid{true};
+  InParallel(cuts.size() - 1, threads, [&](std::size_t k) {
+    if (valid && !text::IsValidUtf8(bytes.substr(cuts[k], cuts[k + 1] - cuts[k]))) valid = false;
+  });
+  return valid;
 }
 
 }  // namespace reader

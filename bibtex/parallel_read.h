@@ -37,4 +37,7 @@ struct PieceReport {
 PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoEmpty,
                              const PieceOptions& options = {});
 
+/// text::IsValidUtf8, with the bytes of a large text checked on every core.
+bool IsValidUtf8InPieces(std::string_view bytes, const PieceOptions& options = {});
+
 }  // namespace reader

@@ -20,6 +20,7 @@
 #include "bibtex/parallel_read.h"
 #include "bibtex/text_reader.h"
 #include "model/bib_database.h"
+#include "model/encoding.h"
 #include "model/text.h"
 #include "recording_messages.h"
 
@@ -348,6 +349,29 @@ TEST(ParallelRead, ReadFileOfALargeFileReadsAsInOneGo) {
   const std::string state = StateOf(records);
   EXPECT_TRUE(once.state == state) << FirstDifference(once.state, state);
   EXPECT_TRUE(once.messages == messages.m_entries) << Messages(messages.m_entries);
+}
+
+// Checked in pieces, bytes are valid UTF-8 exactly when they are as a whole:
+// sequences that the cuts would split, and faults right at a cut, included.
+TEST(ParallelRead, Utf8CheckInPiecesAgreesWithTheWholeCheck) {
+  static constexpr std::string_view kBytes[] = {"a", "\n", "\xC3\xA9", "\xE2\x80\x93", "\xF0\x9F\x98\x80",
+                                               "\xC3", "\x80", "\xFF", "\xED\xA0\x80", "\xC0\xAF"};
+  std::mt19937 rng(7);
+  reader::PieceOptions options;
+  options.threads = 4;
+  options.minPieceBytes = 3;
+  int invalid = 0;
+  for (int n = 0; n < 400; ++n) {
+    std::string bytes;
+    const int parts = 1 + static_cast<int>(rng() % 40);
+    // Mostly valid parts, so that both answers come up often.
+    for (int p = 0; p < parts; ++p) bytes += kBytes[rng() % 100 < 97 ? rng() % 5 : 5 + rng() % 5];
+    const bool whole = text::IsValidUtf8(bytes);
+    invalid += whole ? 0 : 1;
+    EXPECT_EQ(reader::IsValidUtf8InPieces(bytes, options), whole) << testing::PrintToString(bytes);
+  }
+  EXPECT_GT(invalid, 20);
+  EXPECT_LT(invalid, 380);
 }
 
 }  // namespace
