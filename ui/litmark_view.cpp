@@ -310,6 +310,11 @@ void CLitmarkView::resizeEvent(QResizeEvent* event) {
   SetScrollHeight(m_pForm->height());
 }
 
+void CLitmarkView::focusInEvent(QFocusEvent* event) {
+  QScrollArea::focusInEvent(event);
+  Target(m_focus.current)->Widget()->setFocus(event->reason());
+}
+
 void CLitmarkView::OnUpdate(DocumentView* /*sender*/) { m_pForm->update(); }
 
 // ---------------------------------------------------------------------------

@@ -117,6 +117,8 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  /// The focus goes on to the edit that had it last.
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   struct Row {
