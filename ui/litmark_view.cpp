@@ -283,6 +283,9 @@ void CLitmarkView::RefreshFields() {
     if (side) side->hide();
   }
   m_nVisibleRows = n;
+  // The enabling follows the record shown now: the keys of the record
+  // commands and of Undo work from the first key press on.
+  m_frame.UpdateCommandStates();
 }
 
 void CLitmarkView::FillLabelCombos() {

@@ -90,7 +90,9 @@ void CLitmarkView::OnFieldChanged(int index) {
     EndFieldEdit(m_focus.lastChanged);
     m_focus.lastChanged = index;
   }
+  if (m_focus.undoAvailable) return;
   m_focus.undoAvailable = true;
+  m_frame.UpdateCommandStates();  // Undo's keys work at once, not at the next idle time
 }
 
 // ---------------------------------------------------------------------------
