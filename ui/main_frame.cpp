@@ -62,7 +62,7 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord;
+         id == cmd::ViewRecord || id == cmd::EditLabels;
 }
 
 QLabel* NewPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis) {
