@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -131,6 +132,7 @@ FieldTextEdit::FieldTextEdit(FieldFocusState* focus, int index, QWidget* parent)
     : QPlainTextEdit(parent), CFieldEdit(focus, index) {
   setUndoRedoEnabled(false);  // the form's Undo command is the one undo
   setTabChangesFocus(false);
+  document()->setDocumentMargin(2);  // its text lines up with the one-line edits'
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(this, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });
