@@ -3,7 +3,6 @@
 // and Select Record, Sort and Save, and the frame's record commands.
 
 #include <QDialog>
-#include <QScrollBar>
 
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"

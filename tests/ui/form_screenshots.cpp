@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
   if (!frame) return 1;
   frame->resize(760, 560);
   frame->activateWindow();  // focus changes reach only the active window
-  QTest::qWaitForWindowActive(frame.get());
+  if (!QTest::qWaitForWindowActive(frame.get()))
+    std::fprintf(stderr, "the window did not become active; focus may be off in the pictures\n");
   frame->RunCommand(cmd::ViewRecord);
   auto& form = *static_cast<CLitmarkView*>(frame->FormView());
   Save(frame.get(), QStringLiteral("form-article"));
