@@ -1,6 +1,7 @@
 // The record form on a large file: one PageDown (the record stored, the
 // next one loaded and shown), one key typed into a field, Last Record and
-// First Record, each with the repaint it causes. The whole program runs as
+// First Record, each with the repaint it causes; and the Select Record
+// dialog's list of every record. The whole program runs as
 // `litmark FILE` starts it, on Qt's offscreen display unless another is set.
 //
 // The file is named by LITMARK_BENCH_FILE (scripts/bench-form.sh generates
@@ -22,6 +23,7 @@
 #include "ui/init_instance.h"
 #include "ui/litmark_view.h"
 #include "ui/main_frame.h"
+#include "ui/select_record_dialog.h"
 
 namespace {
 
@@ -132,6 +134,17 @@ void BM_FirstRecord(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstRecord)->Unit(benchmark::kMillisecond);
+
+// Opening Select Record lists every record.
+void BM_SelectRecordDialog(benchmark::State& state) {
+  Program* p = TheProgram();
+  if (!p) return state.SkipWithError("LITMARK_BENCH_FILE names no readable file");
+  for (auto _ : state) {
+    CSelectRecordDlg dialog(p->Db(), &p->Form());
+    benchmark::DoNotOptimize(dialog.m_nRecord);
+  }
+}
+BENCHMARK(BM_SelectRecordDialog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
