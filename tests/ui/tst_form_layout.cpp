@@ -34,6 +34,7 @@ class TestFormLayout : public QObject {
   void labelsFollowTheKindLetter();
   void typeWithoutFieldsShowsOnlyKeyAndType();
   void widerWindowWidensTheFieldEdits();
+  void formScalesWithTheDesktopFont();
   void lineBreaksInAOneLineRowAreKept();
   void typeListFollowsTheDefinitions();
   void newShowsTheFormOpenTheList();
@@ -155,6 +156,28 @@ void TestFormLayout::widerWindowWidensTheFieldEdits() {
     QCOMPARE(fixture.Edit(row)->geometry().right() + 1, form.width() - 25);
   QCOMPARE(fixture.KeyWidget()->geometry(), key);
   QCOMPARE(form.Label(0)->geometry(), label);
+}
+
+void TestFormLayout::formScalesWithTheDesktopFont() {
+  const QFont desktop = QApplication::font();
+  std::vector<QRect> places;
+  for (const int points : {9, 18}) {
+    QFont font = desktop;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    FormFixture fixture;
+    CLitmarkView& form = fixture.OpenInForm(kArticleAndUnpublished);
+    const DialogUnits units(font);
+    QCOMPARE(fixture.KeyWidget()->geometry(), units.Rect(60, 10, 138, 12));
+    QCOMPARE(fixture.Edit(0)->geometry().topLeft(), QPoint(units.X(60), units.Y(25)));
+    QCOMPARE(fixture.Edit(0)->height(), units.Y(12));
+    QCOMPARE(form.Label(0)->geometry(),
+             QRect(0, units.Y(25) + units.Y(2), units.X(58), units.Y(10)));
+    places.push_back(fixture.Edit(1)->geometry());
+  }
+  QApplication::setFont(desktop);
+  QVERIFY(places[1].top() > places[0].top());
+  QVERIFY(places[1].height() > places[0].height());
 }
 
 void TestFormLayout::lineBreaksInAOneLineRowAreKept() {
