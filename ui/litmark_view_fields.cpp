@@ -14,14 +14,15 @@
 #include "ui/qt_text.h"
 
 void CLitmarkView::OnEditLabels() {
+  // What was typed is kept: the form is built again from the stored record.
+  if (!UpdateRecord(true)) return;
+  m_pDatabase->StoreRecord();
   for (const Row& r : m_rows) {
     QWidget* side = m_bEditLabels ? static_cast<QWidget*>(r.names) : r.label;
     if (side) side->hide();
   }
   m_nVisibleRows = 0;
   m_bEditLabels = !m_bEditLabels;
-  // The form is built again in the new mode from the stored record; texts
-  // typed since the last store are dropped.
   DoDataExchange(false);
   FillTypeCombo();
   OnRecordRestore();
@@ -37,6 +38,8 @@ void CLitmarkView::OnFieldNameSelected(int row) {
   if (!UpdateRecord(true)) return;
   m_pDatabase->StoreRecord();
   m_pDatabase->SwapFields(row, chosen);
+  // The texts have moved: a close must not drop that without asking.
+  m_document.SetModifiedFlag();
   FillLabelCombos();
   m_document.UpdateAllViews(this);
   UpdateRecord(false);
@@ -81,6 +84,7 @@ void CLitmarkView::OnEditField() {
   if (!m_runDialog(dialog)) return;
   EndFieldEdit(row);
   m_focus.lastChanged = row;
+  if (dialog.m_strText != m_pDatabase->FieldValue(row)) m_document.SetModifiedFlag();
   m_pDatabase->m_work.SetField(row, dialog.m_strText);
   UpdateRecord(false);
 }

@@ -53,6 +53,7 @@ class TestFormEditing : public QObject {
   void addAndInsertFromTheForm();
   void clipboardCommandsWorkOnTheFieldLastFocused();
   void saveWithSortOnSave();
+  void closingAsksForTextTypedInTheForm();
 };
 
 void TestFormEditing::fieldChecks_data() {
@@ -411,6 +412,16 @@ void TestFormEditing::saveWithSortOnSave() {
   QVERIFY(saved.find("jones01") < saved.find("smith99"));
   QVERIFY(saved.find("One, saved") != std::string::npos);
   QVERIFY(!fixture.Doc().IsModified());
+}
+
+void TestFormEditing::closingAsksForTextTypedInTheForm() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  TypeInto(fixture.Edit(1), QStringLiteral("Typed, not stored"));
+  fixture.m_messages.QueueAnswers({Messages::Answer::Cancel});
+  QVERIFY(!fixture.Close());
+  QCOMPARE(fixture.m_messages.Texts(), std::vector<std::string>{"Save changes to test.bib?"});
+  QCOMPARE(fixture.Db().m_work.FieldRef(1), std::string("Typed, not stored"));
 }
 
 QTEST_MAIN(TestFormEditing)

@@ -68,7 +68,10 @@ void TestFormFields::editLabelsShowsTheNameLists() {
     QCOMPARE(form.NameCombo(row)->currentIndex(), row);
   }
   QCOMPARE(form.NameCombo(2)->currentText(), QStringLiteral("journal"));
-  QCOMPARE(fixture.Text(1), QStringLiteral("Title one"));  // typed text dropped
+  // What was typed is stored, not dropped.
+  QCOMPARE(fixture.Text(1), QStringLiteral("Title one typed"));
+  QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(1), std::string("Title one typed"));
+  QVERIFY(fixture.Doc().IsModified());
 
   // The mode stays while moving; Up and Down in a list move between fields.
   QTest::keyClick(fixture.Edit(0), Qt::Key_PageDown);
@@ -82,6 +85,14 @@ void TestFormFields::editLabelsShowsTheNameLists() {
   QVERIFY(form.Label(0)->isVisible());
   QVERIFY(!form.NameCombo(0)->isVisible());
   QCOMPARE(form.Label(0)->text(), QStringLiteral("AUTHOR"));
+
+  // A record that fails its checks keeps the mode as it is.
+  QTest::mouseClick(fixture.Edit(0), Qt::LeftButton);
+  QTest::keyClicks(fixture.Edit(0), QStringLiteral("{"));
+  fixture.m_messages.Clear();
+  fixture.Trigger(cmd::EditLabels);
+  QVERIFY(!form.m_bEditLabels);
+  QCOMPARE(fixture.m_messages.m_entries.size(), std::size_t{1});
 }
 
 void TestFormFields::swapMovesTheTexts() {
@@ -91,6 +102,7 @@ void TestFormFields::swapMovesTheTexts() {
   fixture.Trigger(cmd::EditLabels);
   ChooseName(form.NameCombo(0), 0);  // its own name: nothing happens
   QCOMPARE(fixture.Text(0), QStringLiteral("Anna"));
+  QVERIFY(!fixture.Doc().IsModified());
   ChooseName(form.NameCombo(0), 1);
   QCOMPARE(fixture.Text(0), QStringLiteral("Title one"));
   QCOMPARE(fixture.Text(1), QStringLiteral("Anna"));
@@ -98,7 +110,7 @@ void TestFormFields::swapMovesTheTexts() {
   QCOMPARE(form.NameCombo(0)->currentText(), QStringLiteral("author"));
   QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(0), std::string("Title one"));  // stored
   QCOMPARE(fixture.Db().RecordAt(1)->FieldRef(0), std::string("Bert"));  // others untouched
-  QVERIFY(!fixture.Doc().IsModified());
+  QVERIFY(fixture.Doc().IsModified());  // closing asks before the swap is lost
 }
 
 void TestFormFields::swapWithKeepTogetherMovesTheFields() {
@@ -253,7 +265,7 @@ void TestFormFields::editFieldStoresAtTheNextMove() {
   QCOMPARE(caption, QStringLiteral("title"));
   QCOMPARE(fixture.Text(1), QStringLiteral("Title one\nsecond line"));
   QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(1), std::string("Title one"));
-  QVERIFY(!fixture.Doc().IsModified());
+  QVERIFY(fixture.Doc().IsModified());  // closing asks before the new text is lost
   QTest::keyClick(fixture.Edit(1), Qt::Key_PageDown);
   QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(1), std::string("Title one\nsecond line"));
 
