@@ -301,6 +301,7 @@ void CLitmarkView::FillLabelCombos() {
 
 void CLitmarkView::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
+  SetScrollHeight(m_pForm->height());  // the key and the type stay in view
   if (!m_rows[0].edit) return;
   const int right = EditRightEdge();
   for (const Row& r : m_rows) {
@@ -310,7 +311,6 @@ void CLitmarkView::resizeEvent(QResizeEvent* event) {
     edit->setGeometry(place.left(), place.top(), std::max(0, right - place.left()),
                       place.height());
   }
-  SetScrollHeight(m_pForm->height());
 }
 
 void CLitmarkView::focusInEvent(QFocusEvent* event) {

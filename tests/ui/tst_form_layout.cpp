@@ -140,6 +140,8 @@ void TestFormLayout::typeWithoutFieldsShowsOnlyKeyAndType() {
   QCOMPARE(form.TypeCombo()->currentText(), QStringLiteral("Empty"));
   QCOMPARE(form.m_nLayoutBottom, DialogUnits(form.font()).Y(25));
   QCOMPARE(fixture.Focused(), fixture.KeyWidget());
+  QVERIFY(form.FieldEdit(0) == nullptr);  // no row was ever used
+  QVERIFY(form.Form()->width() > form.TypeCombo()->geometry().right());
 
   QTest::keyClick(fixture.KeyWidget(), Qt::Key_PageDown);
   QCOMPARE(form.m_nVisibleRows, 2);
