@@ -141,7 +141,9 @@ void TestFormLayout::typeWithoutFieldsShowsOnlyKeyAndType() {
   QCOMPARE(form.m_nLayoutBottom, DialogUnits(form.font()).Y(25));
   QCOMPARE(fixture.Focused(), fixture.KeyWidget());
   QVERIFY(form.FieldEdit(0) == nullptr);  // no row was ever used
-  QVERIFY(form.Form()->width() > form.TypeCombo()->geometry().right());
+  fixture.Frame().resize(fixture.Frame().width() + 100, fixture.Frame().height());
+  QApplication::processEvents();
+  QCOMPARE(form.Form()->width(), form.width());
 
   QTest::keyClick(fixture.KeyWidget(), Qt::Key_PageDown);
   QCOMPARE(form.m_nVisibleRows, 2);
