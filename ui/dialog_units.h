@@ -16,10 +16,6 @@ class DialogUnits {
   int Y(int units) const;
   QRect Rect(int x, int y, int width, int height) const;
 
-  /// The average character width in pixels, as the unit is measured from.
-  double AverageCharWidth() const { return m_averageWidth; }
-  int FontHeight() const { return m_nFontHeight; }
-
  private:
   double m_averageWidth;
   int m_nFontHeight;

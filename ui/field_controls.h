@@ -59,13 +59,10 @@ class CFieldEdit {
 
   bool IsModified() const { return m_bModified; }
   void ClearModified() { m_bModified = false; }
-  bool CanUndo() const { return m_bHasUndo; }
   void DiscardUndo() { m_bHasUndo = false; }
   void Undo();
 
   int Index() const { return m_nIndex; }
-  /// The row's height in lines; 0 until read.
-  int m_nLines = 0;
 
  protected:
   virtual void ReplaceText(const QString& text) = 0;
