@@ -39,7 +39,8 @@ const char kSample[] =
     "System}, publisher = {Addison-Wesley}, year = {1994}, edition = {2nd}, "
     "address = {Reading, Mass.}}\n"
     "@inproceedings{dijkstra68, author = {Edsger W. Dijkstra}, title = {Go To Statement "
-    "Considered Harmful}, booktitle = {Letters}, year = {1968}}\n";
+    "Considered Harmful}, booktitle = {Letters}, year = {1968}, organization = {ACM}}\n"
+    "@misc{web01, author = {W3C}, title = {Home page}, howpublished = {online}}\n";
 
 class NoChooser final : public FileChooser {
  public:
@@ -126,6 +127,16 @@ int main(int argc, char** argv) {
   frame->RunCommand(cmd::EditLabels);
   Save(frame.get(), QStringLiteral("form-edit-labels"));
   frame->RunCommand(cmd::EditLabels);
+
+  // The longest labels and names of the default types.
+  frame->RunCommand(cmd::LastRecord);
+  Save(frame.get(), QStringLiteral("form-misc"));
+  frame->RunCommand(cmd::PrevRecord);
+  frame->RunCommand(cmd::EditLabels);
+  Save(frame.get(), QStringLiteral("form-inproceedings-edit-labels"));
+  frame->RunCommand(cmd::EditLabels);
+  frame->RunCommand(cmd::FirstRecord);
+  frame->RunCommand(cmd::NextRecord);
 
   // A window too low for the book's rows: the form scrolls.
   frame->resize(760, 380);

@@ -106,16 +106,20 @@ void TestFormLayout::heightsComeFromTheSettings() {
 }
 
 void TestFormLayout::heightIsReadOnceAndRemembered() {
-  FormFixture fixture(HeightsIni(3));
+  FormFixture fixture(HeightsIni(3) + "Field4=0\n");
   CLitmarkView& form = fixture.OpenInForm(kArticleAndUnpublished);
   const int height = fixture.Edit(2)->height();
+  QCOMPARE(fixture.Edit(3)->height(), 0);
   fixture.Settings().WriteProfileString("Field Heights", "Field3", "1");
   fixture.Settings().WriteProfileString("Field Heights", "Field2", "6");
+  fixture.Settings().WriteProfileString("Field Heights", "Field4", "2");
   QTest::keyClick(fixture.Edit(0), Qt::Key_PageDown);
   QTest::keyClick(fixture.Edit(0), Qt::Key_PageDown);
   QCOMPARE(fixture.Edit(2)->height(), height);
   QCOMPARE(fixture.Edit(1)->height(), fixture.Edit(0)->height());
   QCOMPARE(form.FieldHeight(2), 3);
+  // A height of 0 is no height yet: it is read again.
+  QCOMPARE(fixture.Edit(3)->height(), 2 * fixture.Edit(0)->height());
 }
 
 void TestFormLayout::labelsFollowTheKindLetter() {
