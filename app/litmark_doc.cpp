@@ -21,25 +21,7 @@ namespace {
 constexpr std::string_view kBibFilter = "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||";
 constexpr std::string_view kBibSuffix = ".bib";
 
-/// template with "%1", "%2", ... replaced by the arguments in one pass, so
-/// that an argument is never read as a template or a format.
-std::string FillIn(std::string_view templ, std::initializer_list<std::string_view> arguments) {
-  std::string out;
-  out.reserve(templ.size() + 64);
-  for (std::size_t i = 0; i < templ.size(); ++i) {
-    const char c = templ[i];
-    if (c == '%' && i + 1 < templ.size() && templ[i + 1] >= '1' && templ[i + 1] <= '9') {
-      const auto n = static_cast<std::size_t>(templ[i + 1] - '1');
-      if (n < arguments.size()) {
-        out.append(arguments.begin()[n]);
-        ++i;
-        continue;
-      }
-    }
-    out += c;
-  }
-  return out;
-}
+using text::FillIn;
 
 bool IsWritableFile(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) == 0;
