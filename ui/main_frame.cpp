@@ -4,15 +4,22 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <QWhatsThis>
+#include <algorithm>
 
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"
@@ -24,6 +31,7 @@
 #include "ui/clipboard_text.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
+#include "ui/context_menu.h"
 #include "ui/help_window.h"
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
@@ -65,12 +73,42 @@ bool IsCheckable(int id) {
          id == cmd::ViewRecord;
 }
 
+constexpr int kPaneMargin = 8;
+const char* const kPaneWidthFrom = "litmarkWidthFrom";
+
+int TextWidth(const QLabel& pane, const QString& text) {
+  return pane.fontMetrics().horizontalAdvance(text) + kPaneMargin;
+}
+
 QLabel* NewPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis) {
   auto* pane = new QLabel(parent);
-  pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(widthFrom) + 8);
+  pane->setProperty(kPaneWidthFrom, widthFrom);
+  pane->setMinimumWidth(TextWidth(*pane, widthFrom));
   pane->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   pane->setWhatsThis(whatsThis);
   return pane;
+}
+
+/// Sets a pane's text and makes the pane wide enough for the whole of it
+/// (never narrower than the text the pane was sized from), so that the
+/// status bar cuts no pane while the window has room.
+void SetPaneText(QLabel& pane, const QString& text) {
+  if (pane.text() == text) return;
+  pane.setText(text);
+  const int least = TextWidth(pane, pane.property(kPaneWidthFrom).toString());
+  pane.setMinimumWidth(std::max(least, TextWidth(pane, text)));
+}
+
+/// The first local .bib file among dropped data; empty when there is none.
+QString DroppedBibFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).suffix().compare(QStringLiteral("bib"), Qt::CaseInsensitive) == 0)
+      return path;
+  }
+  return {};
 }
 
 }  // namespace
@@ -94,6 +132,9 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
   CreateMenus();
   CreateToolBar();
   CreateStatusBar();
+  m_pContextMenu = new ContextMenu([this](int id) { return Action(id); },
+                                   [this] { UpdateCommandStates(); }, this);
+  setAcceptDrops(true);
   resize(kDefaultSize);
 
   SwitchToView(m_formFactory ? kFormViewId : kListViewId);
@@ -192,7 +233,8 @@ void CMainFrame::CreateToolBar() {
 
 void CMainFrame::CreateStatusBar() {
   QStatusBar* bar = statusBar();
-  m_panes[kMessagePane] = new QLabel(kIdlePrompt, bar);
+  m_panes[kMessagePane] = NewPane(bar, QString(), QString());
+  SetPaneText(*m_panes[kMessagePane], kIdlePrompt);
   m_panes[kMessagePane]->setWhatsThis(
       QStringLiteral("Menu prompts, the number of records loaded, or how to get help."));
   bar->addWidget(m_panes[kMessagePane], 1);
@@ -237,8 +279,13 @@ void CMainFrame::UpdateRecentFileMenu() {
 }
 
 void CMainFrame::UpdateTitle() {
-  const QString title = ToQString(Document().GetTitle()) + QStringLiteral(" - Litmark");
+  // "[*]" is where Qt marks unsaved changes; one in the file name itself
+  // must stay text.
+  QString name = ToQString(Document().GetTitle());
+  name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  const QString title = name + QStringLiteral("[*] - Litmark");
   if (windowTitle() != title) setWindowTitle(title);
+  setWindowModified(Document().IsModified());
 }
 
 // ---------------------------------------------------------------------------
@@ -353,6 +400,7 @@ void CMainFrame::SwitchToView(int viewId) {
         "The records of the open file, one per row. Click a row to make its record current; "
         "Ctrl or Shift with a click selects several records."));
     m_bListViewCreated = true;
+    m_pContextMenu->AttachTo(*m_pListView, [this] { m_pListView->SelectFocusedRecord(); });
     m_pClientArea->addWidget(m_pListView);
     m_pListView->OnInitialUpdate();
   }
@@ -446,22 +494,24 @@ void CMainFrame::ShowLoadedCount(bool show) {
                              .arg(macros)
                        : QStringLiteral("%1 Records loaded.").arg(records);
   }
+  ShowStatusText(text);
+}
+
+void CMainFrame::ShowStatusText(const QString& text) {
   statusBar()->clearMessage();
-  m_panes[kMessagePane]->setText(text);
+  SetPaneText(*m_panes[kMessagePane], text);
   m_panes[kMessagePane]->repaint();
 }
 
 void CMainFrame::UpdateStatusPanes() {
   CBibDatabase& db = Document().m_records;
-  const QString record = ToQString(db.StatusText());
-  if (m_panes[kRecordPane]->text() != record) m_panes[kRecordPane]->setText(record);
+  SetPaneText(*m_panes[kRecordPane], ToQString(db.StatusText()));
   m_strTypePane = db.TypeName();
-  const QString type = ToQString(m_strTypePane);
-  if (m_panes[kTypePane]->text() != type) m_panes[kTypePane]->setText(type);
+  SetPaneText(*m_panes[kTypePane], ToQString(m_strTypePane));
   const LockKeyState locks = QueryLockKeys();
-  m_panes[kCapsPane]->setText(locks.caps ? QStringLiteral("CAP") : QString());
-  m_panes[kNumPane]->setText(locks.num ? QStringLiteral("NUM") : QString());
-  m_panes[kScrollPane]->setText(locks.scroll ? QStringLiteral("SCRL") : QString());
+  SetPaneText(*m_panes[kCapsPane], locks.caps ? QStringLiteral("CAP") : QString());
+  SetPaneText(*m_panes[kNumPane], locks.num ? QStringLiteral("NUM") : QString());
+  SetPaneText(*m_panes[kScrollPane], locks.scroll ? QStringLiteral("SCRL") : QString());
 }
 
 QString CMainFrame::PaneText(int pane) const {
@@ -511,6 +561,14 @@ void CMainFrame::RestoreWindowPlacement() {
     return;
   }
   m_placementRead = placement;
+  // The first run's placement is a small window in a corner; until the user
+  // has left the window somewhere, it opens at a size that suits the screen.
+  if (settings::Get(m_app.Settings(), settings::kWindowPos) == settings::kFirstRunWindowPos) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      setGeometry(FirstStartGeometry(screen->availableGeometry()));
+    show();
+    return;
+  }
   ApplyWindowPlacement(*this, placement);
 }
 
@@ -524,6 +582,24 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   if (m_pHelpWindow) m_pHelpWindow->close();
   event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedBibFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QString path = DroppedBibFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The desktop's drag ends first: a question asked inside the drop would
+  // hold the dragging program until it is answered.
+  QTimer::singleShot(0, this, [this, file = ToStdString(path)] { OpenDroppedFile(file); });
+}
+
+void CMainFrame::OpenDroppedFile(const std::string& path) {
+  if (!Document().SaveModified()) return;
+  m_pAppCommands->OpenDocumentFile(path);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,10 @@ class RecordingMessages final : public Messages {
     m_entries.push_back({Kind::Question, text});
     return NextAnswer();
   }
-  void Status(const std::string& text) override { m_statuses.push_back(text); }
+  void Status(const std::string& text) override {
+    m_statuses.push_back(text);
+    if (m_onStatus) m_onStatus(text);
+  }
 
   /// Queues answers for the next questions.
   void QueueAnswers(std::initializer_list<Messages::Answer> answers) {
@@ -48,6 +52,8 @@ class RecordingMessages final : public Messages {
 
   std::vector<Entry> m_entries;
   std::vector<std::string> m_statuses;
+  /// Also told of every status text (a status bar that shows them).
+  std::function<void(const std::string&)> m_onStatus;
   Messages::Answer m_defaultAnswer = Messages::Answer::Yes;
 
  private:

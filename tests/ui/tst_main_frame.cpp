@@ -257,7 +257,7 @@ void TestMainFrame::commandLineSearchTextPicksTheRecord() {
   QCOMPARE(frame->ListView()->currentIndex().row(), 1);
   QVERIFY(fixture.m_app->m_strGoToText.empty());
   QCOMPARE(ToQString(fixture.Doc().GetTitle()), QStringLiteral("refs.bib"));
-  QCOMPARE(frame->windowTitle(), QStringLiteral("refs.bib - Litmark"));
+  QCOMPARE(fixture.ShownTitle(), QStringLiteral("refs.bib - Litmark"));
   QCOMPARE(fixture.m_app->RecentFiles(), std::vector<std::string>({path}));
 }
 
@@ -304,7 +304,7 @@ void TestMainFrame::failedOpenLeavesNoPathToSaveOver() {
                         ToQString(fixture.Path("missing.bib")) +
                         QStringLiteral(": No such file or directory")}));
   QVERIFY(fixture.Doc().GetPathName().empty());
-  QCOMPARE(frame.windowTitle(), QStringLiteral("untitled - Litmark"));
+  QCOMPARE(fixture.ShownTitle(), QStringLiteral("untitled - Litmark"));
   QCOMPARE(frame.ListView()->model()->rowCount(), 1);
 }
 
