@@ -73,31 +73,32 @@ bool IsCheckable(int id) {
          id == cmd::ViewRecord;
 }
 
-constexpr int kPaneMargin = 8;
-const char* const kPaneWidthFrom = "litmarkWidthFrom";
+/// A status bar pane: at least as wide as the text it was sized from, and
+/// wide enough for the whole of whatever it shows, so that the bar cuts no
+/// pane while the window has room.
+class StatusPane final : public QLabel {
+ public:
+  StatusPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis)
+      : QLabel(parent), m_nLeastWidth(TextWidth(widthFrom)) {
+    setMinimumWidth(m_nLeastWidth);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setWhatsThis(whatsThis);
+  }
 
-int TextWidth(const QLabel& pane, const QString& text) {
-  return pane.fontMetrics().horizontalAdvance(text) + kPaneMargin;
-}
+  void Show(const QString& text) {
+    if (this->text() == text) return;
+    setText(text);
+    setMinimumWidth(std::max(m_nLeastWidth, TextWidth(text)));
+  }
 
-QLabel* NewPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis) {
-  auto* pane = new QLabel(parent);
-  pane->setProperty(kPaneWidthFrom, widthFrom);
-  pane->setMinimumWidth(TextWidth(*pane, widthFrom));
-  pane->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  pane->setWhatsThis(whatsThis);
-  return pane;
-}
+ private:
+  int TextWidth(const QString& text) const { return fontMetrics().horizontalAdvance(text) + 8; }
 
-/// Sets a pane's text and makes the pane wide enough for the whole of it
-/// (never narrower than the text the pane was sized from), so that the
-/// status bar cuts no pane while the window has room.
-void SetPaneText(QLabel& pane, const QString& text) {
-  if (pane.text() == text) return;
-  pane.setText(text);
-  const int least = TextWidth(pane, pane.property(kPaneWidthFrom).toString());
-  pane.setMinimumWidth(std::max(least, TextWidth(pane, text)));
-}
+  int m_nLeastWidth;
+};
+
+/// Every pane of the bar is a StatusPane.
+void SetPaneText(QLabel& pane, const QString& text) { static_cast<StatusPane&>(pane).Show(text); }
 
 /// The first local .bib file among dropped data; empty when there is none.
 QString DroppedBibFile(const QMimeData* data) {
@@ -233,20 +234,21 @@ void CMainFrame::CreateToolBar() {
 
 void CMainFrame::CreateStatusBar() {
   QStatusBar* bar = statusBar();
-  m_panes[kMessagePane] = NewPane(bar, QString(), QString());
-  SetPaneText(*m_panes[kMessagePane], kIdlePrompt);
-  m_panes[kMessagePane]->setWhatsThis(
+  m_panes[kMessagePane] = new StatusPane(
+      bar, QString(),
       QStringLiteral("Menu prompts, the number of records loaded, or how to get help."));
+  SetPaneText(*m_panes[kMessagePane], kIdlePrompt);
   bar->addWidget(m_panes[kMessagePane], 1);
-  m_panes[kRecordPane] = NewPane(bar, QStringLiteral("Record: 0000 of 0000"),
-                                 QStringLiteral("The current record's number and the number "
-                                                "of records."));
-  m_panes[kTypePane] = NewPane(bar, QStringLiteral("inproceedings  "),
-                               QStringLiteral("The BibTeX entry type of the current record."));
-  m_panes[kCapsPane] = NewPane(bar, QStringLiteral("CAP"), QStringLiteral("Caps Lock is on."));
-  m_panes[kNumPane] = NewPane(bar, QStringLiteral("NUM"), QStringLiteral("Num Lock is on."));
+  m_panes[kRecordPane] = new StatusPane(
+      bar, QStringLiteral("Record: 0000 of 0000"),
+      QStringLiteral("The current record's number and the number of records."));
+  m_panes[kTypePane] = new StatusPane(bar, QStringLiteral("inproceedings  "),
+                                      QStringLiteral("The BibTeX entry type of the current record."));
+  m_panes[kCapsPane] =
+      new StatusPane(bar, QStringLiteral("CAP"), QStringLiteral("Caps Lock is on."));
+  m_panes[kNumPane] = new StatusPane(bar, QStringLiteral("NUM"), QStringLiteral("Num Lock is on."));
   m_panes[kScrollPane] =
-      NewPane(bar, QStringLiteral("SCRL"), QStringLiteral("Scroll Lock is on."));
+      new StatusPane(bar, QStringLiteral("SCRL"), QStringLiteral("Scroll Lock is on."));
   for (int pane = kRecordPane; pane < kPaneCount; ++pane)
     bar->addPermanentWidget(m_panes[pane]);
 }
