@@ -420,7 +420,7 @@ void CMainFrame::OnViewList() {
     return;
   }
   if (m_pFormView) m_pFormView->UpdateRecord(true);  // its texts are taken even when invalid
-  Document().m_records.StoreRecord();
+  Document().m_records.StoreRecordCheckingKey();
   SwitchToView(kListViewId);
   m_pListView->FocusCurrentRow();
   m_pListView->RedrawAllRows();
