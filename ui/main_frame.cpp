@@ -70,7 +70,7 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord;
+         id == cmd::ViewRecord || (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
 /// A status bar pane: at least as wide as the text it was sized from, and
@@ -210,6 +210,11 @@ void CMainFrame::CreateMenus() {
         menu->addSeparator();
       } else if (id == cmd::FileMru1) {
         for (int mru = cmd::FileMru1; mru <= cmd::FileMru4; ++mru) menu->addAction(Action(mru));
+      } else if (id == cmd::FileReopenUtf8) {
+        QMenu* encodings = menu->addMenu(QStringLiteral("Reopen with &Encoding"));
+        connect(encodings, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        for (int reopen = cmd::FileReopenUtf8; reopen <= cmd::FileReopenKoi8r; ++reopen)
+          encodings->addAction(Action(reopen));
       } else {
         menu->addAction(Action(id));
       }
@@ -244,6 +249,9 @@ void CMainFrame::CreateStatusBar() {
       QStringLiteral("The current record's number and the number of records."));
   m_panes[kTypePane] = new StatusPane(bar, QStringLiteral("inproceedings  "),
                                       QStringLiteral("The BibTeX entry type of the current record."));
+  m_panes[kEncodingPane] =
+      new StatusPane(bar, QStringLiteral("ISO-8859-15"),
+                     QStringLiteral("The code page the file is read and saved in."));
   m_panes[kCapsPane] =
       new StatusPane(bar, QStringLiteral("CAP"), QStringLiteral("Caps Lock is on."));
   m_panes[kNumPane] = new StatusPane(bar, QStringLiteral("NUM"), QStringLiteral("Num Lock is on."));
@@ -510,6 +518,7 @@ void CMainFrame::UpdateStatusPanes() {
   SetPaneText(*m_panes[kRecordPane], ToQString(db.StatusText()));
   m_strTypePane = db.TypeName();
   SetPaneText(*m_panes[kTypePane], ToQString(m_strTypePane));
+  SetPaneText(*m_panes[kEncodingPane], ToQString(db.m_encoding.DisplayName()));
   const LockKeyState locks = QueryLockKeys();
   SetPaneText(*m_panes[kCapsPane], locks.caps ? QStringLiteral("CAP") : QString());
   SetPaneText(*m_panes[kNumPane], locks.num ? QStringLiteral("NUM") : QString());
