@@ -120,6 +120,11 @@ void TestContextMenu::droppedBibFileOpensAfterTheQuestionAboutChanges() {
   CMainFrame& frame = fixture.StartWith(kThreeRecords, "first.bib");
   const QString second = ToQString(fixture.WriteFile("Second.BIB", "@misc{only, note={n}}\n"));
   fixture.Doc().SetModifiedFlag(true);
+  // The desktop hands a drop to the first widget up from the one under the
+  // pointer that takes drops: over the list, that is the window.
+  QWidget* taker = frame.ListView()->viewport();
+  while (taker && !taker->acceptDrops()) taker = taker->parentWidget();
+  QCOMPARE(taker, &frame);
 
   // Cancel keeps the document.
   fixture.m_messages.QueueAnswers({Messages::Answer::Cancel});
