@@ -5,16 +5,19 @@
 #include <QMenu>
 #include <QPoint>
 #include <QWidget>
-#include <string_view>
 
 #include "ui/command_table.h"
+#include "ui/qt_text.h"
 
 ContextMenu::ContextMenu(const ActionOf& actionOf, std::function<void()> beforeShow,
                          QWidget* parent)
     : QObject(parent), m_pMenu(new QMenu(parent)), m_beforeShow(std::move(beforeShow)) {
   for (const cmd::PopupLayout& popup : cmd::Popups()) {
     if (popup.name != "Edit" && popup.name != "Record") continue;
-    if (!m_pMenu->isEmpty()) m_pMenu->addSeparator();
+    // Both menus have a Cut, a Copy and a Paste; the titles of the two
+    // sections tell them apart.
+    QString title = ToQString(popup.title);
+    m_pMenu->addSection(title.remove(QLatin1Char('&')));
     for (const int id : popup.items) {
       if (id == 0) {
         m_pMenu->addSeparator();

@@ -83,6 +83,11 @@ void TestContextMenu::rightClickOffersTheEditAndRecordCommands() {
   RightClickRow(list, 1);
   QTRY_VERIFY(menu.isVisible());
   QCOMPARE(CommandsOf(menu), EditAndRecordCommands());
+  // Two Cuts, Copies and Pastes: titled sections tell them apart.
+  QStringList sections;
+  for (const QAction* action : menu.actions())
+    if (action->isSeparator() && !action->text().isEmpty()) sections << action->text();
+  QCOMPARE(sections, (QStringList{QStringLiteral("Edit"), QStringLiteral("Record")}));
   // The clicked row's record is the one the commands work on.
   QCOMPARE(fixture.Doc().m_records.m_nRecord, 2);
   // The items are the menu bar's: same enabling ("List Edit" is off here).
