@@ -53,7 +53,8 @@ class AppTest : public testing::Test {
     return "[Files]\nField Definitions=" + Dir() + "Litmark.bib\nStyle Directory=" + Dir() +
            "\nBibTeX Directory=" + Dir() +
            "\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
-           "Keep Together=TRUE\n";
+           "Keep Together=TRUE\n\n[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\n"
+           "FieldLength1=200\nField2=Title\nFieldLength2=400\n";
   }
 
   TempFolder m_folder;
