@@ -120,6 +120,20 @@ TEST_F(AppTest, MissingFieldDefinitionsRewritesTheSixKeysOnly) {
   EXPECT_EQ(Ini(), "[files]\nfield definitions = x.bib\n");
 }
 
+TEST_F(AppTest, FirstRunColumnsOnlyWhereTheFileHasNoListHeadings) {
+  // An empty section is the user's too: the list then shows its one column.
+  WriteBytes(m_folder / "litmark.ini", "[List Headings]\n");
+  ASSERT_TRUE(m_app.InitSettings(Dir()));
+  EXPECT_FALSE(m_app.Settings().GetProfileString("Files", "Field Definitions").empty());
+  EXPECT_EQ(m_app.Settings().GetProfileString("List Headings", "Key", "missing"), "missing");
+
+  WriteBytes(m_folder / "litmark.ini", "[Settings]\nList Edit=TRUE\n");
+  ASSERT_TRUE(m_app.InitSettings(Dir()));
+  EXPECT_EQ(m_app.Settings().GetProfileString("List Headings", "Field2"), "Title");
+  EXPECT_EQ(m_app.Settings().GetProfileInt("List Headings", "FieldLength2", 0), 400);
+  EXPECT_EQ(m_app.Settings().GetProfileString("Settings", "List Edit"), "TRUE");
+}
+
 TEST_F(AppTest, CommandLineIsPathThenSearchText) {
   const struct {
     std::vector<std::string> args;
