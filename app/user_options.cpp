@@ -30,10 +30,11 @@ UserOptions ReadUserOptions(const CSettingsFile& file) {
   options.m_listColumns.push_back({Get(file, kKeyHeading), Get(file, kKeyLength)});
   for (int n = 1; n <= kMaxFieldColumns; ++n) {
     std::string heading = file.GetProfileString(kListHeadings, FieldHeadingKey(n));
-    if (heading.empty()) break;
     options.m_listColumns.push_back(
         {std::move(heading), file.GetProfileInt(kListHeadings, FieldLengthKey(n), kDefaultFieldLength)});
   }
+  while (options.m_listColumns.size() > 1 && options.m_listColumns.back().heading.empty())
+    options.m_listColumns.pop_back();
   return options;
 }
 
@@ -53,18 +54,17 @@ void WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
   const ListColumn& key = options.m_listColumns.front();
   Write(file, kKeyHeading, key.heading);
   file.WriteProfileInt(kKeyLength.section, kKeyLength.key, key.width);
-  int n = 0;
-  for (std::size_t i = 1; i < options.m_listColumns.size() && n < kMaxFieldColumns; ++i) {
-    const ListColumn& column = options.m_listColumns[i];
-    if (column.heading.empty()) continue;
-    ++n;
-    file.WriteProfileString(kListHeadings, FieldHeadingKey(n), column.heading);
-    file.WriteProfileInt(kListHeadings, FieldLengthKey(n), column.width);
-  }
-  // Nothing deletes keys; an empty heading ends the columns as well.
-  for (++n; n <= kMaxFieldColumns; ++n)
-    if (!file.GetProfileString(kListHeadings, FieldHeadingKey(n)).empty())
+  for (int n = 1; n <= kMaxFieldColumns; ++n) {
+    const std::size_t row = static_cast<std::size_t>(n);
+    const ListColumn column = row < options.m_listColumns.size() ? options.m_listColumns[row] : ListColumn{};
+    if (!column.heading.empty()) {
+      file.WriteProfileString(kListHeadings, FieldHeadingKey(n), column.heading);
+      file.WriteProfileInt(kListHeadings, FieldLengthKey(n), column.width);
+    } else if (!file.GetProfileString(kListHeadings, FieldHeadingKey(n)).empty()) {
+      // Nothing deletes keys; an empty heading counts as none.
       file.WriteProfileString(kListHeadings, FieldHeadingKey(n), "");
+    }
+  }
 }
 
 std::string StyleNameOfFile(std::string_view path) {

@@ -25,8 +25,8 @@ struct UserOptions {
   bool m_bSortOnSave = false;
   bool m_bListEdit = false;
   bool m_bBackup = true;
-  /// The key column first, then the field columns up to the first without
-  /// a heading (at most 29).
+  /// The key column first, then field columns 1 to 29 as far as one has a
+  /// heading. The list shows the columns up to the first without one.
   std::vector<ListColumn> m_listColumns;
   bool operator==(const UserOptions&) const = default;
 };
@@ -35,9 +35,9 @@ struct UserOptions {
 UserOptions ReadUserOptions(const CSettingsFile& settings);
 
 /// Writes every option: the eight of the main page in a fixed order, flags
-/// as "TRUE" or "FALSE", then "Backup" and the list's columns. Field columns
-/// without a heading are left out, so the headings after them still count;
-/// headings beyond the last one written are emptied.
+/// as "TRUE" or "FALSE", then "Backup" and the list's columns. A field
+/// column without a heading has its heading emptied and its width left
+/// alone.
 void WriteUserOptions(CSettingsFile& settings, const UserOptions& options);
 
 /// The style named by a style file: its file name without folder and

@@ -19,6 +19,8 @@ constexpr std::array kCommands = {
                 "Save the active document with a new name"},
     CommandInfo{FileImport, "File", "&Import...\tCtrl+I", "Ctrl+I", false,
                 "Import Bibliography From LaTeX file"},
+    CommandInfo{PrintFile, "File", "Print &File...", "", false,
+                "Create LaTeX file for printing all/selected citations"},
     CommandInfo{FileMru1, "File", "Recent File", "", false, "Open this document"},
     CommandInfo{FileMru2, "File", "Recent File", "", false, "Open this document"},
     CommandInfo{FileMru3, "File", "Recent File", "", false, "Open this document"},
@@ -81,8 +83,6 @@ constexpr std::array kCommands = {
     CommandInfo{AppAbout, "Help", "&About Litmark...", "", false,
                 "Display program information and version number"},
     // Commands without a menu item
-    CommandInfo{PrintFile, "", "Print File", "", false,
-                "Create LaTeX file for printing all/selected citations"},
     CommandInfo{SelectRecord, "", "Select Record", "Ctrl+G", false, "Select Record From List"},
     CommandInfo{UpdateRecord, "", "Update Record", "Ctrl+U", false, "Update Changes to Record"},
     CommandInfo{EditLabels, "", "Edit Labels", "Ctrl+L", false, "Edit field labels"},
@@ -98,7 +98,7 @@ constexpr std::array kCommands = {
 };
 
 constexpr std::array kFileItems = {
-    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, 0, int{FileImport}, 0,
+    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, 0, int{FileImport}, int{PrintFile}, 0,
     int{FileMru1}, 0, int{AppExit}};
 constexpr std::array kEditItems = {
     int{EditUndo}, 0, int{EditCut}, int{EditCopy}, int{EditCopyCitation}, int{EditPaste},

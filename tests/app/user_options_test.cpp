@@ -70,20 +70,25 @@ TEST(UserOptions, RoundTripOfEveryValue) {
   EXPECT_EQ(ReadUserOptions(file), options);
 }
 
-TEST(UserOptions, FieldColumnsWithoutHeadingsAreLeftOutAndOldOnesEnded) {
+TEST(UserOptions, FieldColumnsBeyondAGapAreKeptAndShown) {
+  // The list shows Author only; Year is still the user's, after the gap.
   CSettingsFile file = CSettingsFile::InMemory(
-      "[List Headings]\nKey=K\nKeyLength=60\nField1=Author\nField2=Title\nField3=Year\n"
-      "Field4=Month\n");
+      "[List Headings]\nKey=K\nKeyLength=60\nField1=Author\nFieldLength1=150\nField3=Year\n");
   UserOptions options = ReadUserOptions(file);
-  ASSERT_EQ(options.m_listColumns.size(), 5u);
+  EXPECT_EQ(options.m_listColumns,
+            (std::vector<ListColumn>{{"K", 60}, {"Author", 150}, {"", 100}, {"Year", 100}}));
+
   options.m_listColumns[1].heading.clear();
-  options.m_listColumns[3].heading.clear();
-  options.m_listColumns[2].width = 333;
+  options.m_listColumns[2] = {"Title", 333};
+  options.m_listColumns.resize(3);  // Year goes
   WriteUserOptions(file, options);
-  EXPECT_EQ(ReadUserOptions(file).m_listColumns,
-            (std::vector<ListColumn>{{"K", 60}, {"Title", 333}, {"Month", 100}}));
+  EXPECT_EQ(file.GetProfileString("List Headings", "Field1", "missing"), "");
+  EXPECT_EQ(file.GetProfileInt("List Headings", "FieldLength1", 0), 150);
+  EXPECT_EQ(file.GetProfileString("List Headings", "Field2"), "Title");
+  EXPECT_EQ(file.GetProfileInt("List Headings", "FieldLength2", 0), 333);
   EXPECT_EQ(file.GetProfileString("List Headings", "Field3", "missing"), "");
-  EXPECT_EQ(file.GetProfileString("List Headings", "Field4", "missing"), "");
+  EXPECT_EQ(ReadUserOptions(file).m_listColumns,
+            (std::vector<ListColumn>{{"K", 60}, {"", 150}, {"Title", 333}}));
 }
 
 TEST(UserOptions, StyleNameAndFolderOfAStyleFile) {
