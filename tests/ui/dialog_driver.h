@@ -6,9 +6,12 @@
 // closed with OK.
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "ui/dialog_runner.h"
@@ -43,4 +46,11 @@ inline void Type(QLineEdit* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-inline void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+/// Clicks a button; a check box or radio button on its mark, since a wide
+/// one reacts only where its mark and text are.
+inline void Click(QAbstractButton* button) {
+  const bool marked = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+  const QPoint at = marked ? QPoint(std::min(8, button->width() / 2), button->height() / 2)
+                           : button->rect().center();
+  QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
