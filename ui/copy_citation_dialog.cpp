@@ -12,19 +12,22 @@ constexpr int kKeysLines = 3;
 CCopyCitationDlg::CCopyCitationDlg(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::CopyCitationDialog>()) {
   m_ui->setupUi(this);
-  // The keys are one word joined by commas: it breaks anywhere, and a long
-  // list scrolls instead of growing the dialog.
+  // A long list of keys scrolls instead of growing the dialog.
   QPlainTextEdit* keys = m_ui->keysText;
   keys->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   keys->setFixedHeight(keys->fontMetrics().lineSpacing() * kKeysLines +
                        2 * static_cast<int>(keys->document()->documentMargin()));
   keys->viewport()->setAutoFillBackground(false);
+  keys->setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 CCopyCitationDlg::~CCopyCitationDlg() = default;
 
 void CCopyCitationDlg::showEvent(QShowEvent* event) {
-  m_ui->keysText->setPlainText(ToQString(m_strKeys));
+  // A zero-width space after each comma lets long lists break between keys.
+  QString keys = ToQString(m_strKeys);
+  keys.replace(QLatin1Char(','), QStringLiteral(",\u200B"));
+  m_ui->keysText->setPlainText(keys);
   m_ui->remarkEdit->setText(ToQString(m_strRemark));
   if (m_bNocite)
     m_ui->nociteRadio->setChecked(true);

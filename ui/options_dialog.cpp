@@ -40,6 +40,7 @@ COptionsDlg::COptionsDlg(CSettingsFile& settings, FileChooser& chooser, QWidget*
   table->setVerticalHeaderLabels(rows);
   table->horizontalHeader()->setSectionResizeMode(kHeadingColumn, QHeaderView::Stretch);
   table->horizontalHeader()->setSectionResizeMode(kWidthColumn, QHeaderView::ResizeToContents);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
 }
 
 COptionsDlg::~COptionsDlg() = default;

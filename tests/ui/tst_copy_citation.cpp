@@ -31,7 +31,7 @@ DialogRunner Answer(Mode mode, const QString& remark, QString* shownKeys = nullp
                     int* runs = nullptr) {
   return DriveDialog<CCopyCitationDlg>(
       [=](CCopyCitationDlg& dialog) {
-        if (shownKeys) *shownKeys = dialog.KeysText()->toPlainText();
+        if (shownKeys) *shownKeys = dialog.KeysText()->toPlainText().remove(QChar(0x200B));
         // Each command starts with the citation and no remark.
         QVERIFY(dialog.CiteButton()->isChecked());
         QVERIFY(dialog.RemarkEdit()->text().isEmpty());
