@@ -120,8 +120,12 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
     }
   }
 
-  const std::string path = choice.m_strFileName.empty() ? std::string()
-                                                        : AbsolutePath(choice.m_strFileName).string();
+  // A name without a folder goes beside the database, not wherever the
+  // program happened to be started.
+  const fs::path databaseFolder = AbsolutePath(document.GetPathName()).parent_path();
+  const std::string path = choice.m_strFileName.empty()
+                               ? std::string()
+                               : (databaseFolder / choice.m_strFileName).lexically_normal().string();
   // LaTeX text over the database would lose every record.
   if (!path.empty() && IsSameFile(path, document.GetPathName())) {
     messages.Warning("Could not create the file " + path + ". It is the database itself.");

@@ -42,7 +42,8 @@ std::string BibliographyArgument(const std::string& databasePath, const std::str
 /// in list order (empty for a record without one). The document must have
 /// been saved under a name, since LaTeX reads the file; a modified document
 /// is offered for saving first. Then the dialog, the settings "Print File"
-/// and "Print Style", and the file. True when the file was written; every
-/// failure has been told to the user.
+/// and "Print Style", and the file, which a relative name puts in the
+/// database's folder. True when the file was written; every failure has
+/// been told to the user.
 bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& selectedKeys,
                      const PrintFileDialog& runDialog);

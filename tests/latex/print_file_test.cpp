@@ -168,6 +168,16 @@ TEST_F(CreatePrintFileTest, StyleFileAndDatabaseInAnotherFolder) {
   EXPECT_EQ(m_settings.GetProfileString("Files", "Print Style"), "/usr/share/mine/thesis.bst");
 }
 
+TEST_F(CreatePrintFileTest, RelativeNameGoesBesideTheDatabase) {
+  std::filesystem::create_directory(m_folder / "out");
+  Answer("out/print.tex", "plain");
+  EXPECT_TRUE(Run({}));
+  EXPECT_NE(ReadBytes(m_folder / "out/print.tex").find("\\bibliography{" + m_folder.Path().string() +
+                                                       "/refs}"),
+            std::string::npos);
+  EXPECT_EQ(m_settings.GetProfileString("Files", "Print File"), "out/print.tex");
+}
+
 TEST_F(CreatePrintFileTest, UntitledDocumentIsRefusedBeforeTheDialog) {
   ASSERT_TRUE(m_doc->OnNewDocument());
   m_doc->SetPathName("", false);
