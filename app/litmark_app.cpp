@@ -236,6 +236,14 @@ bool CLitmarkApp::OpenRecentFile(int index) {
   return false;
 }
 
+bool CLitmarkApp::ReopenWithEncoding(const text::Encoding& encoding) {
+  const std::string path = Document().GetPathName();
+  if (path.empty() || !Document().SaveModified()) return false;
+  if (!Document().OnOpenDocument(path, encoding)) return false;
+  Document().SetPathName(path);
+  return true;
+}
+
 bool CLitmarkApp::OpenDocumentFile(const std::string& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path, error);

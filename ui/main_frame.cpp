@@ -63,7 +63,7 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord;
+         id == cmd::ViewRecord || (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
 QLabel* NewPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis) {
@@ -172,6 +172,11 @@ void CMainFrame::CreateMenus() {
         menu->addSeparator();
       } else if (id == cmd::FileMru1) {
         for (int mru = cmd::FileMru1; mru <= cmd::FileMru4; ++mru) menu->addAction(Action(mru));
+      } else if (id == cmd::FileReopenUtf8) {
+        QMenu* encodings = menu->addMenu(QStringLiteral("Reopen with &Encoding"));
+        connect(encodings, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        for (int reopen = cmd::FileReopenUtf8; reopen <= cmd::FileReopenKoi8r; ++reopen)
+          encodings->addAction(Action(reopen));
       } else {
         menu->addAction(Action(id));
       }
@@ -205,6 +210,8 @@ void CMainFrame::CreateStatusBar() {
                                                 "of records."));
   m_panes[kTypePane] = NewPane(bar, QStringLiteral("inproceedings  "),
                                QStringLiteral("The BibTeX entry type of the current record."));
+  m_panes[kEncodingPane] = NewPane(bar, QStringLiteral("ISO-8859-15"),
+                                   QStringLiteral("The code page the file is read and saved in."));
   m_panes[kCapsPane] = NewPane(bar, QStringLiteral("CAP"), QStringLiteral("Caps Lock is on."));
   m_panes[kNumPane] = NewPane(bar, QStringLiteral("NUM"), QStringLiteral("Num Lock is on."));
   m_panes[kScrollPane] =
@@ -468,6 +475,8 @@ void CMainFrame::UpdateStatusPanes() {
   m_strTypePane = db.TypeName();
   const QString type = ToQString(m_strTypePane);
   if (m_panes[kTypePane]->text() != type) m_panes[kTypePane]->setText(type);
+  const QString encoding = ToQString(db.m_encoding.DisplayName());
+  if (m_panes[kEncodingPane]->text() != encoding) m_panes[kEncodingPane]->setText(encoding);
   const LockKeyState locks = QueryLockKeys();
   m_panes[kCapsPane]->setText(locks.caps ? QStringLiteral("CAP") : QString());
   m_panes[kNumPane]->setText(locks.num ? QStringLiteral("NUM") : QString());

@@ -40,7 +40,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   static constexpr int kListViewId = 2;
 
   /// Status bar panes, left to right.
-  enum Pane { kMessagePane, kRecordPane, kTypePane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
+  enum Pane { kMessagePane, kRecordPane, kTypePane, kEncodingPane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
 
   /// Builds the window for the application's document (New has run) with
   /// its first view: the record form when formFactory is given, else the
