@@ -51,9 +51,11 @@ void CMainFrame::OnOptions() {
   CSettingsFile& file = m_app.Settings();
   COptionsDlg dialog(file, m_chooser, this);
   dialog.m_options = ReadUserOptions(file);
+  const std::vector<ListColumn> columns = dialog.m_options.m_listColumns;
   if (!m_runDialog(dialog)) return;
   WriteUserOptions(file, dialog.m_options);
-  if (m_pListView) m_pListView->ReloadColumns();
+  // Rebuilding the columns loses the selected rows; only new columns do.
+  if (m_pListView && ReadUserOptions(file).m_listColumns != columns) m_pListView->ReloadColumns();
 }
 
 void CMainFrame::OnPrintFile() {

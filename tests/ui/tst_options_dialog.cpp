@@ -112,6 +112,9 @@ void TestOptionsDialog::flagsShowOnlyExactTrueAndOkRewritesThem() {
 void TestOptionsDialog::everyControlRoundTrips() {
   FrameFixture fixture;
   CMainFrame& frame = StartWithSettings(fixture);
+  CBibList* list = frame.ListView();
+  list->selectionModel()->select(list->model()->index(1, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   frame.SetDialogRunner(DriveDialog<COptionsDlg>([](COptionsDlg& dialog) {
     Type(dialog.StyleEdit(), QStringLiteral("plain"));
     Type(dialog.AddFieldsEdit(), QStringLiteral("isbn, url doi"));
@@ -130,6 +133,8 @@ void TestOptionsDialog::everyControlRoundTrips() {
            {"Settings", "List Edit"}})
     QCOMPARE(s.GetProfileString(section, key), std::string("TRUE"));
   QCOMPARE(s.GetProfileString("Files", "Backup"), std::string("FALSE"));
+  // The columns stayed as they were, and so did the rows selected.
+  QCOMPARE(list->SelectedRowMask(), std::vector<char>({0, 1, 0}));
   // List Edit takes effect at once: Edit Copy is enabled in the list.
   frame.UpdateCommandStates();
   QVERIFY(frame.Action(cmd::EditCopy)->isEnabled());
