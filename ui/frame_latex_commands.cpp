@@ -1,6 +1,8 @@
 // The frame's commands that put LaTeX texts on the clipboard or in a file,
 // and Options, which edits the settings they read.
 
+#include "ui/main_frame.h"
+
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"
 #include "app/settings_keys.h"
@@ -9,7 +11,6 @@
 #include "model/messages.h"
 #include "ui/bib_list.h"
 #include "ui/copy_citation_dialog.h"
-#include "ui/main_frame.h"
 #include "ui/options_dialog.h"
 
 namespace {
