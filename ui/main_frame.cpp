@@ -32,6 +32,7 @@
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
 #include "ui/context_menu.h"
+#include "ui/document_commands.h"
 #include "ui/help_window.h"
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
@@ -119,8 +120,11 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
     : QMainWindow(parent),
       m_app(app),
       m_messages(messages),
+      m_chooser(chooser),
       m_formFactory(std::move(formFactory)),
       m_pAppCommands(std::make_unique<AppCommands>(app, *this, chooser)),
+      m_pDocumentCommands(std::make_unique<DocumentCommands>(app.Document(), *this, m_runDialog)),
+      m_pDocumentTarget(m_pDocumentCommands.get()),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
       m_pIdleTimer(new QTimer(this)) {
@@ -336,6 +340,9 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
   switch (id) {
     case cmd::FileImport:
     case cmd::RecordPaste:
+    case cmd::EditCopyCitation:
+    case cmd::EditOptions:
+    case cmd::PrintFile:
     case cmd::HelpTopics:
     case cmd::HelpContents:
     case cmd::Help:
@@ -375,6 +382,9 @@ void CMainFrame::ExecuteCommand(int id) {
     case cmd::RecordCut: OnRecordCut(); break;
     case cmd::RecordCopy: OnRecordCopy(); break;
     case cmd::RecordPaste: OnRecordPaste(); break;
+    case cmd::EditCopyCitation: OnCopyCitation(); break;
+    case cmd::EditOptions: OnOptions(); break;
+    case cmd::PrintFile: OnPrintFile(); break;
     case cmd::ViewList: OnViewList(); break;
     case cmd::ViewRecord: OnViewRecord(); break;
     case cmd::ViewToolbar: m_pToolBar->setVisible(m_pToolBar->isHidden()); break;
