@@ -31,6 +31,7 @@ class TestFrameFeedback : public QObject {
 
  private slots:
   void titleMarksUnsavedChangesAndSaveSaysWhatItSaved();
+  void aFileNameWithQtsMarkKeepsIt();
   void pastingAKeyTheDocumentHasSaysWhichRecordHasIt();
   void statusPanesAreWideEnoughForTheirTexts();
 };
@@ -52,6 +53,15 @@ void TestFrameFeedback::titleMarksUnsavedChangesAndSaveSaysWhatItSaved() {
   QCOMPARE(frame.PaneText(CMainFrame::kMessagePane), QStringLiteral("Saved refs.bib (2 records)."));
   QVERIFY(fixture.m_messages.m_entries.empty());
   QCOMPARE(fixture.ReadFile("refs.bib").find("smith99"), std::string::npos);
+}
+
+void TestFrameFeedback::aFileNameWithQtsMarkKeepsIt() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kThreeRecords, "odd[*].bib");
+  QCOMPARE(fixture.ShownTitle(), QStringLiteral("odd[*].bib - Litmark"));
+  fixture.Doc().SetModifiedFlag(true);
+  frame.UpdateTitle();
+  QCOMPARE(fixture.ShownTitle(), QStringLiteral("odd[*].bib* - Litmark"));
 }
 
 void TestFrameFeedback::pastingAKeyTheDocumentHasSaysWhichRecordHasIt() {
