@@ -1,26 +1,17 @@
 #include "ui/dialog_units.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <cmath>
+#include <QString>
 
-DialogUnits::DialogUnits(const QFont& font) {
-  // The average over the letters, not the font's own average width: that
-  // one includes digits and punctuation and differs widely between fonts.
-  const QFontMetricsF metrics(font);
-  static const QString letters =
+int DialogUnitsToPixelsX(const QFontMetrics& metrics, int units) {
+  // The average width the desktop's dialog units are measured in: that of
+  // the 52 Latin letters, rounded.
+  static const QString kLetters =
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  m_averageWidth = metrics.horizontalAdvance(letters) / letters.size();
-  m_nFontHeight = static_cast<int>(std::ceil(metrics.height()));
+  const int average = (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
+  return (units * average + 2) / 4;
 }
 
-int DialogUnits::X(int units) const {
-  return static_cast<int>(std::lround(units * m_averageWidth / 4.0));
-}
-
-int DialogUnits::Y(int units) const {
-  return static_cast<int>(std::lround(units * m_nFontHeight / 8.0));
-}
+int DialogUnits::Y(int units) const { return (units * m_metrics.height() + 4) / 8; }
 
 QRect DialogUnits::Rect(int x, int y, int width, int height) const {
   return QRect(X(x), Y(y), X(width), Y(height));

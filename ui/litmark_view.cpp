@@ -37,7 +37,7 @@ CLitmarkView::CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* pa
       m_frame(frame),
       m_units(font()),
       m_pForm(new QWidget),
-      m_runDialog([](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }) {
+      m_runDialog(RunModalDialog) {
   m_focus.view = this;
   setWidget(m_pForm);  // the scroll area owns the form
   setWidgetResizable(false);

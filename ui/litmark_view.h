@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/dialog_runner.h"
 #include "ui/dialog_units.h"
 #include "ui/field_controls.h"
 #include "ui/record_form_view.h"
@@ -32,10 +33,6 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
 
  public:
   static constexpr int kRowCount = 30;
-
-  /// Runs a modal dialog; true when it was closed with OK. Tests replace it
-  /// to answer the dialog without a modal loop.
-  using DialogRunner = std::function<bool(QDialog& dialog)>;
 
   CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* parent);
   ~CLitmarkView() override;
@@ -98,6 +95,8 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   void OnAddField();
   void OnEditField();
 
+  /// Replaces how the form's dialogs are run (tests answer them without a
+  /// modal loop).
   void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
 
   // What tests look at.

@@ -136,7 +136,7 @@ bool CLitmarkView::HandleFieldKey(int key) {
 void CLitmarkView::MoveTo(const std::function<void(CBibDatabase&)>& go) {
   CollectModified();
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecord();
+  m_pDatabase->StoreRecordCheckingKey();
   go(*m_pDatabase);
   ShowCurrentRecord();
 }
@@ -165,7 +165,7 @@ void CLitmarkView::ShowCurrentRecord() {
 }
 
 void CLitmarkView::OnRecordUpdate() {
-  if (UpdateRecord(true)) m_pDatabase->StoreRecord();
+  if (UpdateRecord(true)) m_pDatabase->StoreRecordCheckingKey();
 }
 
 void CLitmarkView::OnRecordRestore() {
@@ -205,7 +205,7 @@ void CLitmarkView::OnFieldComboSelect(int index) {
   }
   const int type = m_pTypeCombo->currentData().toInt();
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecord();
+  m_pDatabase->StoreRecordCheckingKey();
   m_pDatabase->ChangeType(type);
   m_document.SetModifiedFlag();
   m_document.UpdateAllViews(this);
@@ -254,7 +254,7 @@ void CLitmarkView::OnFindRecord() {
 
 void CLitmarkView::OnSelectRecord() {
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecord();
+  m_pDatabase->StoreRecordCheckingKey();
   CSelectRecordDlg dialog(*m_pDatabase, this);
   if (!m_runDialog(dialog)) return;
   m_pDatabase->GoToNumber(dialog.m_nRecord, true);
@@ -297,7 +297,7 @@ void CLitmarkView::OnFileSave(bool saveAs) {
 bool CLitmarkView::AddOrInsert(bool insert) {
   if (!UpdateRecord(true)) return false;
   CBibDatabase& db = *m_pDatabase;
-  db.StoreRecord();
+  db.StoreRecordCheckingKey();
   if (insert)
     db.InsertRecord(true);
   else
@@ -328,7 +328,7 @@ void CLitmarkView::CutCurrentRecord() {
 void CLitmarkView::CopyCurrentRecord() {
   CollectModified();
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecord();
+  m_pDatabase->StoreRecordCheckingKey();
   m_frame.PutClipboardText(RecordText(*m_pDatabase), false);
 }
 

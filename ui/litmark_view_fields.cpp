@@ -16,7 +16,7 @@
 void CLitmarkView::OnEditLabels() {
   // What was typed is kept: the form is built again from the stored record.
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecord();
+  m_pDatabase->StoreRecordCheckingKey();
   for (const Row& r : m_rows) {
     QWidget* side = m_bEditLabels ? static_cast<QWidget*>(r.names) : r.label;
     if (side) side->hide();
@@ -36,7 +36,7 @@ void CLitmarkView::OnFieldNameSelected(int row) {
   const int chosen = names->currentIndex();
   if (chosen == row || chosen < 0) return;
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecord();
+  m_pDatabase->StoreRecordCheckingKey();
   m_pDatabase->SwapFields(row, chosen);
   // The texts have moved: a close must not drop that without asking.
   m_document.SetModifiedFlag();
@@ -48,7 +48,7 @@ void CLitmarkView::OnFieldNameSelected(int row) {
 void CLitmarkView::OnAddField() {
   if (!UpdateRecord(true)) return;
   CBibDatabase& db = *m_pDatabase;
-  db.StoreRecord();
+  db.StoreRecordCheckingKey();
   CAddFieldDlg dialog(m_document.Settings(), m_document.GetMessages(), this);
   if (!m_runDialog(dialog)) return;
   m_focus.undoAvailable = false;

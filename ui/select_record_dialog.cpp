@@ -1,51 +1,17 @@
 #include "ui/select_record_dialog.h"
 
-#include <QApplication>
 #include <QListWidget>
-#include <QPainter>
-#include <QStyledItemDelegate>
-#include <QTextOption>
 
 #include "model/bib_database.h"
 #include "model/text.h"
 #include "ui/dialog_units.h"
 #include "ui/qt_text.h"
+#include "ui/tab_stop_delegate.h"
 #include "ui_select_record_dialog.h"
 
 namespace {
 
 constexpr int kTabStopUnits = 80;
-
-// Draws a line's tab characters as jumps to the next tab stop, as a list
-// box does; Qt's own delegate shows them as blanks.
-class TabStopDelegate final : public QStyledItemDelegate {
- public:
-  TabStopDelegate(int tabStop, QObject* parent) : QStyledItemDelegate(parent), m_nTabStop(tabStop) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    QStyleOptionViewItem item = option;
-    initStyleOption(&item, index);
-    const QString text = item.text;
-    item.text.clear();
-    const QStyle* style = item.widget ? item.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
-
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, item.widget);
-    QTextOption layout(Qt::AlignLeft | Qt::AlignVCenter);
-    layout.setTabStopDistance(m_nTabStop);
-    layout.setWrapMode(QTextOption::NoWrap);
-    painter->save();
-    painter->setPen(item.palette.color(QPalette::Normal, item.state & QStyle::State_Selected
-                                                             ? QPalette::HighlightedText
-                                                             : QPalette::Text));
-    painter->drawText(QRectF(area.adjusted(2, 0, -2, 0)), text, layout);
-    painter->restore();
-  }
-
- private:
-  int m_nTabStop;
-};
 
 }  // namespace
 
@@ -53,7 +19,8 @@ CSelectRecordDlg::CSelectRecordDlg(CBibDatabase& db, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::SelectRecordDialog>()), m_pDatabase(&db) {
   m_ui->setupUi(this);
   QListWidget* list = m_ui->recordList;
-  list->setItemDelegate(new TabStopDelegate(DialogUnits(list->font()).X(kTabStopUnits), list));
+  list->setItemDelegate(
+      new TabStopDelegate(DialogUnitsToPixelsX(list->fontMetrics(), kTabStopUnits), list));
   // The records are read where they lie: the cursor and the working record
   // stay as they are.
   QStringList lines;
