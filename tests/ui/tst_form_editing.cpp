@@ -40,6 +40,7 @@ class TestFormEditing : public QObject {
   void keyCheckSelectsTheFirstBadCharacter();
   void fieldWarningComesBeforeTheKeyWarning();
   void keyAloneDoesNotMarkTheDocumentModified();
+  void leavingARecordWithAnotherRecordsKeySaysSo();
   void undoTakesBackTheLastChangedFieldOnly();
   void undoKeysBelongToTheCommand();
   void tabAndShiftTabMoveBetweenFields();
@@ -128,6 +129,18 @@ void TestFormEditing::keyAloneDoesNotMarkTheDocumentModified() {
   QTest::keyClick(fixture.Edit(1), Qt::Key_PageDown);
   QVERIFY(fixture.Doc().IsModified());
   QCOMPARE(fixture.Db().RecordAt(1)->FieldRef(1), std::string("Two, revised"));
+}
+
+void TestFormEditing::leavingARecordWithAnotherRecordsKeySaysSo() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  TypeInto(fixture.KeyWidget(), QStringLiteral("jones01"));
+  QTest::keyClick(fixture.KeyWidget(), Qt::Key_PageDown);
+  QCOMPARE(fixture.Db().m_nRecord, 2);
+  QCOMPARE(fixture.m_messages.m_statuses,
+           std::vector<std::string>{"Key jones01 is also used by record 2."});
+  QTest::keyClick(fixture.Edit(0), Qt::Key_PageDown);  // this record's key is its own
+  QCOMPARE(fixture.m_messages.m_statuses.size(), std::size_t{1});
 }
 
 void TestFormEditing::undoTakesBackTheLastChangedFieldOnly() {
