@@ -138,6 +138,7 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   void SelectWorkingType();
   void SetScrollHeight(int height);
   void FocusEdit(int index);
+  void ScrollIntoView(QWidget* control);
   int EditRightEdge() const;
   bool AddOrInsert(bool insert);
   void MoveTo(const std::function<void(CBibDatabase&)>& go);

@@ -101,7 +101,15 @@ void CLitmarkView::FocusEdit(int index) {
   CFieldEdit* edit = Target(index);
   m_focus.current = edit->Index();
   edit->Widget()->setFocus(Qt::OtherFocusReason);
-  ensureWidgetVisible(edit->Widget(), 0, 0);
+  ScrollIntoView(edit->Widget());
+}
+
+void CLitmarkView::ScrollIntoView(QWidget* control) {
+  // The whole control, not only its caret as ensureWidgetVisible would;
+  // its top when it is taller than the view.
+  const QRect place(control->mapTo(m_pForm, QPoint(0, 0)), control->size());
+  ensureVisible(place.left(), place.top() + place.height(), 0, 0);
+  ensureVisible(place.left(), place.top(), 0, 0);
 }
 
 void CLitmarkView::NextField() {

@@ -137,9 +137,15 @@ void TestFormFields::swapWithKeepTogetherMovesTheFields() {
 void TestFormFields::addFieldAddsToEveryRecordOfTheType() {
   FormFixture fixture;
   CLitmarkView& form = fixture.OpenInForm(kTwoArticles, 3);
+  fixture.Frame().resize(fixture.Frame().width(), 400);  // the rows do not fit
+  QApplication::processEvents();
   fixture.m_dialogAnswer = AddFieldAnswer(QStringLiteral("ISBN"));
   QTest::keyClick(fixture.Edit(0), Qt::Key_D, Qt::ControlModifier);
   QCOMPARE(fixture.m_nDialogs, 1);
+  // The new row is scrolled into view, all of it.
+  const QRect shown(fixture.Edit(15)->mapTo(form.viewport(), QPoint(0, 0)),
+                    fixture.Edit(15)->size());
+  QVERIFY(form.viewport()->rect().contains(shown));
   QCOMPARE(fixture.Db().FieldName(15), std::string("isbn"));
   QCOMPARE(form.m_nVisibleRows, 16);
   QCOMPARE(form.Label(15)->text(), QStringLiteral("isbn"));  // no kind letter
