@@ -2,6 +2,8 @@
 // between fields and records, the clipboard and Undo, the type change, Find
 // and Select Record, Sort and Save, and the frame's record commands.
 
+#include "ui/litmark_view.h"
+
 #include <QDialog>
 
 #include "app/litmark_app.h"
@@ -13,7 +15,6 @@
 #include "model/record_checks.h"
 #include "model/text.h"
 #include "ui/find_record_dialog.h"
-#include "ui/litmark_view.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
 #include "ui/select_record_dialog.h"

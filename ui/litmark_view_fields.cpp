@@ -1,6 +1,8 @@
 // The record form's commands on the fields of an entry type: the
 // edit-labels mode with its field swap, Add Field and Edit Field.
 
+#include "ui/litmark_view.h"
+
 #include <QLabel>
 
 #include "app/litmark_doc.h"
@@ -10,7 +12,6 @@
 #include "model/text.h"
 #include "ui/add_field_dialog.h"
 #include "ui/edit_field_dialog.h"
-#include "ui/litmark_view.h"
 #include "ui/qt_text.h"
 
 void CLitmarkView::OnEditLabels() {
