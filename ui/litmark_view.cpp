@@ -49,6 +49,7 @@ CLitmarkView::CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* pa
   auto* keyEdit = new FieldLineEdit(&m_focus, -1, m_pForm);
   keyEdit->setGeometry(m_units.Rect(60, 10, 138, 12));
   keyEdit->setWhatsThis(QStringLiteral("The record's citation key."));
+  keyEdit->setAccessibleName(QStringLiteral("Name"));
   m_pKeyEdit = keyEdit;
   auto* typeLabel = new QLabel(QStringLiteral("Type"), m_pForm);
   typeLabel->setGeometry(m_units.Rect(202, 0, 30, 9));
@@ -176,6 +177,8 @@ void CLitmarkView::DoDataExchange(bool save) {
       db.m_work.SetField(j, edit.Value());
     else
       edit.SetValue(db.FieldValue(j));
+    const QString name = ToQString(db.FieldName(j));
+    if (edit.Widget()->accessibleName() != name) edit.Widget()->setAccessibleName(name);
     if (m_bEditLabels) {
       BindNames(j);
     } else {
