@@ -33,6 +33,8 @@ constexpr std::array kCommands = {
     CommandInfo{FileReopenKoi8r, "File", "KOI8-R", "", false, "Open the file again, reading it as KOI8-R"},
     CommandInfo{FileImport, "File", "&Import...\tCtrl+I", "Ctrl+I", false,
                 "Import Bibliography From LaTeX file"},
+    CommandInfo{PrintFile, "File", "Print &File...", "", false,
+                "Create LaTeX file for printing all/selected citations"},
     CommandInfo{FileMru1, "File", "Recent File", "", false, "Open this document"},
     CommandInfo{FileMru2, "File", "Recent File", "", false, "Open this document"},
     CommandInfo{FileMru3, "File", "Recent File", "", false, "Open this document"},
@@ -95,8 +97,6 @@ constexpr std::array kCommands = {
     CommandInfo{AppAbout, "Help", "&About Litmark...", "", false,
                 "Display program information and version number"},
     // Commands without a menu item
-    CommandInfo{PrintFile, "", "Print File", "", false,
-                "Create LaTeX file for printing all/selected citations"},
     CommandInfo{SelectRecord, "", "Select Record", "Ctrl+G", false, "Select Record From List"},
     CommandInfo{UpdateRecord, "", "Update Record", "Ctrl+U", false, "Update Changes to Record"},
     CommandInfo{EditLabels, "", "Edit Labels", "Ctrl+L", false, "Edit field labels"},
@@ -113,7 +113,7 @@ constexpr std::array kCommands = {
 
 constexpr std::array kFileItems = {
     int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8}, 0,
-    int{FileImport}, 0,
+    int{FileImport}, int{PrintFile}, 0,
     int{FileMru1}, 0, int{AppExit}};
 constexpr std::array kEditItems = {
     int{EditUndo}, 0, int{EditCut}, int{EditCopy}, int{EditCopyCitation}, int{EditPaste},
