@@ -547,14 +547,14 @@ class FileReader {
 }  // namespace
 
 int ReadFile(CBibDatabase& db, std::string_view fileBytes,
-             const std::optional<text::Encoding>& encoding) {
+             const std::optional<text::Encoding>& encoding, const reader::PieceOptions& pieces) {
   // A read into a database that already holds records is an import: it
   // neither changes the database's encoding nor keeps an unread rest, since
   // the imported file is not the one that will be written.
   const bool intoEmpty = db.IsEmpty();
   // Valid UTF-8 is read in place (unless another encoding is asked for);
   // only other files need a decoded copy.
-  const bool inPlace = (!encoding || encoding->IsUtf8()) && reader::IsValidUtf8InPieces(fileBytes);
+  const bool inPlace = (!encoding || encoding->IsUtf8()) && reader::IsValidUtf8InPieces(fileBytes, pieces);
   text::Decoded decoded;
   if (!inPlace)
     decoded = encoding ? text::DecodeFileBytes(fileBytes, *encoding) : text::DecodeFileBytes(fileBytes);
@@ -562,7 +562,7 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
     db.m_encoding = inPlace ? text::Encoding::Utf8() : decoded.encoding;
     db.m_nStrayBytes = inPlace ? 0 : decoded.strayBytes;
   }
-  reader::ReadTextInPieces(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty);
+  reader::ReadTextInPieces(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty, pieces);
   if (db.IsEmpty()) db.AddRecord(false, false);
   return 1;
 }

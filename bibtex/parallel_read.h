@@ -22,6 +22,13 @@ struct PieceOptions {
   /// Read in one go when the threads turn out to have about one core between
   /// them; off, the pieces are read however few cores there are.
   bool measureCores = true;
+
+  /// Options under which every text is read in one go.
+  static PieceOptions InOneGo() {
+    PieceOptions options;
+    options.minPieceBytes = static_cast<std::size_t>(-1);
+    return options;
+  }
 };
 
 /// How a read in pieces went.

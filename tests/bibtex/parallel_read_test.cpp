@@ -333,22 +333,37 @@ TEST(ParallelRead, PiecesAreTakenOverWhereTheyCanBe) {
   }
 }
 
-// ReadFile reads a large file in pieces by itself; the result is the
-// read in one go.
+// ReadFile reads a large file in pieces by itself, in whatever line ends and
+// code page: the result is its read in one go, with everything ReadFile
+// sets up for the read (encoding, stray bytes) as well.
 TEST(ParallelRead, ReadFileOfALargeFileReadsAsInOneGo) {
-  std::string text;
-  for (unsigned part = 0; text.size() < 1200 * 1024; ++part) text += SyntheticBib(100 + part, 400);
-  RecordingMessages messages;
-  CBibDatabase definitions(&messages);
-  ReadFile(definitions, kDefaultDefinitions);
-  CBibDatabase records(&messages);
-  records.m_pTypes = &definitions;
-  ReadFile(records, text);
-
-  const Result once = Read(text, {}, nullptr);
-  const std::string state = StateOf(records);
-  EXPECT_TRUE(once.state == state) << FirstDifference(once.state, state);
-  EXPECT_TRUE(once.messages == messages.m_entries) << Messages(messages.m_entries);
+  std::string lf;
+  for (unsigned part = 0; lf.size() < 1200 * 1024; ++part) lf += SyntheticBib(100 + part, 400);
+  std::string crlf;
+  for (unsigned part = 0; crlf.size() < 1200 * 1024; ++part) crlf += SyntheticBib(200 + part, 400, true);
+  std::string stray = lf;
+  stray.insert(stray.size() / 2, "\xA9 stray byte");
+  const struct {
+    const char* name;
+    const std::string& bytes;
+  } files[] = {{"line feeds", lf}, {"carriage returns and line feeds", crlf}, {"a stray byte", stray}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    std::string states[2];
+    std::vector<RecordingMessages::Entry> messages[2];
+    for (int inPieces = 0; inPieces < 2; ++inPieces) {
+      RecordingMessages recorder;
+      CBibDatabase definitions(&recorder);
+      ReadFile(definitions, kDefaultDefinitions);
+      CBibDatabase records(&recorder);
+      records.m_pTypes = &definitions;
+      ReadFile(records, file.bytes, std::nullopt, inPieces ? Pieces(8) : reader::PieceOptions::InOneGo());
+      states[inPieces] = StateOf(records);
+      messages[inPieces] = recorder.m_entries;
+    }
+    EXPECT_TRUE(states[0] == states[1]) << FirstDifference(states[0], states[1]);
+    EXPECT_TRUE(messages[0] == messages[1]) << Messages(messages[1]);
+  }
 }
 
 // Checked in pieces, bytes are valid UTF-8 exactly when they are as a whole:
