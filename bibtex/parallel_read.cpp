@@ -482,10 +482,11 @@ class PieceReader {
     return !run.records.IsEmpty() && m_db.m_strError.empty();
   }
 
+  // The piece's records follow those taken over before, with the cursor
+  // where its read left it; its macros and preamble text follow theirs.
   void TakeOver(PieceRun& run) {
-    CBibRecord* const first = run.records.RecordAt(0);
     const int before = m_db.GetCount();
-    if (first) {
+    if (!run.records.IsEmpty()) {
       m_db.m_posCurrent = run.records.m_posCurrent < 0 ? -1 : before + run.records.m_posCurrent;
       m_db.m_nRecord = before + run.records.m_nRecord;
       m_db.m_bBOF = run.records.m_bBOF;
