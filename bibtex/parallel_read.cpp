@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <new>
 #include <string>
@@ -194,28 +193,18 @@ void InParallel(std::size_t count, unsigned threads, const std::function<void(st
   worker();
 }
 
-// The number of cores that threads threads get: they all start work(i) at
-// once, and the processor time they take is compared with the time that
-// passes.
-double CoresFor(unsigned threads, const std::function<void(std::size_t)>& work) {
-  std::latch ready(threads);
-  std::clock_t cpuStart = 0;
-  std::chrono::steady_clock::time_point wallStart;
-  {
-    std::vector<std::jthread> pool;
-    pool.reserve(threads - 1);
-    for (unsigned h = 1; h < threads; ++h) pool.emplace_back([&, h] {
-      ready.arrive_and_wait();
-      work(h);
-    });
-    ready.arrive_and_wait();
-    cpuStart = std::clock();
-    wallStart = std::chrono::steady_clock::now();
-    work(0);
-  }
+// Runs work(i) for i = 0 .. count - 1 as InParallel does, and gives the
+// number of cores the threads had on average: the processor time they took
+// over the time that passed. (Threads started afresh are spread over the
+// idle cores; threads woken together tend to be kept on the waker's core
+// for a while, which would say "one".)
+double CoresFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
+  const std::clock_t cpuStart = std::clock();
+  const auto wallStart = std::chrono::steady_clock::now();
+  InParallel(count, threads, work);
   const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  return wall > 0 ? std::min<double>(cpu / wall, threads) : threads;
+  return wall > 0 ? cpu / wall : threads;
 }
 
 // The characters of field names (those CheckKey lets through, less white
@@ -356,7 +345,7 @@ class PieceReader {
     const std::size_t first = std::min<std::size_t>(m_threads, m_pieces.size());
     if (!m_measureCores)
       InParallel(first, m_threads, guess);
-    else if (CoresFor(static_cast<unsigned>(first), guess) < kFewestCores)
+    else if (CoresFor(first, m_threads, guess) < kFewestCores)
       return false;
     InParallel(m_pieces.size() - first, m_threads, [&](std::size_t i) { guess(first + i); });
     for (Piece& piece : m_pieces) {
