@@ -341,7 +341,14 @@ class PieceReader {
   // pieces, one a thread, tell how many cores the threads get.
   bool GuessBases() {
     TypeFields fields = FieldsOf(*m_db.m_pTypes);
-    const auto guess = [&](std::size_t k) { Guess(m_pieces[k], fields); };
+    // A guess that runs out of memory is no guess; the read finds the names.
+    const auto guess = [&](std::size_t k) {
+      try {
+        Guess(m_pieces[k], fields);
+      } catch (...) {
+        m_pieces[k].guessed.clear();
+      }
+    };
     const std::size_t first = std::min<std::size_t>(m_threads, m_pieces.size());
     if (!m_measureCores)
       InParallel(first, m_threads, guess);
