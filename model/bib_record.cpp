@@ -6,18 +6,39 @@ const std::string kNoText;
 
 void CBibRecord::SetField(int i, std::string_view value) {
   if (i >= 0 && i < FieldCount()) {
-    m_aFields[static_cast<std::size_t>(i)].m_strValue.assign(value);
+    CBibField& field = m_aFields[static_cast<std::size_t>(i)];
+    field.m_strValue.assign(value);
+    if (!value.empty()) field.m_bPresentEmpty = false;
   } else if (i == FieldCount()) {
-    m_aFields.push_back(CBibField{i, std::string(value)});
+    m_aFields.push_back(CBibField{i, false, std::string(value)});
   }
 }
 
 void CBibRecord::SetField(int i, std::string&& value) {
   if (i >= 0 && i < FieldCount()) {
-    m_aFields[static_cast<std::size_t>(i)].m_strValue = std::move(value);
+    CBibField& field = m_aFields[static_cast<std::size_t>(i)];
+    if (!value.empty()) field.m_bPresentEmpty = false;
+    field.m_strValue = std::move(value);
   } else if (i == FieldCount()) {
-    m_aFields.push_back(CBibField{i, std::move(value)});
+    m_aFields.push_back(CBibField{i, false, std::move(value)});
   }
+}
+
+bool CBibRecord::IsPresentEmpty(int i) const {
+  return i >= 0 && i < FieldCount() && m_aFields[static_cast<std::size_t>(i)].m_bPresentEmpty;
+}
+
+void CBibRecord::MarkPresentEmpty(int i, bool present) {
+  if (i == FieldCount()) m_aFields.push_back(CBibField{i, false, std::string()});
+  if (i < 0 || i >= FieldCount()) return;
+  CBibField& field = m_aFields[static_cast<std::size_t>(i)];
+  if (present) field.m_strValue.clear();
+  field.m_bPresentEmpty = present;
+}
+
+void CBibRecord::CopyField(int i, const CBibRecord& from, int j) {
+  SetField(i, from.FieldRef(j));
+  MarkPresentEmpty(i, from.IsPresentEmpty(j));
 }
 
 const std::string& CBibRecord::FieldRef(int i) const {
