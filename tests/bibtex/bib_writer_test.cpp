@@ -63,6 +63,16 @@ TEST_F(WriterTest, EnclosesEachKindOfValueSoThatItReadsBack) {
       {"leading space stays inside the braces", " x", "title={ x}"},
       {"accents become TeX forms", "Über Ça", "title={{\\\"U}ber {\\c{C}}a}"},
       {"accents in a raw value", "#Ä", "title= {\\\"A}"},
+      // BibTeX stops at a raw value it cannot read and loses the fields
+      // after it: such a value goes in braces.
+      {"raw value that is no BibTeX value", "#12--15", "title={12--15}"},
+      {"raw pieces without a number sign", "#a b", "title={a b}"},
+      {"raw value ending in a number sign", "#a #", "title={a #}"},
+      {"raw macro name written with a TeX form", "#caf\xC3\xA9", "title={caf{\\'e}}"},
+      {"raw value whose braces do not balance stays bare", "#a # {b", "title= a # {b"},
+      {"raw value of every kind of piece", "#\"q\" # {b} # 12 # m-2", "title= \"q\" # {b} # 12 # m-2"},
+      {"quoted parts without a number sign", "\"a\" \"b\"", "title={\"a\" \"b\"}"},
+      {"quoted part then other text", "\"a\". b", "title={\"a\". b}"},
   };
   for (const auto& c : cases) {
     records.Clear();
@@ -102,6 +112,17 @@ TEST_F(WriterTest, EmptyFieldsAreLeftOutAndOrderIsTheTypes) {
     if (i != 2 && i != 7 && i != 14) expected += ",\n\tf" + std::to_string(i) + "={v}";
   expected += "\n}\n\n";
   EXPECT_EQ(text, expected);
+}
+
+TEST_F(WriterTest, FieldsPresentWithAnEmptyValueAreWrittenEmptyInTypeOrder) {
+  AddRecordWith(records, kArticle, "k", {{"title", "T"}});
+  records.m_work.MarkPresentEmpty(10, true);  // key
+  records.m_work.MarkPresentEmpty(2, true);   // journal
+  records.StoreRecord();
+  EXPECT_EQ(RecordText(records), "@article{k,\n\ttitle={T},\n\tjournal={},\n\tkey={}\n}\n\n");
+  AddRecordWith(records, kArticle, "", {});
+  records.m_work.MarkPresentEmpty(10, true);
+  EXPECT_FALSE(IsEmptyRecord(records));
 }
 
 TEST_F(WriterTest, RecordWithKeyOnlyIsThreeLinesAndWithNeitherIsNothing) {
@@ -164,6 +185,11 @@ TEST_F(WriterTest, MacroValuesAreEnclosedSoThatTheyReadBack) {
       {"say \"hi\"", "@STRING{ m = {say \"hi\"}}\n"},
       {"", "@STRING{ m = \"\"}\n"},
       {"Ça", "@STRING{ m = \"Ça\"}\n"},  // as stored, no TeX forms
+      {"  spaced  ", "@STRING{ m = \"  spaced  \"}\n"},
+      {"#12--15", "@STRING{ m = \"12--15\"}\n"},
+      {"#a \"b\"", "@STRING{ m = {a \"b\"}}\n"},
+      {"#a # {b", "@STRING{ m =  a # {b}\n"},
+      {"\"a\" \"b\"", "@STRING{ m = {\"a\" \"b\"}}\n"},
   };
   for (const auto& c : cases) {
     records.Clear();
