@@ -24,10 +24,6 @@ void CBibRecord::SetField(int i, std::string&& value) {
   }
 }
 
-bool CBibRecord::IsPresentEmpty(int i) const {
-  return i >= 0 && i < FieldCount() && m_aFields[static_cast<std::size_t>(i)].m_bPresentEmpty;
-}
-
 void CBibRecord::MarkPresentEmpty(int i, bool present) {
   if (i == FieldCount()) m_aFields.push_back(CBibField{i, false, std::string()});
   if (i < 0 || i >= FieldCount()) return;
@@ -37,8 +33,15 @@ void CBibRecord::MarkPresentEmpty(int i, bool present) {
 }
 
 void CBibRecord::CopyField(int i, const CBibRecord& from, int j) {
-  SetField(i, from.FieldRef(j));
-  MarkPresentEmpty(i, from.IsPresentEmpty(j));
+  const std::string& value = from.FieldRef(j);
+  const bool present = from.IsPresentEmpty(j);
+  if (i >= 0 && i < FieldCount()) {
+    CBibField& field = m_aFields[static_cast<std::size_t>(i)];
+    field.m_strValue.assign(value);
+    field.m_bPresentEmpty = present;
+  } else if (i == FieldCount()) {
+    m_aFields.push_back(CBibField{i, present, value});
+  }
 }
 
 const std::string& CBibRecord::FieldRef(int i) const {

@@ -36,7 +36,9 @@ class CBibRecord {
   int FieldCount() const { return static_cast<int>(m_aFields.size()); }
 
   /// True when slot i is a field that is present with an empty value.
-  bool IsPresentEmpty(int i) const;
+  bool IsPresentEmpty(int i) const {
+    return i >= 0 && i < FieldCount() && m_aFields[static_cast<std::size_t>(i)].m_bPresentEmpty;
+  }
   /// Sets or clears the present-empty mark of slot i; setting it also
   /// empties the slot. i == count appends an empty slot first; any other
   /// position is ignored.
