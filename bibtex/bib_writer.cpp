@@ -6,6 +6,7 @@
 
 #include "bibtex/reader_scan.h"
 #include "bibtex/tex_accents.h"
+#include "bibtex/value_syntax.h"
 #include "model/bib_database.h"
 #include "model/text.h"
 
@@ -20,73 +21,6 @@ bool ReadsBackBare(std::string_view value) {
   entryEnd.push_back('}');
   const reader::ScannedValue read = reader::ScanValue(entryEnd, 0);
   return !read.error && !read.marked && read.next == value.size() && read.text == value;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A character BibTeX takes into a macro name.
-bool IsMacroNameChar(char c) {
-  if (static_cast<unsigned char>(c) <= ' ') return false;
-  return std::string_view("\"#%'(),={}").find(c) == std::string_view::npos;
-}
-
-// One past the end of the quoted string or braced group that opens at
-// text[at], as BibTeX reads it: every brace counts, and a quote ends a
-// quoted string only outside braces. kNone when it is not closed.
-std::size_t EndOfGroup(std::string_view text, std::size_t at) {
-  const bool quoted = text[at] == '"';
-  int depth = quoted ? 0 : 1;
-  for (std::size_t i = at + 1; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '{') {
-      ++depth;
-    } else if (c == '}') {
-      if (--depth < 0) return reader::kNone;
-      if (depth == 0 && !quoted) return i + 1;
-    } else if (c == '"' && quoted && depth == 0) {
-      return i + 1;
-    }
-  }
-  return reader::kNone;
-}
-
-// True when BibTeX reads text, written bare, as a value: pieces joined by
-// "#", each a quoted string, a braced group, a number or a macro name.
-// Anything else makes BibTeX stop reading the entry there and lose every
-// field after it.
-bool IsBibTeXValue(std::string_view text) {
-  std::size_t i = 0;
-  for (;;) {
-    i = reader::SkipWhite(text, i);
-    if (i >= text.size()) return false;
-    const char c = text[i];
-    if (c == '"' || c == '{') {
-      i = EndOfGroup(text, i);
-      if (i == reader::kNone) return false;
-    } else if (IsDigit(c)) {
-      while (i < text.size() && IsDigit(text[i])) ++i;
-    } else if (IsMacroNameChar(c)) {
-      while (i < text.size() && IsMacroNameChar(text[i])) ++i;
-    } else {
-      return false;
-    }
-    i = reader::SkipWhite(text, i);
-    if (i >= text.size()) return true;
-    if (text[i] != '#') return false;
-    ++i;
-  }
-}
-
-bool BracesBalance(std::string_view text) {
-  int depth = 0;
-  for (const char c : text) {
-    if (c == '{') {
-      ++depth;
-    } else if (c == '}' && --depth < 0) {
-      return false;
-    }
-  }
-  return depth == 0;
 }
 
 void AppendBraced(std::string_view value, std::string& out) {
