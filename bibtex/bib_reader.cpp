@@ -126,7 +126,11 @@ class EntryParser {
       const std::size_t close = reader::FindUnmatchedClose(m_text, m_pos);
       if (close != kNone) end = close + 1;
     }
-    const std::string_view entry = m_asWritten.substr(m_entryStart, end - m_entryStart);
+    // Only an entry that is the whole entry text has brackets of its own in
+    // the file; one inside another entry is in brace form and may end at the
+    // bracket of the entry around it.
+    const std::string_view from = m_entryStart == 0 ? m_asWritten : m_text;
+    const std::string_view entry = from.substr(m_entryStart, end - m_entryStart);
     m_pos = end;
     if (m_lastRead) {
       AddTrailingText(entry);

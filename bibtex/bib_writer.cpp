@@ -29,19 +29,26 @@ void AppendBraced(std::string_view value, std::string& out) {
   out.push_back('}');
 }
 
+// A raw value that BibTeX cannot read can still be enclosed as a text when
+// its braces balance, unless that text would begin with "#": read back, it
+// would be taken for a raw value again.
+bool CanEncloseRaw(std::string_view raw) {
+  const std::string_view text = reader::TrimLeadingWhite(raw);
+  return BracesBalance(raw) && (text.empty() || text.front() != '#');
+}
+
 // A field value, enclosed as the reader expects it back. A raw value (a
 // number, a macro name or a concatenation) and a concatenation that starts
 // with a quoted part are written bare, the raw marker turned into a blank,
 // when BibTeX reads them so; a raw value it cannot read goes in braces
-// (unless its braces do not balance, when braces would not help). Anything
-// else goes in braces.
+// where it can. Anything else goes in braces.
 void AppendFieldValue(std::string_view value, std::string& out) {
   const std::size_t start = out.size();
   if (value.front() == '#') {
     const std::string_view raw = value.substr(1);
     out.push_back(' ');
     AppendToTeX(raw, out, 1);
-    if (IsBibTeXValue(std::string_view(out).substr(start + 1)) || !BracesBalance(raw)) return;
+    if (IsBibTeXValue(std::string_view(out).substr(start + 1)) || !CanEncloseRaw(raw)) return;
     out.resize(start);
     AppendBraced(raw, out);
     return;
@@ -154,14 +161,14 @@ void AppendRecordText(const Record& record, std::string_view lineBreak, std::str
 // reader gets the same value back: raw values and concatenations that begin
 // with a quoted part bare (as fields) when BibTeX reads them so, a value
 // holding a quote in braces, others quoted. A raw value BibTeX cannot read
-// is enclosed as a text, unless its braces do not balance.
+// is enclosed as a text where it can.
 void AppendMacro(std::string_view name, std::string_view value, std::string_view lineBreak,
                  std::string& out) {
   out.append("@STRING{ ");
   out.append(name);
   out.append(" = ");
   if (!value.empty() && value.front() == '#' &&
-      (IsBibTeXValue(value.substr(1)) || !BracesBalance(value.substr(1)))) {
+      (IsBibTeXValue(value.substr(1)) || !CanEncloseRaw(value.substr(1)))) {
     out.push_back(' ');
     out.append(value.substr(1));
     out.append("}");

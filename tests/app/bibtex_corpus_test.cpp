@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
+#include <cctype>
+#include <map>
+#include <set>
+#include <utility>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -52,50 +55,103 @@ std::string RunBibTeX(const fs::path& bibtex, const TempFolder& folder, const st
   return ReadBytes(folder / (name + ".bbl"));
 }
 
-// The items of a .bbl, each as a reader of the typeset list sees it: TeX
-// accent forms as letters, without braces, white space runs as one blank.
-// BibTeX ends a line it has to break where there is no blank with "%".
-std::vector<std::string> Items(std::string_view bbl) {
+// The items of a .bbl by cite key, each as a reader of the typeset list sees
+// it: TeX accent forms as letters, without braces, white space runs as one
+// blank. A tie is a blank to the reader (BibTeX places ties in names by the
+// length of their parts, which a TeX form changes). BibTeX ends a line it
+// has to break where there is no blank with "%".
+std::map<std::string, std::string> Items(std::string_view bbl) {
   std::string joined;
   for (std::size_t i = 0; i < bbl.size(); ++i) {
     if (bbl[i] == '%' && i + 1 < bbl.size() && bbl[i + 1] == '\n') {
       ++i;
       continue;
     }
-    joined.push_back(bbl[i]);
+    const bool tie = bbl[i] == '~' && (i == 0 || bbl[i - 1] != '\\');
+    joined.push_back(tie ? ' ' : bbl[i]);
   }
   std::string letters;
   FromTeX(text::DecodeFileBytes(joined).text, true, letters);
+  constexpr std::string_view kEnd = "\\end{thebibliography}";
+  if (const std::size_t end = letters.rfind(kEnd); end != std::string::npos) letters.resize(end);
 
-  std::vector<std::string> items;
-  constexpr std::string_view kItem = "\\bibitem";
+  std::map<std::string, std::string> items;
+  constexpr std::string_view kItem = "\\bibitem{";
   for (std::size_t at = letters.find(kItem); at != std::string::npos;) {
-    const std::size_t next = letters.find(kItem, at + kItem.size());
+    const std::size_t keyStart = at + kItem.size();
+    const std::size_t keyEnd = letters.find('}', keyStart);
+    const std::size_t next = letters.find(kItem, keyStart);
+    const std::size_t textStart = keyEnd == std::string::npos ? keyStart : keyEnd + 1;
     std::string item;
-    for (const char c : letters.substr(at, next == std::string::npos ? std::string::npos : next - at)) {
+    for (const char c : letters.substr(textStart, next == std::string::npos ? std::string::npos
+                                                                            : next - textStart)) {
       if (c == '{' || c == '}') continue;
       if (c == ' ' && (item.empty() || item.back() == ' ')) continue;
       item.push_back(c);
     }
     while (!item.empty() && item.back() == ' ') item.pop_back();
-    items.push_back(item);
+    items[letters.substr(keyStart, keyEnd - keyStart)] = item;
     at = next;
   }
-  std::sort(items.begin(), items.end());
   return items;
 }
 
-std::string Difference(const std::vector<std::string>& original,
-                       const std::vector<std::string>& normalized) {
-  std::vector<std::string> onlyOriginal;
-  std::vector<std::string> onlyNormalized;
-  std::set_difference(original.begin(), original.end(), normalized.begin(), normalized.end(),
-                      std::back_inserter(onlyOriginal));
-  std::set_difference(normalized.begin(), normalized.end(), original.begin(), original.end(),
-                      std::back_inserter(onlyNormalized));
+// The key of every entry of a .bib file that BibTeX, by its log, stopped
+// reading part way ("I'm skipping whatever remains of this entry"). The
+// writer keeps the text BibTeX skipped, where BibTeX can read it, so such an
+// item is expected to differ.
+std::set<std::string> EntriesBibTeXSkipped(std::string_view bib, std::string_view blg,
+                                           std::string_view bibName) {
+  // Line number (from 1) and key of every entry start.
+  std::vector<std::pair<int, std::string>> starts;
+  int line = 1;
+  for (std::size_t i = 0; i < bib.size(); ++i) {
+    if (bib[i] == '\n') ++line;
+    if (bib[i] != '@') continue;
+    std::size_t j = i + 1;
+    while (j < bib.size() && std::isspace(static_cast<unsigned char>(bib[j]))) ++j;
+    while (j < bib.size() && (std::isalnum(static_cast<unsigned char>(bib[j])) || bib[j] == '-')) ++j;
+    while (j < bib.size() && std::isspace(static_cast<unsigned char>(bib[j]))) ++j;
+    if (j >= bib.size() || (bib[j] != '{' && bib[j] != '(')) continue;
+    ++j;
+    while (j < bib.size() && std::isspace(static_cast<unsigned char>(bib[j]))) ++j;
+    std::size_t k = j;
+    while (k < bib.size() && std::string_view(",}) \t\r\n").find(bib[k]) == std::string_view::npos) ++k;
+    starts.emplace_back(line, std::string(bib.substr(j, k - j)));
+  }
+
+  std::set<std::string> skipped;
+  const std::string where = " of file " + std::string(bibName);
+  int errorLine = 0;
+  std::istringstream lines{std::string(blg)};
+  for (std::string text; std::getline(lines, text);) {
+    const std::size_t at = text.find("---line ");
+    if (at != std::string::npos && text.find(where) != std::string::npos) {
+      errorLine = std::atoi(text.c_str() + at + 8);
+      continue;
+    }
+    if (text.find("I'm skipping whatever remains of this entry") == std::string::npos) continue;
+    std::string key;
+    for (const auto& [startLine, startKey] : starts)
+      if (startLine <= errorLine) key = startKey;
+    skipped.insert(key);
+  }
+  return skipped;
+}
+
+std::string Difference(const std::map<std::string, std::string>& original,
+                       const std::map<std::string, std::string>& normalized) {
   std::string out;
-  for (const std::string& item : onlyOriginal) out += "  original only:   " + item + "\n";
-  for (const std::string& item : onlyNormalized) out += "  normalized only: " + item + "\n";
+  for (const auto& [key, item] : original) {
+    const auto found = normalized.find(key);
+    if (found == normalized.end()) {
+      out += "  " + key + " only in the original: " + item + "\n";
+    } else if (found->second != item) {
+      out += "  " + key + "\n    original:   " + item + "\n    normalized: " + found->second + "\n";
+    }
+  }
+  for (const auto& [key, item] : normalized)
+    if (!original.contains(key)) out += "  " + key + " only in the normalized copy: " + item + "\n";
   return out;
 }
 
@@ -115,7 +171,8 @@ TEST(BibTeXCorpus, SavedFileGivesTheSameBibliography) {
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
     TempFolder folder;
-    WriteBytes(folder / "original.bib", ReadBytes(file));
+    const std::string bytes = ReadBytes(file);
+    WriteBytes(folder / "original.bib", bytes);
     ASSERT_EQ(SpawnProgram({cli, "normalize", file.string(), "-o", folder / "normalized.bib",
                             "--messages", folder / "messages.jsonl"},
                            folder / "cli.out", folder / "cli.err"),
@@ -126,8 +183,13 @@ TEST(BibTeXCorpus, SavedFileGivesTheSameBibliography) {
     if (original.empty()) continue;  // BibTeX makes nothing of the file itself
     const std::string normalized = RunBibTeX(*bibtex, folder, "normalized");
     ASSERT_FALSE(normalized.empty()) << ReadBytes(folder / "normalized.blg");
-    const std::vector<std::string> before = Items(original);
-    const std::vector<std::string> after = Items(normalized);
+    std::map<std::string, std::string> before = Items(original);
+    std::map<std::string, std::string> after = Items(normalized);
+    for (const std::string& key :
+         EntriesBibTeXSkipped(bytes, ReadBytes(folder / "original.blg"), "original.bib")) {
+      before.erase(key);
+      after.erase(key);
+    }
     EXPECT_TRUE(before == after) << Difference(before, after) << "BibTeX on the saved file said:\n"
                                  << ReadBytes(folder / "normalized.blg");
   }
