@@ -82,6 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "@PREAMBLE(\"y\")\n@article{b, crossref = {col}}",
                  "@article{a,\n\ttitle={x}\n}\n\n@comment{c}\n@Collection{col, title = {C}}\n"
                  "@PREAMBLE(\"y\")\n\n@article{b,\n\tcrossref={col}\n}\n\n"},
+        // An entry inside a record whose closing bracket was forgotten ends
+        // at that record's bracket; kept as text, it needs a brace there.
+        SaveCase{"UndefinedEntryInsideAnUnclosedParenthesisRecord",
+                 "@book(b, @Periodical{p, title = {x})",
+                 "@book{b\n}\n\n@Periodical{p, title = {x}}\n\n"},
         SaveCase{"TextAndEntriesBetweenRecordsKeepTheirOrder",
                  "@article{a}\nsome text\n@comment{c}\nmore text\n@article{b}",
                  "@article{a\n}\n\nsome text\n@comment{c}\nmore text\n\n@article{b\n}\n\n"}),
@@ -135,7 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "@article{k, pages = 12--15, year = 1999a, note = a b, volume = 3 #}",
                  "@article{k,\n\tyear={1999a},\n\tvolume={3 #},\n\tpages={12--15},\n\tnote={a b}\n}\n\n"},
         SaveCase{"MacroThatIsNotAValue", "@string{m = 12--15}\n@string{n = a # b}",
-                 "@STRING{ m = \"12--15\"}\n@STRING{ n =  a # b}\n"}),
+                 "@STRING{ m = \"12--15\"}\n@STRING{ n =  a # b}\n"},
+        // Enclosed, a text that begins with "#" would read back as a raw
+        // value and change again at the next save.
+        SaveCase{"RawValueThatBeginsWithANumberSign", "@misc{k, note = # x}\n@string{m = # y}",
+                 "@STRING{ m =  # y}\n@misc{k,\n\tnote= # x\n}\n\n"}),
     kCaseName);
 
 }  // namespace
