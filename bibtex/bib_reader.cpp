@@ -271,6 +271,7 @@ class EntryParser {
       return;
     }
 
+    const std::size_t valueStart = reader::SkipWhite(m_text, m_pos);
     const reader::ScannedValue value = NextValue();
     if (!known) m_db.SetFieldName(i, name);
     MarkSeen(i);
@@ -281,9 +282,9 @@ class EntryParser {
       return;
     }
     std::string_view source = value.text;
-    if (value.marked) {
+    if (value.marked || LooksRaw(value, value.text)) {
       m_marked.assign(1, '#');
-      m_marked += value.text;
+      m_marked += value.marked ? value.text : Written(value, valueStart);
       source = m_marked;
     }
     FromTeX(source, m_db.m_bTranslate, m_folded);
@@ -312,8 +313,14 @@ class EntryParser {
       // A macro's text is used as it stands, inside a field and beside other
       // texts: its white space is kept exactly, even at its start.
       std::string stored;
+      const std::string_view inside = InsideBrackets(value, valueStart);
       if (value.marked) stored = '#';
-      stored += InsideBrackets(value, valueStart);
+      if (LooksRaw(value, inside)) {
+        stored = '#';
+        stored += Written(value, valueStart);
+      } else {
+        stored += inside;
+      }
       if (m_db.m_bTranslate) {
         TranslateAccents(stored, m_folded);
         stored = m_folded;
@@ -329,6 +336,19 @@ class EntryParser {
       }
       if (m_text[m_pos] == ',') ++m_pos;
     }
+  }
+
+  // A braced or quoted text that begins with "#" would be stored like a raw
+  // value (whose marker that is) and be written without its brackets, which
+  // BibTeX reads differently ({#1} would become the number 1). Such a value
+  // is kept as a raw value with its own brackets, which BibTeX reads alike.
+  static bool LooksRaw(const reader::ScannedValue& value, std::string_view stored) {
+    return !value.marked && !value.error && !stored.empty() && stored.front() == '#';
+  }
+
+  // A value as the file has it, from valueStart on, brackets included.
+  std::string_view Written(const reader::ScannedValue& value, std::size_t valueStart) const {
+    return reader::TrimTrailingWhite(m_text.substr(valueStart, value.next - valueStart));
   }
 
   // The whole text inside the braces or quotes of a value that starts at

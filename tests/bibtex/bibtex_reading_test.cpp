@@ -141,6 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "@article{k,\n\tyear={1999a},\n\tvolume={3 #},\n\tpages={12--15},\n\tnote={a b}\n}\n\n"},
         SaveCase{"MacroThatIsNotAValue", "@string{m = 12--15}\n@string{n = a # b}",
                  "@STRING{ m = \"12--15\"}\n@STRING{ n =  a # b}\n"},
+        // A braced or quoted text that begins with "#" looks like a stored
+        // raw value; written bare it would be the number 1 or the macro a.
+        SaveCase{"TextThatBeginsWithANumberSign",
+                 "@misc{k, note = {#1}, title = \"#a\", year = { #2}}\n@string{m = {#3}}",
+                 "@STRING{ m =  {#3}}\n@misc{k,\n\ttitle= \"#a\",\n\tnote= {#1},\n\tyear= { #2}\n}\n\n"},
         // Enclosed, a text that begins with "#" would read back as a raw
         // value and change again at the next save.
         SaveCase{"RawValueThatBeginsWithANumberSign", "@misc{k, note = # x}\n@string{m = # y}",
