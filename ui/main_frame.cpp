@@ -71,7 +71,8 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord || (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
+         id == cmd::ViewRecord || id == cmd::EditLabels ||
+         (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
 /// A status bar pane: at least as wide as the text it was sized from, and
