@@ -65,10 +65,10 @@ class CBibDatabase : public CRecordList {
   std::string WithLineBreaks(std::string_view typed) const;
 
   /// Empties records, macros, preamble and the unread rest, sets the
-  /// encoding back to UTF-8 without stray bytes and the line break back
-  /// to LF, and resets the working record. On the
-  /// definitions database it also empties the type caches, so a changed
-  /// definitions file is seen at the next read.
+  /// encoding back to UTF-8 without stray bytes and the line break back to
+  /// LF, and resets the working record. On the definitions database it also
+  /// empties the type caches, so a changed definitions file is seen at the
+  /// next read.
   void Clear();
 
   // Entry types (work on the records database's working record).
