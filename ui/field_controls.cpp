@@ -1,5 +1,6 @@
 #include "ui/field_controls.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -125,6 +126,14 @@ void FieldLineEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
 }
 
+void FieldLineEdit::contextMenuEvent(QContextMenuEvent* event) {
+  // Qt's own edit menu would offer its Undo beside the form's; the click
+  // goes on to the form, which opens the window's Edit and Record commands
+  // for this field.
+  setFocus(Qt::MouseFocusReason);
+  event->ignore();
+}
+
 // ---------------------------------------------------------------------------
 // FieldTextEdit
 
@@ -180,6 +189,12 @@ void FieldTextEdit::keyPressEvent(QKeyEvent* event) {
 void FieldTextEdit::focusInEvent(QFocusEvent* event) {
   OnFocusIn();
   QPlainTextEdit::focusInEvent(event);
+}
+
+void FieldTextEdit::contextMenuEvent(QContextMenuEvent* event) {
+  // As FieldLineEdit's.
+  setFocus(Qt::MouseFocusReason);
+  event->ignore();
 }
 
 // ---------------------------------------------------------------------------

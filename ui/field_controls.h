@@ -113,6 +113,7 @@ class FieldLineEdit final : public QLineEdit, public CFieldEdit {
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 /// A field edit of several lines; Enter inserts a line break.
@@ -138,6 +139,7 @@ class FieldTextEdit final : public QPlainTextEdit, public CFieldEdit {
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 /// The type list and the field-name lists of the edit-labels mode. Index -2

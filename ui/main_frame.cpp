@@ -413,6 +413,8 @@ void CMainFrame::SwitchToView(int viewId) {
   if (viewId == kFormViewId && !m_pFormView) {
     if (!m_formFactory) return;  // this build has no record form
     m_pFormView = m_formFactory(Document(), m_pClientArea);
+    // The field edits pass their right-clicks on to the form.
+    m_pContextMenu->AttachTo(*m_pFormView->Widget());
     m_pClientArea->addWidget(m_pFormView->Widget());
     m_pFormView->OnInitialUpdate();
   } else if (viewId != kFormViewId && !m_pListView) {
