@@ -143,10 +143,11 @@ void GiveFields(CBibDatabase& types, const TypeFields& fields) {
   types.LoadRecord(false);
 }
 
-// The settings and the state a read starts from. Every piece starts with the
-// database's working record: a piece's records write every slot the records
-// before it wrote, so the working record a piece leaves is the one the whole
-// read leaves there. Only the first piece starts with the pending error; the
+// The settings and the state a read starts from: every member ReadFile sets
+// before the read, since the reader may use any of them. Every piece starts
+// with the database's working record: a piece's records write every slot the
+// records before it wrote, so the working record a piece leaves is the one
+// the whole read leaves there. Only the first piece starts with the pending error; the
 // others are taken over only where none is pending.
 void CopyReadStart(const CBibDatabase& from, CBibDatabase& to, bool first) {
   to.m_bAppend = from.m_bAppend;
@@ -155,6 +156,7 @@ void CopyReadStart(const CBibDatabase& from, CBibDatabase& to, bool first) {
   to.m_nBufferSize = from.m_nBufferSize;
   to.m_encoding = from.m_encoding;
   to.m_nStrayBytes = from.m_nStrayBytes;
+  to.m_bCrLf = from.m_bCrLf;
   to.m_work = from.m_work;
   if (first) to.m_strError = from.m_strError;
 }
