@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <new>
@@ -222,8 +222,8 @@ constexpr NameChars kNameChars;
 
 // A type or field name in lower case, as the reader lowers it.
 void LowerInto(std::string_view name, std::string& lower) {
-  const bool ascii = std::all_of(name.begin(), name.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii) {
     lower = text::ToLower(name);
     return;
@@ -252,7 +252,9 @@ class SeenNames {
   }
 
  private:
-  std::size_t Slot(std::uint64_t key) const { return static_cast<std::size_t>(key >> 20) & (m_slots.size() - 1); }
+  std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>(key >> 20) & (m_slots.size() - 1);
+  }
   void Grow() {
     std::vector<std::uint64_t> old(m_slots.size() * 2, 0);
     old.swap(m_slots);
@@ -285,7 +287,10 @@ class PieceReader {
  public:
   PieceReader(CBibDatabase& db, std::string_view text, bool intoEmpty, const PieceOptions& options,
               unsigned threads)
-      : m_db(db), m_text(text), m_intoEmpty(intoEmpty), m_threads(threads),
+      : m_db(db),
+        m_text(text),
+        m_intoEmpty(intoEmpty),
+        m_threads(threads),
         m_measureCores(options.measureCores) {
     // The type names as TypeIndex sees them, without filling the cache that
     // the read itself fills.
@@ -552,8 +557,8 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
   const unsigned threads =
       options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   const std::size_t minPiece = std::max<std::size_t>(options.minPieceBytes, 1);
-  const std::size_t pieces =
-      std::min<std::size_t>(text.size() / minPiece, std::size_t{threads} * std::max(options.piecesPerThread, 1u));
+  const std::size_t pieces = std::min<std::size_t>(
+      text.size() / minPiece, std::size_t{threads} * std::max(options.piecesPerThread, 1u));
   // Only a read into an empty records database, appending, starts each piece
   // as the read in one go would: an import inserts before a record that was
   // there, and definitions have no types to copy.
@@ -567,8 +572,8 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
 bool IsValidUtf8InPieces(std::string_view bytes, const PieceOptions& options) {
   const unsigned threads =
       options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t pieces = std::min<std::size_t>(bytes.size() / std::max<std::size_t>(options.minPieceBytes, 1),
-                                                   threads);
+  const std::size_t pieces =
+      std::min<std::size_t>(bytes.size() / std::max<std::size_t>(options.minPieceBytes, 1), threads);
   if (pieces < 2) return text::IsValidUtf8(bytes);
   // A byte below 0x80 is never part of a longer sequence: the pieces are cut
   // after one.

@@ -16,9 +16,9 @@ class CBibDatabase;
 namespace reader {
 
 struct PieceOptions {
-  unsigned threads = 0;               // 0: one per core
+  unsigned threads = 0;                    // 0: one per core
   std::size_t minPieceBytes = 256 * 1024;  // a text shorter than two of these is read in one go
-  unsigned piecesPerThread = 4;       // more pieces than threads even out uneven pieces
+  unsigned piecesPerThread = 4;            // more pieces than threads even out uneven pieces
   /// Read in one go when the threads turn out to have about one core between
   /// them; off, the pieces are read however few cores there are.
   bool measureCores = true;

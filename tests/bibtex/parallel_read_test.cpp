@@ -4,6 +4,8 @@
 // error, the same entry types with the field names the read added, and the
 // same messages and questions in the same order.
 
+#include "bibtex/parallel_read.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 
 #include "bibtex/bib_reader.h"
 #include "bibtex/default_definitions.h"
-#include "bibtex/parallel_read.h"
 #include "bibtex/text_reader.h"
 #include "model/bib_database.h"
 #include "model/encoding.h"
@@ -52,8 +53,8 @@ std::string StateOf(const CBibDatabase& records) {
   DescribeList(out, records);
   DescribeTexts(out, "macro", records.m_astrMacroNames);
   DescribeTexts(out, "value", records.m_astrMacroValues);
-  out << "preamble=[" << records.m_strPreamble << "]\nunread=[" << records.m_strUnreadText
-      << "]\nerror=[" << records.m_strError << "]\nencoding=" << records.m_encoding.DisplayName()
+  out << "preamble=[" << records.m_strPreamble << "]\nunread=[" << records.m_strUnreadText << "]\nerror=["
+      << records.m_strError << "]\nencoding=" << records.m_encoding.DisplayName()
       << " stray=" << records.m_nStrayBytes << "\n";
   out << "--- definitions\n";
   DescribeList(out, *records.m_pTypes);
@@ -159,12 +160,11 @@ reader::PieceReport ExpectSameRead(std::string_view text, const Settings& settin
 std::string SyntheticBib(unsigned seed, int records, bool crlf = false) {
   std::mt19937 rng(seed);
   const auto pick = [&](auto const& list) { return list[rng() % std::size(list)]; };
-  static const char* const kTypes[] = {"article", "Book", "INPROCEEDINGS", "misc", "techreport",
-                                       "phdthesis"};
-  static const char* const kKnown[] = {"author", "title", "Year", "JOURNAL", "pages", "publisher",
-                                       "note", "booktitle"};
-  static const char* const kUnknown[] = {"doi", "abstract", "Keywords", "url", "isbn", "x-note",
-                                         "language", "eprint"};
+  static const char* const kTypes[] = {"article", "Book", "INPROCEEDINGS", "misc", "techreport", "phdthesis"};
+  static const char* const kKnown[] = {"author", "title",     "Year", "JOURNAL",
+                                       "pages",  "publisher", "note", "booktitle"};
+  static const char* const kUnknown[] = {"doi",  "abstract", "Keywords", "url",
+                                         "isbn", "x-note",   "language", "eprint"};
   static const char* const kValues[] = {"{Jos{\\'e} Garc{\\'\\i}a and Weber, No{\\\"e}l}",
                                         "\"A {Quoted} Title\"",
                                         "1999",
@@ -175,8 +175,8 @@ std::string SyntheticBib(unsigned seed, int records, bool crlf = false) {
                                         "{\\ss ection {\\AA }ngstr{\\\"o}m}",
                                         "{}"};
   const std::string nl = crlf ? "\r\n" : "\n";
-  std::string out = "% synthetic" + nl + "@preamble{ \"\\newcommand{\\x}{}\" }" + nl +
-                    "@string{acm = \"ACM\"}" + nl;
+  std::string out =
+      "% synthetic" + nl + "@preamble{ \"\\newcommand{\\x}{}\" }" + nl + "@string{acm = \"ACM\"}" + nl;
   for (int r = 0; r < records; ++r) {
     const unsigned kind = rng() % 20;
     if (kind == 0) {
@@ -228,9 +228,15 @@ std::string Mutated(std::string text, unsigned seed, int edits) {
     }
     const char byte = kBytes[rng() % kBytes.size()];
     switch (rng() % 3) {
-      case 0: text[at] = byte; break;
-      case 1: text.erase(at, 1); break;
-      default: text.insert(at, 1, byte); break;
+      case 0:
+        text[at] = byte;
+        break;
+      case 1:
+        text.erase(at, 1);
+        break;
+      default:
+        text.insert(at, 1, byte);
+        break;
     }
   }
   return text;
@@ -274,7 +280,8 @@ TEST(ParallelRead, CorpusFilesReadAsInOneGo) {
 TEST(ParallelRead, MutatedFilesReadAsInOneGo) {
   for (unsigned seed = 1; seed <= 120; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const std::string text = Mutated(SyntheticBib(seed, 60, seed % 7 == 0), seed * 31, static_cast<int>(seed % 5));
+    const std::string text =
+        Mutated(SyntheticBib(seed, 60, seed % 7 == 0), seed * 31, static_cast<int>(seed % 5));
     Settings settings;
     settings.answer = seed % 3 == 0 ? Messages::Answer::No : Messages::Answer::Yes;
     settings.translate = seed % 4 != 0;
@@ -303,8 +310,8 @@ TEST(ParallelRead, PiecesAreTakenOverWhereTheyCanBe) {
     oneLine += "@article{k" + std::to_string(r) + ", title = {T}, g" + std::to_string(r / 10) + " = {v}}\n";
   const std::string question = perLine.substr(0, perLine.size() / 2) + "@article{bad, title = {x} y}\n" +
                                perLine.substr(perLine.size() / 2);
-  const std::string pending = perLine.substr(0, perLine.size() / 2) + "@string{a b = {x}}\n" +
-                              perLine.substr(perLine.size() / 2);
+  const std::string pending =
+      perLine.substr(0, perLine.size() / 2) + "@string{a b = {x}}\n" + perLine.substr(perLine.size() / 2);
   const Case cases[] = {
       {"clean file", clean, true, 0},
       {"crlf line ends", SyntheticBib(6, 80, true), true, 0},
@@ -369,8 +376,9 @@ TEST(ParallelRead, ReadFileOfALargeFileReadsAsInOneGo) {
 // Checked in pieces, bytes are valid UTF-8 exactly when they are as a whole:
 // sequences that the cuts would split, and faults right at a cut, included.
 TEST(ParallelRead, Utf8CheckInPiecesAgreesWithTheWholeCheck) {
-  static constexpr std::string_view kBytes[] = {"a", "\n", "\xC3\xA9", "\xE2\x80\x93", "\xF0\x9F\x98\x80",
-                                               "\xC3", "\x80", "\xFF", "\xED\xA0\x80", "\xC0\xAF"};
+  static constexpr std::string_view kBytes[] = {
+      "a",    "\n",   "\xC3\xA9", "\xE2\x80\x93", "\xF0\x9F\x98\x80",
+      "\xC3", "\x80", "\xFF",     "\xED\xA0\x80", "\xC0\xAF"};
   std::mt19937 rng(7);
   reader::PieceOptions options;
   options.threads = 4;
