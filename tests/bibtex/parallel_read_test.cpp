@@ -262,11 +262,12 @@ std::vector<fs::path> CorpusFiles() {
 TEST(ParallelRead, CorpusFilesReadAsInOneGo) {
   const std::vector<fs::path> files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no shared corpus beside the checkout";
+  std::size_t taken = 0;  // pieces taken over, the first ones of each read included
   for (const fs::path& file : files) {
     const std::string text = text::DecodeFileBytes(ReadBytes(file)).text;
     for (const unsigned pieces : {3u, 16u, 200u}) {
       SCOPED_TRACE(file.filename().string() + " in " + std::to_string(pieces) + " pieces");
-      ExpectSameRead(text, {}, Pieces(pieces));
+      taken += ExpectSameRead(text, {}, Pieces(pieces)).taken;
     }
     for (unsigned seed = 1; seed <= 6; ++seed) {
       SCOPED_TRACE(file.filename().string() + " mutated, seed " + std::to_string(seed));
@@ -275,6 +276,8 @@ TEST(ParallelRead, CorpusFilesReadAsInOneGo) {
       ExpectSameRead(Mutated(text, seed, 1 + static_cast<int>(seed % 4)), settings, Pieces(24));
     }
   }
+  // Most pieces of real files are taken over, not read again in one go.
+  EXPECT_GT(taken, 20 * files.size());
 }
 
 TEST(ParallelRead, MutatedFilesReadAsInOneGo) {
