@@ -1,36 +1,15 @@
 #include "model/text.h"
 
-#include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace text {
 namespace {
 
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-const icu::Collator& KeyCollator() {
-  static const std::unique_ptr<icu::Collator> collator = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale locale = icu::Locale::getDefault();
-    // The C and POSIX locales collate by code point; they mean "no locale
-    // chosen", so the root collation serves instead.
-    if (std::string_view(locale.getName()).starts_with("en_US_POSIX") || locale.isBogus())
-      locale = icu::Locale::getRoot();
-    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status) || !c) {
-      status = U_ZERO_ERROR;
-      c.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-    }
-    c->setStrength(icu::Collator::TERTIARY);
-    return c;
-  }();
-  return *collator;
 }
 
 }  // namespace
@@ -71,30 +50,6 @@ std::string ToLower(std::string_view utf8) {
   std::string out;
   u.toUTF8String(out);
   return out;
-}
-
-int CompareKeys(std::string_view a, std::string_view b) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UCollationResult r = KeyCollator().compareUTF8(
-      icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-      icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
-  if (U_FAILURE(status)) return a.compare(b);
-  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
-}
-
-std::string CollationKey(std::string_view utf8) {
-  const icu::UnicodeString u =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-  std::string key(64, '\0');
-  for (;;) {
-    const int32_t needed = KeyCollator().getSortKey(u, reinterpret_cast<uint8_t*>(key.data()),
-                                                    static_cast<int32_t>(key.size()));
-    if (needed <= static_cast<int32_t>(key.size())) {
-      key.resize(needed > 0 ? static_cast<std::size_t>(needed - 1) : 0);  // without its final zero
-      return key;
-    }
-    key.resize(static_cast<std::size_t>(needed));
-  }
 }
 
 }  // namespace text

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/encoding.h"
 
@@ -45,5 +46,9 @@ int CompareKeys(std::string_view a, std::string_view b);
 /// Collation sort key of a text under the same collator as CompareKeys:
 /// comparing two keys byte for byte gives the order of CompareKeys.
 std::string CollationKey(std::string_view utf8);
+
+/// The indices of texts in the order of CompareKeys, texts of equal order
+/// keeping theirs; the collation keys are computed once each, on every core.
+std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& texts);
 
 }  // namespace text

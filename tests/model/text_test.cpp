@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -41,6 +43,42 @@ TEST(TextCompare, CollationKeysOrderLikeCompareKeys) {
       EXPECT_EQ(byKey < 0, direct < 0) << x << " " << y;
       EXPECT_EQ(byKey == 0, direct == 0) << x << " " << y;
     }
+}
+
+// The order the records got when each key's collation key was computed and
+// the indices were sorted stably by those keys, one after the other.
+std::vector<std::size_t> OrderOneByOne(const std::vector<std::string>& texts) {
+  std::vector<std::string> keys;
+  for (const std::string& t : texts) keys.push_back(text::CollationKey(t));
+  std::vector<std::size_t> order(texts.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  return order;
+}
+
+TEST(TextCompare, CollationOrderIsTheStableOrderOfTheKeys) {
+  // Enough texts for several ranges and merges, made of pieces that collate
+  // alike (letter case, a composed and a decomposed accent, a stray byte that
+  // is not UTF-8), with many exact and near duplicates.
+  const std::vector<std::string> pieces = {"a", "A", "b", "B", "e", "\xC3\xA9", "e\xCC\x81", "ss", "\xC3\x9F",
+                                           "1", "9", " ", "-", "\xFF", "\xE2\x82\xAC", "Z", "z"};
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 4);
+  std::vector<std::string> texts;
+  for (int n = 0; n < 30000; ++n) {
+    std::string t;
+    for (int k = length(rng); k > 0; --k) t += pieces[piece(rng)];
+    texts.push_back(t);
+  }
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  EXPECT_EQ(text::CollationOrder(views), OrderOneByOne(texts));
+
+  for (std::size_t size : {0u, 1u, 2u, 4097u}) {
+    const std::vector<std::string> few(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_EQ(text::CollationOrder(std::vector<std::string_view>(few.begin(), few.end())), OrderOneByOne(few))
+        << size << " texts";
+  }
 }
 
 }  // namespace
