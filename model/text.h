@@ -38,6 +38,11 @@ inline std::size_t SequenceLength(unsigned char c) {
 /// Unicode lower-case mapping (full case mapping, root locale).
 std::string ToLower(std::string_view utf8);
 
+/// Where lowerPattern first occurs in ToLower(utf8), as the index of the
+/// character of utf8 itself whose lower-case form the match begins in;
+/// std::string::npos when it does not occur.
+std::size_t FindLowerCase(std::string_view utf8, std::string_view lowerPattern);
+
 /// Locale-aware, case-sensitive order of two texts: the collator of the
 /// user's locale (root when that is not available) at tertiary strength.
 /// Negative, zero or positive like strcmp.
