@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "model/parallel.h"
@@ -37,13 +38,13 @@ icu::StringPiece Piece(std::string_view utf8) {
   return icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()));
 }
 
-// Appends the collation key of u to out, without its final zero.
-void AppendSortKey(const icu::Collator& collator, const icu::UnicodeString& u, std::string& out) {
+// Appends the collation key of a UTF-16 text to out, without its final zero.
+void AppendSortKey(const icu::Collator& collator, const UChar* chars, int32_t length, std::string& out) {
   const std::size_t start = out.size();
   std::size_t room = 64;
   for (;;) {
     out.resize(start + room);
-    const int32_t needed = collator.getSortKey(u, reinterpret_cast<uint8_t*>(out.data() + start),
+    const int32_t needed = collator.getSortKey(chars, length, reinterpret_cast<uint8_t*>(out.data() + start),
                                                static_cast<int32_t>(room));
     if (needed <= static_cast<int32_t>(room)) {
       out.resize(start + (needed > 0 ? static_cast<std::size_t>(needed - 1) : 0));
@@ -51,6 +52,20 @@ void AppendSortKey(const icu::Collator& collator, const icu::UnicodeString& u, s
     }
     room = static_cast<std::size_t>(needed);
   }
+}
+
+// Appends the collation key of a UTF-8 text to out, without its final zero.
+// Short ASCII texts, most keys, are widened on the stack.
+void AppendSortKey(const icu::Collator& collator, std::string_view utf8, std::string& out) {
+  UChar chars[64];
+  if (utf8.size() <= std::size(chars) &&
+      std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) chars[i] = static_cast<UChar>(utf8[i]);
+    AppendSortKey(collator, chars, static_cast<int32_t>(utf8.size()), out);
+    return;
+  }
+  const icu::UnicodeString u = icu::UnicodeString::fromUTF8(Piece(utf8));
+  AppendSortKey(collator, u.getBuffer(), u.length(), out);
 }
 
 // One text's place in the sort: its first eight key bytes as a number, so
@@ -93,7 +108,7 @@ int CompareKeys(std::string_view a, std::string_view b) {
 
 std::string CollationKey(std::string_view utf8) {
   std::string key;
-  AppendSortKey(KeyCollator(), icu::UnicodeString::fromUTF8(Piece(utf8)), key);
+  AppendSortKey(KeyCollator(), utf8, key);
   return key;
 }
 
@@ -114,7 +129,7 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& tex
     offsets.reserve(end - begin + 1);
     for (std::size_t i = begin; i < end; ++i) {
       offsets.push_back(static_cast<uint32_t>(block.size()));
-      AppendSortKey(*collator, icu::UnicodeString::fromUTF8(Piece(texts[i])), block);
+      AppendSortKey(*collator, texts[i], block);
     }
     offsets.push_back(static_cast<uint32_t>(block.size()));
     for (std::size_t i = begin; i < end; ++i) {

@@ -154,6 +154,8 @@ TEST(TextCompare, CollationOrderIsTheStableOrderOfTheKeys) {
   for (int n = 0; n < 30000; ++n) {
     std::string t;
     for (int k = length(rng); k > 0; --k) t += pieces[piece(rng)];
+    // Now and then a key longer than most, past any short-key shortcut.
+    if (n % 500 == 0) t = std::string(70, n % 1000 == 0 ? 'b' : 'B') + t;
     texts.push_back(t);
   }
   const std::vector<std::string_view> views(texts.begin(), texts.end());
