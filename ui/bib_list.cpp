@@ -83,7 +83,28 @@ int CBibList::CurrentRow() const {
 void CBibList::OnInitialUpdate() {
   m_pDatabase = &m_document.m_records;
   if (m_nColumns != 0) SaveColumnWidths();
+  LoadColumns();
 
+  const int row = CurrentRow();
+  if (row >= 0) {
+    selectionModel()->setCurrentIndex(RowIndex(row), QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    scrollTo(RowIndex(row));
+  }
+
+  if (m_document.m_bNewDocument) m_host.OnViewRecord();
+  if (m_document.m_bJustOpened) {
+    m_host.ShowLoadedCount(true);
+    m_document.m_bJustOpened = false;
+  }
+}
+
+void CBibList::ReloadColumns() {
+  LoadColumns();
+  ShowCurrentRow();
+}
+
+void CBibList::LoadColumns() {
   const CSettingsFile& file = m_document.Settings();
   QStringList headings{ToQString(settings::Get(file, settings::kKeyHeading))};
   std::vector<int> widths{settings::Get(file, settings::kKeyLength)};
@@ -99,19 +120,6 @@ void CBibList::OnInitialUpdate() {
   m_nColumns = static_cast<int>(headings.size());
   for (int column = 0; column < m_nColumns; ++column)
     horizontalHeader()->resizeSection(column, std::max(0, widths[column]));
-
-  const int row = CurrentRow();
-  if (row >= 0) {
-    selectionModel()->setCurrentIndex(RowIndex(row), QItemSelectionModel::ClearAndSelect |
-                                                         QItemSelectionModel::Rows);
-    scrollTo(RowIndex(row));
-  }
-
-  if (m_document.m_bNewDocument) m_host.OnViewRecord();
-  if (m_document.m_bJustOpened) {
-    m_host.ShowLoadedCount(true);
-    m_document.m_bJustOpened = false;
-  }
 }
 
 void CBibList::OnUpdate(DocumentView* /*sender*/) {

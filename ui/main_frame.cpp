@@ -24,6 +24,7 @@
 #include "ui/clipboard_text.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
+#include "ui/document_commands.h"
 #include "ui/help_window.h"
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
@@ -62,7 +63,7 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord;
+         id == cmd::ViewRecord || (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
 QLabel* NewPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis) {
@@ -80,8 +81,11 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
     : QMainWindow(parent),
       m_app(app),
       m_messages(messages),
+      m_chooser(chooser),
       m_formFactory(std::move(formFactory)),
       m_pAppCommands(std::make_unique<AppCommands>(app, *this, chooser)),
+      m_pDocumentCommands(std::make_unique<DocumentCommands>(app.Document(), *this, m_runDialog)),
+      m_pDocumentTarget(m_pDocumentCommands.get()),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
       m_pIdleTimer(new QTimer(this)) {
@@ -168,6 +172,11 @@ void CMainFrame::CreateMenus() {
         menu->addSeparator();
       } else if (id == cmd::FileMru1) {
         for (int mru = cmd::FileMru1; mru <= cmd::FileMru4; ++mru) menu->addAction(Action(mru));
+      } else if (id == cmd::FileReopenUtf8) {
+        QMenu* encodings = menu->addMenu(QStringLiteral("Reopen with &Encoding"));
+        connect(encodings, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        for (int reopen = cmd::FileReopenUtf8; reopen <= cmd::FileReopenKoi8r; ++reopen)
+          encodings->addAction(Action(reopen));
       } else {
         menu->addAction(Action(id));
       }
@@ -201,6 +210,8 @@ void CMainFrame::CreateStatusBar() {
                                                 "of records."));
   m_panes[kTypePane] = NewPane(bar, QStringLiteral("inproceedings  "),
                                QStringLiteral("The BibTeX entry type of the current record."));
+  m_panes[kEncodingPane] = NewPane(bar, QStringLiteral("ISO-8859-15"),
+                                   QStringLiteral("The code page the file is read and saved in."));
   m_panes[kCapsPane] = NewPane(bar, QStringLiteral("CAP"), QStringLiteral("Caps Lock is on."));
   m_panes[kNumPane] = NewPane(bar, QStringLiteral("NUM"), QStringLiteral("Num Lock is on."));
   m_panes[kScrollPane] =
@@ -279,6 +290,9 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
   switch (id) {
     case cmd::FileImport:
     case cmd::RecordPaste:
+    case cmd::EditCopyCitation:
+    case cmd::EditOptions:
+    case cmd::PrintFile:
     case cmd::HelpTopics:
     case cmd::HelpContents:
     case cmd::Help:
@@ -318,6 +332,9 @@ void CMainFrame::ExecuteCommand(int id) {
     case cmd::RecordCut: OnRecordCut(); break;
     case cmd::RecordCopy: OnRecordCopy(); break;
     case cmd::RecordPaste: OnRecordPaste(); break;
+    case cmd::EditCopyCitation: OnCopyCitation(); break;
+    case cmd::EditOptions: OnOptions(); break;
+    case cmd::PrintFile: OnPrintFile(); break;
     case cmd::ViewList: OnViewList(); break;
     case cmd::ViewRecord: OnViewRecord(); break;
     case cmd::ViewToolbar: m_pToolBar->setVisible(m_pToolBar->isHidden()); break;
@@ -458,6 +475,8 @@ void CMainFrame::UpdateStatusPanes() {
   m_strTypePane = db.TypeName();
   const QString type = ToQString(m_strTypePane);
   if (m_panes[kTypePane]->text() != type) m_panes[kTypePane]->setText(type);
+  const QString encoding = ToQString(db.m_encoding.DisplayName());
+  if (m_panes[kEncodingPane]->text() != encoding) m_panes[kEncodingPane]->setText(encoding);
   const LockKeyState locks = QueryLockKeys();
   m_panes[kCapsPane]->setText(locks.caps ? QStringLiteral("CAP") : QString());
   m_panes[kNumPane]->setText(locks.num ? QStringLiteral("NUM") : QString());

@@ -8,6 +8,7 @@
 
 #include "ui/command_router.h"
 #include "ui/command_target.h"
+#include "ui/dialog_runner.h"
 #include "ui/list_view_host.h"
 #include "ui/record_form_view.h"
 #include "ui/window_placement.h"
@@ -16,6 +17,7 @@ class AppCommands;
 class CBibList;
 class CLitmarkApp;
 class CLitmarkDoc;
+class DocumentCommands;
 class FileChooser;
 class HelpWindow;
 class Messages;
@@ -38,7 +40,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   static constexpr int kListViewId = 2;
 
   /// Status bar panes, left to right.
-  enum Pane { kMessagePane, kRecordPane, kTypePane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
+  enum Pane { kMessagePane, kRecordPane, kTypePane, kEncodingPane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
 
   /// Builds the window for the application's document (New has run) with
   /// its first view: the record form when formFactory is given, else the
@@ -70,6 +72,9 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   /// The document's command target on the route (nullptr: none yet).
   void SetDocumentTarget(CommandTarget* target) { m_pDocumentTarget = target; }
   AppCommands& Application() { return *m_pAppCommands; }
+  /// Replaces how the frame's and the document's dialogs are run (tests
+  /// drive their widgets instead of a modal loop).
+  void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
 
   // Status bar.
   void ShowLoadedCount(bool show) override;
@@ -122,10 +127,18 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void OnRecordPaste();
   void OnImport();
 
+  // The frame's LaTeX commands and Options.
+  void OnCopyCitation();
+  void OnOptions();
+  void OnPrintFile();
+
   CLitmarkApp& m_app;
   Messages& m_messages;
+  FileChooser& m_chooser;
   RecordFormFactory m_formFactory;
+  DialogRunner m_runDialog = RunModalDialog;
   std::unique_ptr<AppCommands> m_pAppCommands;
+  std::unique_ptr<DocumentCommands> m_pDocumentCommands;
   CommandTarget* m_pDocumentTarget = nullptr;
   CommandRouter m_router;
 

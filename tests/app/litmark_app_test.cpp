@@ -53,7 +53,8 @@ class AppTest : public testing::Test {
     return "[Files]\nField Definitions=" + Dir() + "Litmark.bib\nStyle Directory=" + Dir() +
            "\nBibTeX Directory=" + Dir() +
            "\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
-           "Keep Together=TRUE\n";
+           "Keep Together=TRUE\n\n[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\n"
+           "FieldLength1=200\nField2=Title\nFieldLength2=400\n";
   }
 
   TempFolder m_folder;
@@ -117,6 +118,20 @@ TEST_F(AppTest, MissingFieldDefinitionsRewritesTheSixKeysOnly) {
   WriteBytes(m_folder / "litmark.ini", "[files]\nfield definitions = x.bib\n");
   ASSERT_TRUE(m_app.InitSettings(Dir()));
   EXPECT_EQ(Ini(), "[files]\nfield definitions = x.bib\n");
+}
+
+TEST_F(AppTest, FirstRunColumnsOnlyWhereTheFileHasNoListHeadings) {
+  // An empty section is the user's too: the list then shows its one column.
+  WriteBytes(m_folder / "litmark.ini", "[List Headings]\n");
+  ASSERT_TRUE(m_app.InitSettings(Dir()));
+  EXPECT_FALSE(m_app.Settings().GetProfileString("Files", "Field Definitions").empty());
+  EXPECT_EQ(m_app.Settings().GetProfileString("List Headings", "Key", "missing"), "missing");
+
+  WriteBytes(m_folder / "litmark.ini", "[Settings]\nList Edit=TRUE\n");
+  ASSERT_TRUE(m_app.InitSettings(Dir()));
+  EXPECT_EQ(m_app.Settings().GetProfileString("List Headings", "Field2"), "Title");
+  EXPECT_EQ(m_app.Settings().GetProfileInt("List Headings", "FieldLength2", 0), 400);
+  EXPECT_EQ(m_app.Settings().GetProfileString("Settings", "List Edit"), "TRUE");
 }
 
 TEST_F(AppTest, CommandLineIsPathThenSearchText) {

@@ -469,6 +469,32 @@ TEST_F(DocumentTest, NewDocumentIsSavedAsUtf8EvenAfterAWindows1252File) {
   EXPECT_NE(ReadBytes(fresh).find("k\xC3\xA9"), std::string::npos) << ReadBytes(fresh);
 }
 
+TEST_F(DocumentTest, OpenOfAUtf8FileWithStrayBytesSaysSoOnceAndSavesThemBack) {
+  // En dashes in UTF-8 and two bytes that are not UTF-8 at all.
+  const std::string bytes =
+      "@article{a, title={Pages 1\xE2\x80\x93" "2, 5\xE2\x80\x93" "6 \xBF}, note={\xBF}}\n";
+  const std::string path = Write("stray.bib", bytes);
+  ASSERT_TRUE(m_doc->OnOpenDocument(path));
+  EXPECT_TRUE(m_doc->m_records.m_encoding.IsUtf8());
+  EXPECT_EQ(m_messages.Texts(),
+            (std::vector<std::string>{path + " holds 2 bytes that are not UTF-8; they are kept as they are."}));
+  ASSERT_TRUE(m_doc->OnSaveDocument(path));
+  const std::string saved = ReadBytes(path);
+  EXPECT_NE(saved.find("Pages 1\xE2\x80\x93" "2, 5\xE2\x80\x93" "6 \xBF}"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("note={\xBF}"), std::string::npos) << saved;
+}
+
+TEST_F(DocumentTest, OpenInAGivenCodePageReadsEveryByteInIt) {
+  // Windows-1250 and ISO-8859-2 differ in 0x8A: "\u0160" against a control.
+  const std::string path = Write("czech.bib", "@article{a, author={\x8Akoda}}\n");
+  const text::Encoding cp1250 = *text::Encoding::Named("windows-1250");
+  ASSERT_TRUE(m_doc->OnOpenDocument(path, cp1250));
+  EXPECT_EQ(m_doc->m_records.m_encoding, cp1250);
+  EXPECT_EQ(m_doc->m_records.FieldValue(0), "\xC5\xA0koda");
+  ASSERT_TRUE(m_doc->OnSaveDocument(path));
+  EXPECT_NE(ReadBytes(path).find("author={\x8Akoda}"), std::string::npos) << ReadBytes(path);
+}
+
 TEST_F(DocumentTest, GoToTextMakesTheFirstRecordHoldingTheTextCurrent) {
   const std::string refs = Write("refs.bib", kFiveRecords);
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));

@@ -88,12 +88,12 @@ void TestMainFrame::laterCommandsAreDisabledUntilHandled() {
   // frame and the application run is enabled. The tool bar shows the same.
   const std::vector<std::pair<int, bool>> cases = {
       {57600, true},  {57601, true},  {57603, true},  {57604, true},  {32784, true},
-      {57665, true},  {57643, false}, {32801, false}, {32798, true},  {32776, false},
-      {32806, false}, {32792, false}, {32789, false}, {32790, false}, {32771, false},
+      {57665, true},  {57643, false}, {32801, true},  {32798, true},  {32776, true},
+      {32806, true},  {32792, false}, {32789, false}, {32790, true},  {32771, false},
       {32773, false}, {32772, true},  {32774, true},  {32775, true},  {32782, false},
       {32804, true},  {59650, false}, {59651, false}, {59648, false}, {59649, false},
       {32791, true},  {59392, true},  {59393, true},  {32794, true},  {32795, false},
-      {57667, true},  {57607, false}, {32777, false}, {32780, false}, {32788, false},
+      {57667, true},  {57607, true},  {32777, false}, {32780, false}, {32788, false},
       {32799, false}, {32800, false}, {57670, true},  {57669, true},  {57671, true},
       {57680, false}, {57681, false}, {57664, true},
   };
