@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 
 #include "model/parallel.h"
 
@@ -125,6 +126,7 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& tex
   parallel::ForRanges(count, kMinChunk, [&](std::size_t r, std::size_t begin, std::size_t end) {
     std::string& block = blocks[r];
     const std::unique_ptr<icu::Collator> collator(KeyCollator().clone());
+    if (!collator) throw std::bad_alloc();
     std::vector<uint32_t> offsets;
     offsets.reserve(end - begin + 1);
     for (std::size_t i = begin; i < end; ++i) {
