@@ -1,9 +1,5 @@
 #include "model/bib_record.h"
 
-namespace {
-const std::string kNoText;
-}
-
 void CBibRecord::SetField(int i, std::string_view value) {
   if (i >= 0 && i < FieldCount()) {
     m_aFields[static_cast<std::size_t>(i)].m_strValue.assign(value);
@@ -20,9 +16,9 @@ void CBibRecord::SetField(int i, std::string&& value) {
   }
 }
 
-const std::string& CBibRecord::FieldRef(int i) const {
-  if (i < 0 || i >= FieldCount()) return kNoText;
-  return m_aFields[static_cast<std::size_t>(i)].m_strValue;
+const std::string& CBibRecord::NoText() {
+  static const std::string empty;
+  return empty;
 }
 
 void CBibRecord::Reset() {
