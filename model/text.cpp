@@ -1,78 +1,19 @@
 #include "model/text.h"
 
 #include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
-#include <optional>
+#include <cstring>
 
 namespace text {
 namespace {
 
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The code point of the well-formed UTF-8 sequence at s[i], moving i past
-// it; none (i unchanged) when the bytes there are not well-formed.
-std::optional<UChar32> Decode(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
-  const unsigned lead = byte(0);
-  const auto tail = [&](std::size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
-    return byte(k) >= low && byte(k) <= high;
-  };
-  if (lead < 0x80) {
-    ++i;
-    return static_cast<UChar32>(lead);
-  }
-  if (lead >= 0xC2 && lead <= 0xDF && tail(1)) {
-    const UChar32 c = static_cast<UChar32>(((lead & 0x1F) << 6) | (byte(1) & 0x3F));
-    i += 2;
-    return c;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    // No overlong forms, no surrogates.
-    const bool second = lead == 0xE0 ? tail(1, 0xA0) : lead == 0xED ? tail(1, 0x80, 0x9F) : tail(1);
-    if (!second || !tail(2)) return std::nullopt;
-    const UChar32 c = static_cast<UChar32>(((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F));
-    i += 3;
-    return c;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    // No overlong forms, nothing past U+10FFFF.
-    const bool second = lead == 0xF0 ? tail(1, 0x90) : lead == 0xF4 ? tail(1, 0x80, 0x8F) : tail(1);
-    if (!second || !tail(2) || !tail(3)) return std::nullopt;
-    const UChar32 c = static_cast<UChar32>(((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) |
-                                           ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F));
-    i += 4;
-    return c;
-  }
-  return std::nullopt;
-}
-
-char* AppendUtf8(UChar32 c, char* to) {
-  const auto u = static_cast<uint32_t>(c);
-  if (u < 0x80) {
-    *to++ = static_cast<char>(u);
-  } else if (u < 0x800) {
-    *to++ = static_cast<char>(0xC0 | (u >> 6));
-    *to++ = static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    *to++ = static_cast<char>(0xE0 | (u >> 12));
-    *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    *to++ = static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    *to++ = static_cast<char>(0xF0 | (u >> 18));
-    *to++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    *to++ = static_cast<char>(0x80 | (u & 0x3F));
-  }
-  return to;
 }
 
 // Lower-cases eight ASCII bytes at once: the capitals among them get bit 5.
@@ -89,9 +30,9 @@ constexpr UChar32 kCapitalSigma = 0x03A3;
 constexpr UChar32 kCapitalIWithDot = 0x0130;
 
 // Appends the full lower-case mapping of utf8 (root locale), character by
-// character: ASCII by table, other characters by their simple mapping, which
-// equals the full one for every character but U+0130 (two characters, "i"
-// and a combining dot). False, with out partly written, when the text needs
+// character: ASCII by arithmetic, eight bytes at a time where it can, other
+// characters by their simple mapping, which equals the full one for every
+// character but U+0130 (two characters, "i" and a combining dot). False, with out partly written, when the text needs
 // the whole-text mapping instead: a capital sigma, whose lower case depends
 // on the letters around it, or bytes that are not well-formed UTF-8, which
 // the whole-text mapping turns into U+FFFD.
@@ -122,21 +63,24 @@ bool AppendLowerByCharacter(std::string_view utf8, std::string& out) {
       ++from;
       continue;
     }
-    std::size_t i = static_cast<std::size_t>(from - utf8.data());
-    const std::optional<UChar32> c = Decode(utf8, i);
-    if (!c || *c == kCapitalSigma) return false;
+    auto i = static_cast<int32_t>(from - utf8.data());
+    UChar32 c;
+    U8_NEXT(utf8.data(), i, static_cast<int32_t>(utf8.size()), c);
+    if (c < 0 || c == kCapitalSigma) return false;
     from = utf8.data() + i;
     if (out.data() + out.size() - to < 4 + (end - from)) {
       const std::size_t written = static_cast<std::size_t>(to - out.data());
       out.resize(written + 2 * static_cast<std::size_t>(end - from) + 8);
       to = out.data() + written;
     }
-    if (*c == kCapitalIWithDot) {
+    if (c == kCapitalIWithDot) {
       std::memcpy(to, "i\xCC\x87", 3);
       to += 3;
       continue;
     }
-    to = AppendUtf8(u_tolower(*c), to);
+    int32_t written = 0;
+    U8_APPEND_UNSAFE(to, written, u_tolower(c));
+    to += written;
   }
   out.resize(static_cast<std::size_t>(to - out.data()));
   return true;

@@ -10,7 +10,8 @@
 #
 # Both sides are built from this tree's bench/ sources, so that they measure
 # alike. The reference is built in $REFERENCE_BUILD (default a temporary
-# folder), this tree in $BUILD_DIR (default build). The file has
+# folder; its sources go to $REFERENCE_BUILD.source), this tree in
+# $BUILD_DIR (default build). The file has
 # $LITMARK_BENCH_ENTRIES entries (default 100000), made with
 # ../shared/bench/gen_bib.py, or is $LITMARK_BENCH_FILE.
 set -euo pipefail
@@ -35,11 +36,14 @@ targets=(litmark-cli model_bench bibtex_bench)
 cmake --build "$build_dir" --target "${targets[@]}" >/dev/null
 
 echo "Building $revision with this tree's benchmarks..."
-mkdir "$work/source"
-git archive "$revision" | tar -x -C "$work/source"
-rm -rf "$work/source/bench"
-cp -r bench "$work/source/bench"
-cmake -S "$work/source" -B "$reference_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# The sources lie beside the build, where a kept build finds them again.
+source_dir="$reference_build.source"
+rm -rf "$source_dir"
+mkdir -p "$source_dir"
+git archive "$revision" | tar -x -C "$source_dir"
+rm -rf "$source_dir/bench"
+cp -r bench "$source_dir/bench"
+cmake -S "$source_dir" -B "$reference_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DLITMARK_BUILD_TESTS=OFF -DLITMARK_BUILD_GUI="$gui" >/dev/null
 cmake --build "$reference_build" --target "${targets[@]}" >/dev/null
 
