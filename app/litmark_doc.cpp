@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/file_bytes.h"
 #include "app/safe_save.h"
@@ -21,24 +23,21 @@ namespace {
 constexpr std::string_view kBibFilter = "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||";
 constexpr std::string_view kBibSuffix = ".bib";
 
-/// template with "%1", "%2", ... replaced by the arguments in one pass, so
-/// that an argument is never read as a template or a format.
-std::string FillIn(std::string_view templ, std::initializer_list<std::string_view> arguments) {
-  std::string out;
-  out.reserve(templ.size() + 64);
-  for (std::size_t i = 0; i < templ.size(); ++i) {
-    const char c = templ[i];
-    if (c == '%' && i + 1 < templ.size() && templ[i + 1] >= '1' && templ[i + 1] <= '9') {
-      const auto n = static_cast<std::size_t>(templ[i + 1] - '1');
-      if (n < arguments.size()) {
-        out.append(arguments.begin()[n]);
-        ++i;
-        continue;
-      }
-    }
-    out += c;
-  }
-  return out;
+using text::FillIn;
+
+constexpr std::string_view kCannotOpen = "Could not open file";
+constexpr std::string_view kCannotSave =
+    "Could not save file. It could be write protected or open in another program.";
+
+/// A failure's message with the path and, when the system gave one, its
+/// reason on a second line.
+std::string WithPathAndReason(std::string_view message, const std::string& path,
+                              const std::error_code& reason) {
+  std::string text(message);
+  text += '\n';
+  text += path;
+  if (reason) text += ": " + reason.message();
+  return text;
 }
 
 bool IsWritableFile(const std::string& path) {
@@ -118,15 +117,18 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   m_records.m_nBufferSize = BufferSizeSetting();
 
   WaitCursorScope wait(m_waitCursor);
+  std::error_code reason;
   try {
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) throw std::runtime_error("cannot open");
+    std::optional<std::string> bytes = ReadFileBytes(path, &reason);
+    if (!bytes) throw std::system_error(reason);
     if (!OnNewDocument()) return false;
     m_records.Clear();
     ReadFile(m_records, *bytes, encoding);
     UpdateAllViews(nullptr);
   } catch (const std::exception&) {
-    m_messages.Warning("Could not open file");
+    // The reader has told the user what stopped it; only the system's
+    // failures have a reason to add.
+    m_messages.Warning(WithPathAndReason(kCannotOpen, path, reason));
     DeleteContents();
     if (!OnNewDocument()) {
       // Without definitions New leaves the emptied document as it is; it
@@ -159,16 +161,18 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
   m_records.StoreRecord();
   m_records.m_nBufferSize = BufferSizeSetting();
   bool saved = false;
+  std::error_code reason;
   {
     WaitCursorScope wait(m_waitCursor);
-    saved = SaveFileSafely(path, [this](ByteSink& out) { WriteContents(out); });
+    saved = SaveFileSafely(path, [this](ByteSink& out) { WriteContents(out); }, &reason);
   }
   if (!saved) {
-    m_messages.Warning(
-        "Could not save file. It could be write protected or open in another program.");
+    m_messages.Warning(WithPathAndReason(kCannotSave, path, reason));
     return false;
   }
   SetModifiedFlag(false);
+  m_messages.Status(FillIn("Saved %1 (%2 records).",
+                           {FileNameOfPath(path), std::to_string(RecordCount())}));
   return true;
 }
 
@@ -224,6 +228,10 @@ void CLitmarkDoc::ImportFile() {
   // the document is still saved in its own encoding, and the rest of a file
   // that is not written back must not be.
   CBibRecord* const current = m_records.GetCurrent();
+  // The records come in before the current one, so they take the indexes
+  // from its index on.
+  const int firstNew = std::max(m_records.m_posCurrent, 0);
+  const int countBefore = m_records.GetCount();
   const text::Encoding encoding = m_records.m_encoding;
   std::string unread = m_records.m_strUnreadText;
 
@@ -250,7 +258,13 @@ void CLitmarkDoc::ImportFile() {
     UpdateAllViews(nullptr);
     m_records.m_bAppend = true;
   }
+  m_records.ReportFirstSharedKey(firstNew, firstNew + m_records.GetCount() - countBefore);
   if (completed) SetModifiedFlag(true);
+}
+
+int CLitmarkDoc::RecordCount() {
+  const int count = m_records.GetCount();
+  return count == 1 && IsEmptyRecord(m_records) ? 0 : count;
 }
 
 void CLitmarkDoc::GoToText(const std::string& text) {

@@ -43,6 +43,9 @@ class CLitmarkDoc : public CDocumentBase {
   void ImportFile();
   void GoToText(const std::string& text);
   std::string GetBibliographyName() const;
+  /// The records the file holds: 0 for the one empty record of a document
+  /// without any.
+  int RecordCount();
 
   /// Asks "Save changes to %1?" for a modified document and saves on Yes.
   /// False when the user cancelled (or the save failed): the command that

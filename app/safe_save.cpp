@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <random>
-#include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "bibtex/bib_writer.h"
 
@@ -27,8 +27,10 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-/// Buffers the bytes and writes them to a file descriptor; throws when the
-/// system refuses a write.
+std::error_code SystemError(int code) { return {code, std::generic_category()}; }
+
+/// Buffers the bytes and writes them to a file descriptor; throws
+/// std::system_error when the system refuses a write.
 class DescriptorSink final : public ByteSink {
  public:
   explicit DescriptorSink(int fd) : m_fd(fd) {}
@@ -55,7 +57,7 @@ class DescriptorSink final : public ByteSink {
       const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
-        throw std::runtime_error("write failed");
+        throw std::system_error(SystemError(errno), "write");
       }
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -77,23 +79,35 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   return -1;
 }
 
-/// Writes everything produce gives to fd; false when a write failed.
-bool Produce(int fd, const std::function<void(ByteSink&)>& produce) {
+/// Writes everything produce gives to fd; false when a write failed, with
+/// the system's reason in error when it was the system's.
+bool Produce(int fd, const std::function<void(ByteSink&)>& produce, std::error_code& error) {
   try {
     DescriptorSink sink(fd);
     produce(sink);
     sink.Flush();
+  } catch (const std::system_error& failure) {
+    error = failure.code();
+    return false;
   } catch (...) {
     return false;
   }
   return true;
 }
 
-bool WriteDirectly(const std::string& target, const std::function<void(ByteSink&)>& produce) {
+bool WriteDirectly(const std::string& target, const std::function<void(ByteSink&)>& produce,
+                   std::error_code& error) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = Produce(fd, produce);
-  return ::close(fd) == 0 && ok;
+  if (fd < 0) {
+    error = SystemError(errno);
+    return false;
+  }
+  bool ok = Produce(fd, produce, error);
+  if (::close(fd) != 0 && ok) {
+    error = SystemError(errno);
+    ok = false;
+  }
+  return ok;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -119,35 +133,66 @@ std::string ResolveSymlinks(const std::string& path) {
   return path;
 }
 
-bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce) {
-  if (path.empty()) return false;
+namespace {
+
+bool Save(const std::string& path, const std::function<void(ByteSink&)>& produce,
+          std::error_code& error) {
+  if (path.empty()) {
+    error = SystemError(ENOENT);
+    return false;
+  }
   const std::string target = ResolveSymlinks(path);
 
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
-    if (S_ISDIR(old.st_mode)) return false;
-    if (!S_ISREG(old.st_mode)) return WriteDirectly(target, produce);
-    if (::access(target.c_str(), W_OK) != 0) return false;
+    if (S_ISDIR(old.st_mode)) {
+      error = SystemError(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(old.st_mode)) return WriteDirectly(target, produce, error);
+    if (::access(target.c_str(), W_OK) != 0) {
+      error = SystemError(errno);
+      return false;
+    }
   }
 
   std::string tempPath;
   const int fd = CreateTemporaryBeside(target, tempPath);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error = SystemError(errno);
+    return false;
+  }
 
-  bool ok = Produce(fd, produce);
+  // The first step that fails gives the reason; the clean-up after it
+  // must not replace it.
+  auto step = [&error](bool done) {
+    if (!done && !error) error = SystemError(errno);
+    return done;
+  };
+  bool ok = Produce(fd, produce, error);
   if (ok && exists) {
     // Owner first: changing it may clear the set-id bits that fchmod restores.
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* keep our own ownership */ }
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = step(::fchmod(fd, old.st_mode & 07777) == 0);
   }
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tempPath.c_str(), target.c_str()) == 0;
+  if (ok) ok = step(::fsync(fd) == 0);
+  if (::close(fd) != 0 && ok) ok = step(false);
+  if (ok) ok = step(::rename(tempPath.c_str(), target.c_str()) == 0);
   if (!ok) {
     ::unlink(tempPath.c_str());
     return false;
   }
   SyncFolder(ParentOf(target));
   return true;
+}
+
+}  // namespace
+
+bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce,
+                    std::error_code* errorOut) {
+  std::error_code error;
+  const bool saved = Save(path, produce, error);
+  if (errorOut) *errorOut = saved ? std::error_code() : error;
+  return saved;
 }

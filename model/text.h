@@ -6,6 +6,7 @@
 // texts and back.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,5 +56,10 @@ std::string CollationKey(std::string_view utf8);
 /// The indices of texts in the order of CompareKeys, texts of equal order
 /// keeping theirs; the collation keys are computed once each, on every core.
 std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& texts);
+
+/// templ with "%1" ... "%9" replaced by the arguments in one pass, so that an
+/// argument is never read as a template or a format. A number without an
+/// argument stays as it is.
+std::string FillIn(std::string_view templ, std::initializer_list<std::string_view> arguments);
 
 }  // namespace text

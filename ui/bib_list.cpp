@@ -232,10 +232,14 @@ void CBibList::CutRecords() {
 void CBibList::PasteRecords() {
   SelectFocusedRecord();
   CBibDatabase& db = *m_pDatabase;
+  // The records come in before the current one, from its index on.
+  const int firstNew = std::max(db.m_posCurrent, 0);
+  const int countBefore = db.GetCount();
   db.m_bAppend = false;
   const std::string text = m_host.GetClipboardText();
   ParseRecords(db, text);  // a text without records inserts nothing
   db.m_bAppend = true;
+  db.ReportFirstSharedKey(firstNew, firstNew + db.GetCount() - countBefore);
   m_document.SetModifiedFlag();
   OnInitialUpdate();
   ShowCurrentRow();
@@ -327,11 +331,15 @@ void CBibList::FindRecords() {
 
   int field = 0;
   int position = 0;
-  if (db.Find(field, position, pattern, true, false, dialog.m_bMatchCase, dialog.m_bInSelection,
-              true))
-    SelectMarkedRecords();
-  else
+  if (!db.Find(field, position, pattern, true, false, dialog.m_bMatchCase, dialog.m_bInSelection,
+               true)) {
     m_document.GetMessages().Warning("Search text not found");
+    return;
+  }
+  SelectMarkedRecords();
+  const std::vector<char> found = SelectedRowMask();
+  m_document.GetMessages().Status(text::FillIn(
+      "%1 records found.", {std::to_string(std::count(found.begin(), found.end(), 1))}));
 }
 
 void CBibList::SelectAllRows() {
@@ -452,6 +460,10 @@ void CBibList::keyPressEvent(QKeyEvent* event) {
                      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   if (enter) {
     m_host.OnViewRecord();
+    event->accept();
+  } else if (event->key() == Qt::Key_Delete &&
+             (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    ExecuteCommand(cmd::RecordCut);
     event->accept();
   } else if (event->matches(QKeySequence::Copy)) {
     // Qt's views copy the focused cell's text on Ctrl+C; in this list Copy

@@ -8,7 +8,9 @@
 #include "app/litmark_app.h"
 #include "ui/desktop_services.h"
 #include "ui/init_instance.h"
+#include "ui/litmark_view.h"
 #include "ui/main_frame.h"
+#include "ui/qt_text.h"
 
 #ifndef LITMARK_VERSION
 #define LITMARK_VERSION "0"
@@ -36,11 +38,15 @@ int main(int argc, char** argv) {
   QtFileChooser chooser;
   QtWaitCursor waitCursor;
   CLitmarkApp app(messages, chooser, waitCursor);
-  std::unique_ptr<CMainFrame> frame = InitInstance(app, messages, chooser, args);
+  std::unique_ptr<CMainFrame> frame =
+      InitInstance(app, messages, chooser, args, CLitmarkView::Factory());
   if (!frame) return 1;
   messages.SetParent(frame.get());
+  messages.SetStatusSink(
+      [window = frame.get()](const std::string& text) { window->ShowStatusText(ToQString(text)); });
   chooser.SetParent(frame.get());
   const int status = application.exec();
+  messages.SetStatusSink({});
   frame.reset();  // the list view saves its column widths on the way out
   app.SaveRecentFiles();
   return status;

@@ -17,6 +17,7 @@ class AppCommands;
 class CBibList;
 class CLitmarkApp;
 class CLitmarkDoc;
+class ContextMenu;
 class DocumentCommands;
 class FileChooser;
 class HelpWindow;
@@ -78,6 +79,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
 
   // Status bar.
   void ShowLoadedCount(bool show) override;
+  /// A text in the message pane (pane 0) until the next one.
+  void ShowStatusText(const QString& text);
   /// Record position, entry type and lock keys, as the idle time shows them.
   void UpdateStatusPanes();
   QString PaneText(int pane) const;
@@ -97,6 +100,13 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void UpdateRecentFileMenu();
   /// "title - Litmark".
   void UpdateTitle();
+  /// The menu of Edit and Record commands that right-clicks on the views
+  /// open.
+  ContextMenu* ViewContextMenu() const { return m_pContextMenu; }
+  /// Opens a file dropped on the window, after asking to save a modified
+  /// document as Open does.
+  void OpenDroppedFile(const std::string& path);
+
   /// The help window at a topic of the manual (empty: the contents).
   void ShowHelp(const QString& topic);
   HelpWindow* Help() const;
@@ -110,6 +120,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateActions();
@@ -150,6 +162,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
 
   std::map<int, QAction*> m_actions;
   QToolBar* m_pToolBar = nullptr;
+  ContextMenu* m_pContextMenu = nullptr;
   QLabel* m_panes[kPaneCount] = {};
   std::string m_strTypePane;
   QTimer* m_pIdleTimer;

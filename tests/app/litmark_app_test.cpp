@@ -173,7 +173,8 @@ TEST_F(AppTest, CommandLineNamingAMissingFileWarnsTwiceAndEnds) {
   const std::string missing = m_folder / "missing.bib";
   EXPECT_FALSE(m_app.Start(Dir(), {missing, "Smith"}));
   EXPECT_EQ(m_messages.m_entries,
-            (std::vector<Entry>{{Kind::Warning, "Could not open file"},
+            (std::vector<Entry>{{Kind::Warning, "Could not open file\n" + missing +
+                                                    ": No such file or directory"},
                                 {Kind::Warning, "Could not open file: " + missing + " Smith"}}));
 }
 
@@ -237,7 +238,9 @@ TEST_F(AppTest, RecentFileThatCannotBeOpenedLeavesTheList) {
   EXPECT_EQ(m_app.Document().GetPathName(), refs);
   EXPECT_FALSE(m_app.OpenRecentFile(1));
   EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{refs});
-  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Could not open file"});
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{"Could not open file\n" + (m_folder / "gone.bib") +
+                                     ": No such file or directory"});
 }
 
 TEST_F(AppTest, NewAndOpenAskToSaveAModifiedDocumentFirst) {

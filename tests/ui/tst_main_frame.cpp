@@ -257,7 +257,7 @@ void TestMainFrame::commandLineSearchTextPicksTheRecord() {
   QCOMPARE(frame->ListView()->currentIndex().row(), 1);
   QVERIFY(fixture.m_app->m_strGoToText.empty());
   QCOMPARE(ToQString(fixture.Doc().GetTitle()), QStringLiteral("refs.bib"));
-  QCOMPARE(frame->windowTitle(), QStringLiteral("refs.bib - Litmark"));
+  QCOMPARE(fixture.ShownTitle(), QStringLiteral("refs.bib - Litmark"));
   QCOMPARE(fixture.m_app->RecentFiles(), std::vector<std::string>({path}));
 }
 
@@ -266,7 +266,8 @@ void TestMainFrame::commandLineFileMissingEndsTheProgram() {
   const QString missing = ToQString(fixture.Path("missing.bib"));
   QVERIFY(fixture.Start({missing, QStringLiteral("Smith")}) == nullptr);
   QCOMPARE(Texts(fixture.m_messages),
-           QStringList({QStringLiteral("Could not open file"),
+           QStringList({QStringLiteral("Could not open file\n") + missing +
+                            QStringLiteral(": No such file or directory"),
                         QStringLiteral("Could not open file: ") + missing + QStringLiteral(" Smith")}));
   for (const auto& entry : fixture.m_messages.m_entries)
     QVERIFY(entry.kind == RecordingMessages::Kind::Warning);
@@ -298,9 +299,12 @@ void TestMainFrame::failedOpenLeavesNoPathToSaveOver() {
   CMainFrame& frame = fixture.StartWith(kThreeRecords, "good.bib");
   fixture.m_chooser.m_answers.push_back(fixture.Path("missing.bib"));
   fixture.Trigger(57601);
-  QCOMPARE(Texts(fixture.m_messages), QStringList({QStringLiteral("Could not open file")}));
+  QCOMPARE(Texts(fixture.m_messages),
+           QStringList({QStringLiteral("Could not open file\n") +
+                        ToQString(fixture.Path("missing.bib")) +
+                        QStringLiteral(": No such file or directory")}));
   QVERIFY(fixture.Doc().GetPathName().empty());
-  QCOMPARE(frame.windowTitle(), QStringLiteral("untitled - Litmark"));
+  QCOMPARE(fixture.ShownTitle(), QStringLiteral("untitled - Litmark"));
   QCOMPARE(frame.ListView()->model()->rowCount(), 1);
 }
 
