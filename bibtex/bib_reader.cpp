@@ -39,9 +39,13 @@ class EntryParser {
   explicit EntryParser(CBibDatabase& db) : m_db(db), m_definitions(db.m_pTypes == nullptr) {}
 
   /// False when the user chose to stop; stoppedAt is then the position of
-  /// the "@" of the entry that was being read.
-  bool ParseEntryText(std::string_view entry, std::size_t& stoppedAt) {
+  /// the "@" of the entry that was being read. asWritten is the entry as the
+  /// file has it (its own brackets), of the same length; entries kept as
+  /// text are taken from it.
+  bool ParseEntryText(std::string_view entry, std::size_t& stoppedAt,
+                      std::string_view asWritten) {
     m_text = entry;
+    m_asWritten = asWritten.size() == entry.size() ? asWritten : entry;
     m_pos = reader::FindEntryStart(m_text, 0);
     while (m_pos != kNone) {
       const std::size_t at = m_pos;
@@ -76,7 +80,7 @@ class EntryParser {
     } else {
       const int index = m_db.TypeIndex(type);
       if (index < 0) {
-        KeepAsText(type);
+        KeepAsText();
         return true;
       }
       if (m_db.m_bAppend)
@@ -110,23 +114,32 @@ class EntryParser {
     return true;
   }
 
-  // An entry of a type the definitions lack: kept verbatim in the preamble.
-  // An entry that begins inside another one (whose closing brace was
-  // forgotten) ends at its own closing brace, so that it does not take the
-  // closing brace or the text of the entry around it.
-  void KeepAsText(const std::string& type) {
+  // An entry of a type the definitions lack (@comment and @preamble among
+  // them) is kept as written. After a record it stays where it was, as text
+  // after that record; one that comes before the first record goes to the
+  // preamble. An entry that begins inside another one (whose closing brace
+  // was forgotten) ends at its own closing brace, so that it does not take
+  // the closing brace or the text of the entry around it.
+  void KeepAsText() {
     std::size_t end = m_text.size();
     if (m_entryStart > 0) {
       const std::size_t close = reader::FindUnmatchedClose(m_text, m_pos);
       if (close != kNone) end = close + 1;
     }
-    std::string& preamble = m_db.m_strPreamble;
-    preamble += '@';
-    preamble += type;
-    preamble += '{';
-    preamble += m_text.substr(m_pos, end - m_pos);
-    preamble += "\r\n\r\n";
+    // Only an entry that is the whole entry text has brackets of its own in
+    // the file; one inside another entry is in brace form and may end at the
+    // bracket of the entry around it.
+    const std::string_view from = m_entryStart == 0 ? m_asWritten : m_text;
+    const std::string_view entry = from.substr(m_entryStart, end - m_entryStart);
     m_pos = end;
+    if (m_lastRead) {
+      AddTrailingText(entry);
+      return;
+    }
+    std::string& preamble = m_db.m_strPreamble;
+    preamble += entry;
+    preamble += m_db.LineBreak();
+    preamble += m_db.LineBreak();
   }
 
   // The next entry in brace form at or after pos. An entry in parenthesis
@@ -157,7 +170,7 @@ class EntryParser {
   void AddTrailingText(std::string_view t) {
     if (m_definitions || !m_lastRead) return;
     std::string& extra = m_lastRead->m_strExtra;
-    if (!extra.empty()) extra += "\r\n";
+    if (!extra.empty()) extra += m_db.LineBreak();
     extra += t;
     if (m_lastRead == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
   }
@@ -175,7 +188,7 @@ class EntryParser {
     if (m_definitions)
       ReadDefinitionField(n, name);
     else
-      ReadRecordField(name);
+      ReadRecordField(name, nameStart);
 
     m_pos = reader::SkipWhite(m_text, m_pos);
     if (m_pos < m_text.size()) {
@@ -220,11 +233,16 @@ class EntryParser {
     if (!m_definitions) {
       const std::string_view rest =
           reader::TrimTrailingWhite(m_text.substr(nameStart, end - nameStart));
-      std::string& extra = m_db.m_work.m_strExtra;
-      if (!extra.empty()) extra += "\r\n";
-      extra += rest;
+      AddToWorkingExtra(rest);
     }
     m_pos = close == kNone ? m_text.size() : close + 1;
+  }
+
+  // Text of the record being read that is kept after it.
+  void AddToWorkingExtra(std::string_view t) {
+    std::string& extra = m_db.m_work.m_strExtra;
+    if (!extra.empty()) extra += m_db.LineBreak();
+    extra += t;
   }
 
   void ReadDefinitionField(int n, const std::string& name) {
@@ -236,34 +254,41 @@ class EntryParser {
     m_db.m_work.m_strExtra += static_cast<unsigned char>(first) < 0x80 ? first : ' ';
   }
 
-  void ReadRecordField(const std::string& name) {
+  void ReadRecordField(const std::string& name, std::size_t nameStart) {
     // The names of the record's entry type: FieldName(i) for each i.
     const std::vector<CBibField>& names = m_db.m_pTypes->m_work.m_aFields;
     int i = 0;
     while (i < static_cast<int>(names.size()) && !names[static_cast<std::size_t>(i)].m_strValue.empty() &&
            names[static_cast<std::size_t>(i)].m_strValue != name)
       ++i;
-    bool known = !m_db.FieldName(i).empty();
-    if (known && Seen(i)) m_db.SetError(reader::FieldTwiceError(name));
+    const bool known = !m_db.FieldName(i).empty();
+    if (known && Seen(i)) {
+      // BibTeX takes the first value of a field named twice; the later one
+      // is kept as text after the record, so that nothing is lost.
+      m_db.SetError(reader::FieldTwiceError(name));
+      NextValue();
+      AddToWorkingExtra(reader::TrimTrailingWhite(m_text.substr(nameStart, m_pos - nameStart)));
+      return;
+    }
 
+    const std::size_t valueStart = reader::SkipWhite(m_text, m_pos);
     const reader::ScannedValue value = NextValue();
-    const bool empty = !value.marked && value.text.empty();
-    if (!known) {
-      // An empty value of a field the type lacks would not be written; it
-      // must not add the name to the type either.
-      if (empty) return;
-      m_db.SetFieldName(i, name);
-      known = true;
+    if (!known) m_db.SetFieldName(i, name);
+    MarkSeen(i);
+    if (!value.marked && value.text.empty()) {
+      // A field the file has with an empty value is kept: it can matter
+      // (an empty key stops one being taken over through crossref).
+      m_db.m_work.MarkPresentEmpty(i, true);
+      return;
     }
     std::string_view source = value.text;
-    if (value.marked) {
+    if (value.marked || LooksRaw(value, value.text)) {
       m_marked.assign(1, '#');
-      m_marked += value.text;
+      m_marked += value.marked ? value.text : Written(value, valueStart);
       source = m_marked;
     }
     FromTeX(source, m_db.m_bTranslate, m_folded);
     m_db.m_work.SetField(i, std::string_view(m_folded));
-    MarkSeen(i);
   }
 
   reader::ScannedValue NextValue() {
@@ -283,12 +308,21 @@ class EntryParser {
         return;
       }
       std::string name(ReadMacroName());
+      const std::size_t valueStart = reader::SkipWhite(m_text, m_pos);
       const reader::ScannedValue value = NextValue();
+      // A macro's text is used as it stands, inside a field and beside other
+      // texts: its white space is kept exactly, even at its start.
       std::string stored;
+      const std::string_view inside = InsideBrackets(value, valueStart);
       if (value.marked) stored = '#';
-      stored += value.text;
+      if (LooksRaw(value, inside)) {
+        stored = '#';
+        stored += Written(value, valueStart);
+      } else {
+        stored += inside;
+      }
       if (m_db.m_bTranslate) {
-        FromTeX(stored, true, m_folded);
+        TranslateAccents(stored, m_folded);
         stored = m_folded;
       }
       m_db.m_astrMacroNames.push_back(std::move(name));
@@ -302,6 +336,32 @@ class EntryParser {
       }
       if (m_text[m_pos] == ',') ++m_pos;
     }
+  }
+
+  // A braced or quoted text that begins with "#" would be stored like a raw
+  // value (whose marker that is) and be written without its brackets, which
+  // BibTeX reads differently ({#1} would become the number 1). Such a value
+  // is kept as a raw value with its own brackets, which BibTeX reads alike.
+  static bool LooksRaw(const reader::ScannedValue& value, std::string_view stored) {
+    return !value.marked && !value.error && !stored.empty() && stored.front() == '#';
+  }
+
+  // A value as the file has it, from valueStart on, brackets included.
+  std::string_view Written(const reader::ScannedValue& value, std::size_t valueStart) const {
+    return reader::TrimTrailingWhite(m_text.substr(valueStart, value.next - valueStart));
+  }
+
+  // The whole text inside the braces or quotes of a value that starts at
+  // valueStart, leading white space included; any other value as scanned.
+  std::string_view InsideBrackets(const reader::ScannedValue& value, std::size_t valueStart) const {
+    if (value.marked || valueStart >= m_text.size()) return value.text;
+    const char open = m_text[valueStart];
+    if (open != '{' && open != '"') return value.text;
+    const char* const inside = m_text.data() + valueStart + 1;
+    const char* const end = value.text.data() + value.text.size();
+    // A concatenation that begins with a quoted part starts at its quote.
+    if (value.text.data() < inside || end < inside) return value.text;
+    return {inside, static_cast<std::size_t>(end - inside)};
   }
 
   // A macro name ends at "=", or before the entry's closing brace when no
@@ -402,6 +462,7 @@ class EntryParser {
   CBibDatabase& m_db;
   const bool m_definitions;
   std::string_view m_text;
+  std::string_view m_asWritten;  // m_text with the entry's own brackets
   std::size_t m_pos = 0;
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
@@ -481,7 +542,7 @@ class FileReader {
       if (!leading.empty()) {
         if (m_db.m_nRecord == 0) {
           m_db.m_strPreamble += leading;
-          m_db.m_strPreamble += "\r\n";
+          m_db.m_strPreamble += m_db.LineBreak();
         } else {
           SetTrailingText(leading);
         }
@@ -500,7 +561,7 @@ class FileReader {
         return;
       }
       std::size_t stoppedAt = 0;
-      if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt)) {
+      if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt, read)) {
         if (m_intoEmpty) KeepUnread(at + stoppedAt);
         return;
       }
@@ -518,7 +579,7 @@ class FileReader {
     CBibRecord* record = m_parser.LastRead();
     if (!record) return;  // an import before its first record
     std::string& extra = record->m_strExtra;
-    if (!extra.empty()) extra += "\r\n";
+    if (!extra.empty()) extra += m_db.LineBreak();
     extra += t;
     if (record == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
   }
@@ -535,6 +596,12 @@ class FileReader {
   EntryParser m_parser;
   std::string m_buffer;  // an entry in parenthesis form, given braces
 };
+
+// True when the file's first line feed follows a carriage return.
+bool BreaksLinesWithCrLf(std::string_view bytes) {
+  const std::size_t lineFeed = bytes.find('\n');
+  return lineFeed != std::string_view::npos && lineFeed > 0 && bytes[lineFeed - 1] == '\r';
+}
 
 }  // namespace
 
@@ -553,6 +620,7 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
   if (intoEmpty) {
     db.m_encoding = inPlace ? text::Encoding::Utf8() : decoded.encoding;
     db.m_nStrayBytes = inPlace ? 0 : decoded.strayBytes;
+    db.m_bCrLf = BreaksLinesWithCrLf(fileBytes);
   }
   FileReader(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty).Run();
   if (db.IsEmpty()) db.AddRecord(false, false);
@@ -573,7 +641,9 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
   while (at != kNone) {
     const EntrySpan span = FindEntrySpan(text, at);
     std::size_t stoppedAt = 0;
-    if (!parser.ParseEntryText(EntryText(text, at, span, buffer), stoppedAt)) return false;
+    if (!parser.ParseEntryText(EntryText(text, at, span, buffer), stoppedAt,
+                               text.substr(at, span.end - at)))
+      return false;
     at = reader::FindEntryStart(text, span.end);
   }
   return true;

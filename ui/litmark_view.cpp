@@ -174,7 +174,7 @@ void CLitmarkView::DoDataExchange(bool save) {
   for (int j = 0; j < rows; ++j) {
     CFieldEdit& edit = BindEdit(j, FieldHeight(j));
     if (save)
-      db.m_work.SetField(j, edit.Value());
+      db.m_work.SetField(j, db.WithLineBreaks(edit.Value()));  // lines typed break as the file's
     else
       edit.SetValue(db.FieldValue(j));
     const QString name = ToQString(db.FieldName(j));

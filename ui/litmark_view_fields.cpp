@@ -85,7 +85,8 @@ void CLitmarkView::OnEditField() {
   if (!m_runDialog(dialog)) return;
   EndFieldEdit(row);
   m_focus.lastChanged = row;
-  if (dialog.m_strText != m_pDatabase->FieldValue(row)) m_document.SetModifiedFlag();
-  m_pDatabase->m_work.SetField(row, dialog.m_strText);
+  const std::string text = m_pDatabase->WithLineBreaks(dialog.m_strText);
+  if (text != m_pDatabase->FieldValue(row)) m_document.SetModifiedFlag();
+  m_pDatabase->m_work.SetField(row, text);
   UpdateRecord(false);
 }

@@ -46,6 +46,8 @@ class TestFormEditing : public QObject {
   void tabAndShiftTabMoveBetweenFields();
   void upAndDownKeepTheCaretOffset();
   void upAndDownInsideAMultiLineField();
+  void linesTypedInAFieldBreakAsTheFilesLines();
+  void emptyFieldsOfTheFileStayUnlessTheUserEmptiesAField();
   void recordNavigationAndItsEnabling();
   void updateAndRestore();
   void typeChangeCarriesTheTexts();
@@ -255,6 +257,45 @@ void TestFormEditing::upAndDownInsideAMultiLineField() {
   QTest::keyClick(title, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(title, Qt::Key_Down);  // last line: to the journal field
   QCOMPARE(fixture.Focused(), fixture.Edit(2));
+}
+
+void TestFormEditing::linesTypedInAFieldBreakAsTheFilesLines() {
+  // A file with LF line breaks must not get a CR LF from a typed line break,
+  // nor the other way round: version control would show the line changed.
+  const struct {
+    const char* file;
+    const char* stored;
+  } cases[] = {
+      {"@article{a1, author = {Al}, title = {x}}\n", "first\nsecond"},
+      {"@article{a1, author = {Al}, title = {x}}\r\n", "first\r\nsecond"},
+  };
+  for (const auto& c : cases) {
+    FormFixture fixture("[Field Heights]\nField2=4\n");
+    fixture.OpenInForm(c.file);
+    auto* title = qobject_cast<QPlainTextEdit*>(fixture.Edit(1));
+    QVERIFY(title != nullptr);
+    TypeInto(title, QStringLiteral("first"));
+    QTest::keyClick(title, Qt::Key_Return);
+    QTest::keyClicks(title, QStringLiteral("second"));
+    QTest::keyClick(title, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(1), std::string(c.stored));
+  }
+}
+
+void TestFormEditing::emptyFieldsOfTheFileStayUnlessTheUserEmptiesAField() {
+  // key = "" keeps BibTeX from taking the key of the cross-referenced entry:
+  // storing the form must not drop it. A field the user empties is dropped.
+  FormFixture fixture;
+  fixture.OpenInForm("@article{a1, author = {Al}, title = {x}, key = \"\", crossref = {j}}\n");
+  const int key = fixture.Row("key");
+  QVERIFY(key >= 0);
+  TypeInto(fixture.Edit(1), QString());
+  QTest::keyClick(fixture.Edit(1), Qt::Key_Delete);
+  QTest::keyClick(fixture.Edit(1), Qt::Key_U, Qt::ControlModifier);
+  CBibDatabase& db = fixture.Db();
+  db.GoFirst(true);
+  QCOMPARE(QString::fromStdString(RecordText(db)),
+           QStringLiteral("@article{a1,\n\tauthor={Al},\n\tkey={},\n\tcrossref={j}\n}\n\n"));
 }
 
 void TestFormEditing::recordNavigationAndItsEnabling() {
