@@ -19,6 +19,7 @@
 #include "model/bib_database.h"
 #include "model/encoding.h"
 #include "model/messages.h"
+#include "model/parallel.h"
 #include "model/text.h"
 
 namespace reader {
@@ -555,14 +556,15 @@ class PieceReader {
 PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoEmpty,
                              const PieceOptions& options) {
   const unsigned threads =
-      options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+      options.threads != 0 ? options.threads : parallel::UsableCores();
   const std::size_t minPiece = std::max<std::size_t>(options.minPieceBytes, 1);
   const std::size_t pieces = std::min<std::size_t>(
       text.size() / minPiece, std::size_t{threads} * std::max(options.piecesPerThread, 1u));
   // Only a read into an empty records database, appending, starts each piece
   // as the read in one go would: an import inserts before a record that was
-  // there, and definitions have no types to copy.
-  if (pieces < 2 || !intoEmpty || !db.IsEmpty() || !db.m_pTypes || !db.m_bAppend) {
+  // there, and definitions have no types to copy. One thread would read the
+  // pieces one after the other, with only more work.
+  if (pieces < 2 || threads < 2 || !intoEmpty || !db.IsEmpty() || !db.m_pTypes || !db.m_bAppend) {
     ReadText(db, text, intoEmpty);
     return {};
   }
@@ -571,7 +573,7 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
 
 bool IsValidUtf8InPieces(std::string_view bytes, const PieceOptions& options) {
   const unsigned threads =
-      options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+      options.threads != 0 ? options.threads : parallel::UsableCores();
   const std::size_t pieces =
       std::min<std::size_t>(bytes.size() / std::max<std::size_t>(options.minPieceBytes, 1), threads);
   if (pieces < 2) return text::IsValidUtf8(bytes);

@@ -16,7 +16,7 @@ class CBibDatabase;
 namespace reader {
 
 struct PieceOptions {
-  unsigned threads = 0;                    // 0: one per core
+  unsigned threads = 0;                    // 0: one per core the process may use
   std::size_t minPieceBytes = 256 * 1024;  // a text shorter than two of these is read in one go
   unsigned piecesPerThread = 4;            // more pieces than threads even out uneven pieces
   /// Read in one go when the threads turn out to have about one core between

@@ -7,15 +7,14 @@
 // reads in one go, where large steps only cost time, so it keeps the
 // allocator's own steps.
 
+#include "model/parallel.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
-#include <sched.h>
 #endif
 
 inline void GrowHeapsInLargeSteps() {
 #if defined(__GLIBC__)
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 1) mallopt(M_TOP_PAD, 64 << 20);
+  if (parallel::UsableCores() > 1) mallopt(M_TOP_PAD, 64 << 20);
 #endif
 }
