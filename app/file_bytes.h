@@ -1,11 +1,44 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+#include "bibtex/text_reader.h"
 
 /// The whole content of a file as raw bytes; nothing when it cannot be
 /// opened or read (missing, a folder, no permission, a read error), and
 /// then the system's reason in error when one is given.
 std::optional<std::string> ReadFileBytes(const std::string& path,
                                          std::error_code* error = nullptr);
+
+/// A file's bytes for one read. A regular file is mapped into memory rather
+/// than copied: its pages come from the system's cache of the file as they
+/// are looked at, and the pages a read has passed are given back to it,
+/// from where a later look fetches them again. So a large file never has to
+/// be in the program's memory whole, beside what is read from it. Any other
+/// file (a pipe, a device) is read into memory.
+class FileBytes final : public reader::PassedBytes {
+ public:
+  /// Nothing, and the reason in error, as ReadFileBytes.
+  static std::optional<FileBytes> Open(const std::string& path, std::error_code* error = nullptr);
+
+  FileBytes(FileBytes&& other) noexcept;
+  FileBytes& operator=(FileBytes&&) = delete;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes() override;
+
+  std::string_view View() const { return m_mapped ? std::string_view(m_mapped, m_size) : m_read; }
+
+  void Passed(std::size_t from, std::size_t to) override;
+
+ private:
+  FileBytes() = default;
+
+  const char* m_mapped = nullptr;
+  std::size_t m_size = 0;
+  std::string m_read;
+};

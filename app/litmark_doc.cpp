@@ -119,11 +119,13 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   WaitCursorScope wait(m_waitCursor);
   std::error_code reason;
   try {
-    std::optional<std::string> bytes = ReadFileBytes(path, &reason);
+    std::optional<FileBytes> bytes = FileBytes::Open(path, &reason);
     if (!bytes) throw std::system_error(reason);
     if (!OnNewDocument()) return false;
     m_records.Clear();
-    ReadFile(m_records, *bytes, encoding);
+    reader::PieceOptions pieces;
+    pieces.passed = &*bytes;
+    ReadFile(m_records, bytes->View(), encoding, pieces);
     UpdateAllViews(nullptr);
   } catch (const std::exception&) {
     // The reader has told the user what stopped it; only the system's

@@ -574,6 +574,7 @@ class FileReader {
       }
       ++entryNumber;
       pos = span.end;
+      TellPassed(pos);
     }
   }
 
@@ -591,6 +592,14 @@ class FileReader {
     if (record == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
   }
 
+  // In steps large enough that telling costs nothing against the reading.
+  void TellPassed(std::size_t pos) {
+    constexpr std::size_t kStep = 1 << 20;
+    if (!m_start.passed || pos - m_passedTo < kStep) return;
+    m_start.passed->Passed(m_passedTo, pos);
+    m_passedTo = pos;
+  }
+
   // The file's own text from where the read stopped, kept so that saving the
   // database loses nothing of the file.
   void KeepUnread(std::size_t from) {
@@ -602,6 +611,7 @@ class FileReader {
   const bool m_intoEmpty;
   EntryParser m_parser;
   const reader::ReadStart m_start;
+  std::size_t m_passedTo = m_start.offset;
   std::string m_buffer;  // an entry in parenthesis form, given braces
 };
 
@@ -630,7 +640,14 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
     db.m_nStrayBytes = inPlace ? 0 : decoded.strayBytes;
     db.m_bCrLf = BreaksLinesWithCrLf(fileBytes);
   }
-  reader::ReadTextInPieces(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty, pieces);
+  // A decoded copy is read instead of the file's bytes, which are then done
+  // with; its positions are not theirs.
+  reader::PieceOptions readOptions = pieces;
+  if (!inPlace && pieces.passed) {
+    pieces.passed->Passed(0, fileBytes.size());
+    readOptions.passed = nullptr;
+  }
+  reader::ReadTextInPieces(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty, readOptions);
   if (db.IsEmpty()) db.AddRecord(false, false);
   return 1;
 }

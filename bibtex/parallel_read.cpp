@@ -33,6 +33,9 @@ constexpr double kFewestCores = 1.2;
 // are read again before the rest of the text is read in one go.
 constexpr int kMaxRounds = 4;
 
+// The bytes a check of UTF-8 told of passed bytes looks at in one step.
+constexpr std::size_t kCheckStep = 4 << 20;
+
 // What a read changes in the definitions database besides its cursor: the
 // field names of each entry type (a record's field names that its type lacks
 // are added to it) and the number of slots of the definitions' working
@@ -292,7 +295,8 @@ class PieceReader {
         m_text(text),
         m_intoEmpty(intoEmpty),
         m_threads(threads),
-        m_measureCores(options.measureCores) {
+        m_measureCores(options.measureCores),
+        m_passed(options.passed) {
     // The type names as TypeIndex sees them, without filling the cache that
     // the read itself fills.
     for (int t = 0; t < db.m_pTypes->GetCount(); ++t) {
@@ -306,12 +310,10 @@ class PieceReader {
     PieceReport report;
     Cut(pieceCount);
     report.pieces = m_pieces.size();
-    if (m_pieces.size() < 2) {
-      ReadText(m_db, m_text, m_intoEmpty);
-      return report;
-    }
-    if (!GuessBases()) {
-      ReadText(m_db, m_text, m_intoEmpty);
+    if (m_pieces.size() < 2 || !GuessBases()) {
+      ReadStart start;
+      start.passed = m_passed;
+      ReadText(m_db, m_text, m_intoEmpty, start);
       return report;
     }
     std::vector<std::size_t> toRead(m_pieces.size());
@@ -466,6 +468,7 @@ class PieceReader {
       run->failed = true;
     }
     piece.run = std::move(run);
+    if (m_passed) m_passed->Passed(piece.begin, piece.end);
   }
 
   // Whether the result of piece k, read with the right field names, is what
@@ -537,6 +540,7 @@ class PieceReader {
     start.offset = m_pieces[k].begin;
     start.entryNumber = m_nextEntry;
     start.lastRead = m_db.IsEmpty() ? nullptr : m_db.RecordAt(m_db.GetCount() - 1);
+    start.passed = m_passed;
     ReadText(m_db, m_text, m_intoEmpty, start);
   }
 
@@ -545,6 +549,7 @@ class PieceReader {
   const bool m_intoEmpty;
   const unsigned m_threads;
   const bool m_measureCores;
+  PassedBytes* const m_passed;
   std::vector<std::string> m_typeNames;
   std::vector<Piece> m_pieces;
   PieceRun* m_lastTaken = nullptr;
@@ -565,7 +570,9 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
   // there, and definitions have no types to copy. One thread would read the
   // pieces one after the other, with only more work.
   if (pieces < 2 || threads < 2 || !intoEmpty || !db.IsEmpty() || !db.m_pTypes || !db.m_bAppend) {
-    ReadText(db, text, intoEmpty);
+    ReadStart start;
+    start.passed = options.passed;
+    ReadText(db, text, intoEmpty, start);
     return {};
   }
   return PieceReader(db, text, intoEmpty, options, threads).Read(pieces);
@@ -574,9 +581,16 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
 bool IsValidUtf8InPieces(std::string_view bytes, const PieceOptions& options) {
   const unsigned threads =
       options.threads != 0 ? options.threads : parallel::UsableCores();
-  const std::size_t pieces =
+  std::size_t pieces =
       std::min<std::size_t>(bytes.size() / std::max<std::size_t>(options.minPieceBytes, 1), threads);
-  if (pieces < 2) return text::IsValidUtf8(bytes);
+  // Told of the bytes checked, the check goes in steps, so that the bytes
+  // need not all be in memory at once even on one thread.
+  if (options.passed) pieces = std::max(pieces, bytes.size() / kCheckStep);
+  if (pieces < 2) {
+    const bool valid = text::IsValidUtf8(bytes);
+    if (options.passed) options.passed->Passed(0, bytes.size());
+    return valid;
+  }
   // A byte below 0x80 is never part of a longer sequence: the pieces are cut
   // after one.
   std::vector<std::size_t> cuts{0};
@@ -589,6 +603,7 @@ bool IsValidUtf8InPieces(std::string_view bytes, const PieceOptions& options) {
   std::atomic<bool> valid{true};
   InParallel(cuts.size() - 1, threads, [&](std::size_t k) {
     if (valid && !text::IsValidUtf8(bytes.substr(cuts[k], cuts[k + 1] - cuts[k]))) valid = false;
+    if (options.passed) options.passed->Passed(cuts[k], cuts[k + 1]);
   });
   return valid;
 }

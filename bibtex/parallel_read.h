@@ -15,6 +15,8 @@ class CBibDatabase;
 
 namespace reader {
 
+class PassedBytes;
+
 struct PieceOptions {
   unsigned threads = 0;                    // 0: one per core the process may use
   std::size_t minPieceBytes = 256 * 1024;  // a text shorter than two of these is read in one go
@@ -22,6 +24,9 @@ struct PieceOptions {
   /// Read in one go when the threads turn out to have about one core between
   /// them; off, the pieces are read however few cores there are.
   bool measureCores = true;
+  /// Told of the text's bytes as the read and the check of the text go past
+  /// them (reader::ReadStart::passed).
+  PassedBytes* passed = nullptr;
 
   /// Options under which every text is read in one go.
   static PieceOptions InOneGo() {

@@ -12,11 +12,22 @@ class CBibRecord;
 
 namespace reader {
 
+/// Told which bytes of its text a read has gone past, so that their memory
+/// can be given back while the read goes on. A read may still look at such
+/// bytes again, and must find them as they were. May be told from several
+/// threads at once.
+class PassedBytes {
+ public:
+  virtual ~PassedBytes() = default;
+  virtual void Passed(std::size_t from, std::size_t to) = 0;
+};
+
 /// Where a read of a file's text starts.
 struct ReadStart {
   std::size_t offset = 0;          // byte position of an entry's "@" or of text before one
   int entryNumber = 1;             // the number of the first entry read, counting from 1
   CBibRecord* lastRead = nullptr;  // the record read last before offset in this read
+  PassedBytes* passed = nullptr;   // told of the text behind the read as it goes
 };
 
 /// Reads text from start.offset to its end the way ReadFile reads a file

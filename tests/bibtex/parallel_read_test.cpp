@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <utility>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -373,6 +375,68 @@ TEST(ParallelRead, ReadFileOfALargeFileReadsAsInOneGo) {
     }
     EXPECT_TRUE(states[0] == states[1]) << FirstDifference(states[0], states[1]);
     EXPECT_TRUE(messages[0] == messages[1]) << Messages(messages[1]);
+  }
+}
+
+// Records what a read says it has passed, from any thread.
+class PassedRanges final : public reader::PassedBytes {
+ public:
+  void Passed(std::size_t from, std::size_t to) override {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_ranges.emplace_back(from, to);
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> m_ranges;
+
+ private:
+  std::mutex m_mutex;
+};
+
+// A read tells of the file's bytes as it passes them, in one go and in
+// pieces, and from a decoded copy only of the file's bytes as a whole: every
+// range lies in the file, and together they cover it, so that none of it has
+// to stay in memory to the end. Telling changes nothing of what is read.
+TEST(ParallelRead, ReadFileTellsOfThePassedBytes) {
+  std::string utf8;
+  for (unsigned part = 0; utf8.size() < 3 * 1024 * 1024; ++part) utf8 += SyntheticBib(300 + part, 400);
+  std::string stray = utf8;
+  stray.insert(stray.size() / 2, "\xA9 stray byte");
+  const struct {
+    const char* name;
+    const std::string& bytes;
+    bool inPieces;
+  } cases[] = {{"UTF-8 in one go", utf8, false},
+               {"UTF-8 in pieces", utf8, true},
+               {"a stray byte in one go", stray, false},
+               {"a stray byte in pieces", stray, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string states[2];
+    PassedRanges told;
+    for (int telling = 0; telling < 2; ++telling) {
+      RecordingMessages recorder;
+      CBibDatabase definitions(&recorder);
+      ReadFile(definitions, kDefaultDefinitions);
+      CBibDatabase records(&recorder);
+      records.m_pTypes = &definitions;
+      reader::PieceOptions options = c.inPieces ? Pieces(8) : reader::PieceOptions::InOneGo();
+      if (telling) options.passed = &told;
+      ReadFile(records, c.bytes, std::nullopt, options);
+      states[telling] = StateOf(records);
+    }
+    EXPECT_TRUE(states[0] == states[1]) << FirstDifference(states[0], states[1]);
+
+    std::sort(told.m_ranges.begin(), told.m_ranges.end());
+    std::size_t covered = 0;
+    for (const auto& [from, to] : told.m_ranges) {
+      EXPECT_LE(from, to);
+      EXPECT_LE(to, c.bytes.size());
+      if (from <= covered) covered = std::max(covered, to);
+    }
+    EXPECT_EQ(covered, c.bytes.size());
+    // Read in place, the check and the read itself both tell.
+    if (&c.bytes == &utf8) {
+      EXPECT_GT(told.m_ranges.size(), 2u);
+    }
   }
 }
 
