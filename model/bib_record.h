@@ -4,13 +4,10 @@
 #include <string_view>
 #include <vector>
 
-/// One field slot of a record.
+/// One field slot of a record. A record has a slot for every field of its
+/// type, most of them empty, so a slot holds nothing but its text; the
+/// record keeps the slots' present-empty marks.
 struct CBibField {
-  int m_nIndex = 0;         // the slot's position when it was created
-  /// The record has this field with an empty value (the file held it so):
-  /// it is kept and written back, where an empty slot without the mark is
-  /// no field at all. Only ever set while m_strValue is empty.
-  bool m_bPresentEmpty = false;
   std::string m_strValue;  // UTF-8
 };
 
@@ -41,9 +38,13 @@ class CBibRecord {
   /// The empty text FieldRef gives for a slot that does not exist.
   static const std::string& NoText();
 
-  /// True when slot i is a field that is present with an empty value.
+  /// True when slot i is a field that is present with an empty value (the
+  /// file held it so): it is kept and written back, where an empty slot
+  /// without the mark is no field at all. Only ever set while the slot is
+  /// empty.
   bool IsPresentEmpty(int i) const {
-    return i >= 0 && i < FieldCount() && m_aFields[static_cast<std::size_t>(i)].m_bPresentEmpty;
+    return i >= 0 && static_cast<std::size_t>(i) < m_presentEmpty.size() &&
+           m_presentEmpty[static_cast<std::size_t>(i)] != 0;
   }
   /// Sets or clears the present-empty mark of slot i; setting it also
   /// empties the slot. i == count appends an empty slot first; any other
@@ -51,6 +52,8 @@ class CBibRecord {
   void MarkPresentEmpty(int i, bool present);
   /// Slot i becomes slot j of from, value and mark.
   void CopyField(int i, const CBibRecord& from, int j);
+  /// Slots i and j, both below the count, trade value and mark.
+  void SwapFields(int i, int j);
 
   /// Type 0, no slots, no type name or extra text, both marks set. The key
   /// stays.
@@ -63,4 +66,10 @@ class CBibRecord {
   bool m_bSelected = true;
   bool m_bWasSelected = true;
   std::vector<CBibField> m_aFields;
+
+ private:
+  void SetPresentEmpty(int i, bool present);
+
+  // One a slot up to the last slot ever marked; few records have any.
+  std::vector<unsigned char> m_presentEmpty;
 };

@@ -64,10 +64,7 @@ namespace {
 
 void SwapSlots(CBibRecord& record, int i, int j) {
   EnsureSlot(record, std::max(i, j));
-  CBibField& a = record.m_aFields[static_cast<std::size_t>(i)];
-  CBibField& b = record.m_aFields[static_cast<std::size_t>(j)];
-  std::swap(a.m_strValue, b.m_strValue);
-  std::swap(a.m_bPresentEmpty, b.m_bPresentEmpty);
+  record.SwapFields(i, j);
 }
 
 }  // namespace

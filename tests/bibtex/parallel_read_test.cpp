@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 void Describe(std::ostringstream& out, const char* what, const CBibRecord& r) {
   out << what << " type=" << r.m_nType << " key=[" << r.m_strKey << "] typeName=[" << r.m_strTypeName
       << "] marks=" << r.m_bSelected << r.m_bWasSelected << " extra=[" << r.m_strExtra << "]\n";
-  for (const CBibField& f : r.m_aFields) out << "  " << f.m_nIndex << "=[" << f.m_strValue << "]\n";
+  for (int i = 0; i < r.FieldCount(); ++i)
+    out << "  " << i << (r.IsPresentEmpty(i) ? "!" : "") << "=[" << r.FieldRef(i) << "]\n";
 }
 
 void DescribeList(std::ostringstream& out, const CBibDatabase& db) {

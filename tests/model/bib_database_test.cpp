@@ -44,6 +44,40 @@ TEST(BibRecordTest, PresentEmptyMarkLastsUntilTheSlotGetsText) {
   EXPECT_FALSE(r.IsPresentEmpty(7));
 }
 
+// The marks are kept beside the slots: they go with the values when slots
+// trade places or are copied, and a record emptied by Reset has none left
+// for the slots it gets again.
+TEST(BibRecordTest, PresentEmptyMarkGoesWithItsValue) {
+  CBibRecord r(0);
+  r.SetField(0, "a");
+  r.MarkPresentEmpty(1, true);
+  r.SetField(2, "c");
+  r.SwapFields(1, 2);
+  EXPECT_EQ(r.GetField(1), "c");
+  EXPECT_FALSE(r.IsPresentEmpty(1));
+  EXPECT_TRUE(r.IsPresentEmpty(2));
+  r.SwapFields(0, 2);
+  EXPECT_TRUE(r.IsPresentEmpty(0));
+  EXPECT_EQ(r.GetField(2), "a");
+
+  CBibRecord copy(0);
+  copy.SetField(0, "x");
+  copy.CopyField(0, r, 0);
+  copy.CopyField(1, r, 1);
+  copy.CopyField(2, r, 0);
+  EXPECT_TRUE(copy.IsPresentEmpty(0));
+  EXPECT_EQ(copy.GetField(0), "");
+  EXPECT_FALSE(copy.IsPresentEmpty(1));
+  EXPECT_TRUE(copy.IsPresentEmpty(2));
+  copy.CopyField(0, r, 1);
+  EXPECT_FALSE(copy.IsPresentEmpty(0));
+  EXPECT_EQ(copy.GetField(0), "c");
+
+  r.Reset();
+  r.SetField(0, "");
+  EXPECT_FALSE(r.IsPresentEmpty(0));
+}
+
 TEST_F(BibDatabaseTest, StoreAndLoadCarryThePresentEmptyMark) {
   MakeRecords({"a", "b"}, 1);
   records.m_work.MarkPresentEmpty(14, true);  // the last field of a book
