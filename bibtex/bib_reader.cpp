@@ -594,7 +594,7 @@ class FileReader {
 
   // In steps large enough that telling costs nothing against the reading.
   void TellPassed(std::size_t pos) {
-    constexpr std::size_t kStep = 1 << 20;
+    constexpr std::size_t kStep = 256 * 1024;
     if (!m_start.passed || pos - m_passedTo < kStep) return;
     m_start.passed->Passed(m_passedTo, pos);
     m_passedTo = pos;

@@ -287,6 +287,19 @@ std::uint64_t NameKey(int type, std::string_view name, std::string& lower) {
   return hash;
 }
 
+// Tells of a piece's passed bytes at their places in the whole text.
+class ShiftedPassed final : public PassedBytes {
+ public:
+  ShiftedPassed(PassedBytes* whole, std::size_t pieceBegin) : m_whole(whole), m_pieceBegin(pieceBegin) {}
+  void Passed(std::size_t from, std::size_t to) override {
+    m_whole->Passed(m_pieceBegin + from, m_pieceBegin + to);
+  }
+
+ private:
+  PassedBytes* m_whole;
+  std::size_t m_pieceBegin;
+};
+
 class PieceReader {
  public:
   PieceReader(CBibDatabase& db, std::string_view text, bool intoEmpty, const PieceOptions& options,
@@ -462,7 +475,10 @@ class PieceReader {
       CopyReadStart(m_db, run->records, k == 0);
       run->records.m_pTypes = &run->types;
       const std::string_view text = m_text.substr(piece.begin, piece.end - piece.begin);
-      run->entries = ReadText(run->records, text, m_intoEmpty) - 1;
+      ShiftedPassed passed(m_passed, piece.begin);
+      ReadStart start;
+      if (m_passed) start.passed = &passed;
+      run->entries = ReadText(run->records, text, m_intoEmpty, start) - 1;
       run->end = FieldsOf(run->types);
     } catch (...) {
       run->failed = true;
