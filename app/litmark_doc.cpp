@@ -1,12 +1,17 @@
 #include "app/litmark_doc.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <new>
 #include <stdexcept>
 
 #include "app/file_bytes.h"
+#include "app/recovery_files.h"
 #include "app/safe_save.h"
 #include "app/settings_file.h"
 #include "app/settings_keys.h"
@@ -41,6 +46,28 @@ std::string FillIn(std::string_view templ, std::initializer_list<std::string_vie
   return out;
 }
 
+constexpr std::string_view kNotBibTeXQuestion = "%1 does not look like a BibTeX file. Open it anyway?";
+constexpr std::string_view kChangedOverwriteQuestion =
+    "The file %1 has been changed by another program. Overwrite it?";
+constexpr std::string_view kChangedReloadQuestion =
+    "The file %1 has been changed by another program. Reload it?";
+constexpr std::string_view kRecoverQuestion =
+    "Litmark found changes to %1 that were not saved (%2). Recover them?";
+
+/// How much of a file is looked at for the zero bytes of a binary file.
+constexpr std::size_t kBinaryProbeSize = 64 * 1024;
+
+bool LooksBinary(std::string_view bytes) {
+  return bytes.substr(0, kBinaryProbeSize).find('\0') != std::string_view::npos;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
 bool IsWritableFile(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) == 0;
 }
@@ -59,6 +86,8 @@ CLitmarkDoc::CLitmarkDoc(CSettingsFile& settings, Messages& messages, FileChoose
   m_records.m_bTranslate = settings::IsSet(m_settings, settings::kTranslate);
   m_records.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
 }
+
+CLitmarkDoc::~CLitmarkDoc() = default;
 
 std::string CLitmarkDoc::DefinitionsPath() const {
   std::string chosen = settings::Get(m_settings, settings::kFieldDefinitions);
@@ -89,6 +118,7 @@ bool CLitmarkDoc::OnNewDocument() {
   DeleteContents();
   SetPathName({});
   SetModifiedFlag(false);
+  ForgetFile();
 
   m_records.m_pTypes = nullptr;
   try {
@@ -117,40 +147,74 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   m_records.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
   m_records.m_nBufferSize = BufferSizeSetting();
 
-  WaitCursorScope wait(m_waitCursor);
-  try {
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) throw std::runtime_error("cannot open");
-    if (!OnNewDocument()) return false;
-    m_records.Clear();
-    ReadFile(m_records, *bytes, encoding);
-    UpdateAllViews(nullptr);
-  } catch (const std::exception&) {
+  std::optional<std::string> bytes;
+  {
+    WaitCursorScope wait(m_waitCursor);
+    bytes = ReadFileBytes(path);
+  }
+  // Reading a program or an image as BibTeX would turn it into text that a
+  // save writes back in place of it.
+  if (bytes && LooksBinary(*bytes) &&
+      !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path})))
+    return false;
+  if (!bytes) {
     m_messages.Warning("Could not open file");
-    DeleteContents();
-    if (!OnNewDocument()) {
-      // Without definitions New leaves the emptied document as it is; it
-      // must not keep the old path, or a Save would overwrite that file
-      // with nothing.
-      SetPathName({});
-      SetModifiedFlag(false);
-      m_bNewDocument = true;
-      if (m_records.IsEmpty()) {
-        m_records.m_pTypes = &m_definitions;
-        m_records.DeleteRecord();
-      }
-    }
+    StartAfterFailedOpen();
     return false;
   }
-  wait.End();
+  if (!LoadBytes(*bytes, encoding)) return false;
+
+  ForgetFile();
+  m_strStampPath = AbsolutePath(path);
+  m_stamp = StampOf(path, HashBytes(*bytes));
   if (m_records.m_nStrayBytes > 0)
     m_messages.Message(FillIn("%1 holds %2 bytes that are not UTF-8; they are kept as they are.",
                               {path, std::to_string(m_records.m_nStrayBytes)}));
+  if (m_pRecovery) OfferRecovery(m_strStampPath);
+  return true;
+}
+
+bool CLitmarkDoc::LoadBytes(const std::string& bytes,
+                            const std::optional<text::Encoding>& encoding) {
+  WaitCursorScope wait(m_waitCursor);
+  try {
+    if (!OnNewDocument()) return false;
+    m_records.Clear();
+    ReadFile(m_records, bytes, encoding);
+    UpdateAllViews(nullptr);
+  } catch (const std::exception&) {
+    wait.End();
+    m_messages.Warning("Could not open file");
+    StartAfterFailedOpen();
+    return false;
+  }
   SetModifiedFlag(false);
   m_records.GoFirst(true);
   m_bNewDocument = false;
   m_bJustOpened = true;
   return true;
+}
+
+void CLitmarkDoc::StartAfterFailedOpen() {
+  DeleteContents();
+  if (OnNewDocument()) return;
+  // Without definitions New leaves the emptied document as it is; it must
+  // not keep the old path, or a Save would overwrite that file with nothing.
+  SetPathName({});
+  SetModifiedFlag(false);
+  m_bNewDocument = true;
+  ForgetFile();
+  if (m_records.IsEmpty()) {
+    m_records.m_pTypes = &m_definitions;
+    m_records.DeleteRecord();
+  }
+}
+
+void CLitmarkDoc::ForgetFile() {
+  m_strStampPath.clear();
+  m_stamp.reset();
+  m_declinedReload.reset();
+  m_strBackedUp.clear();
 }
 
 void CLitmarkDoc::WriteContents(ByteSink& out) { WriteFile(m_records, out); }
@@ -159,16 +223,58 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
   m_records.StoreRecord();
   m_records.m_nBufferSize = BufferSizeSetting();
   bool saved = false;
+  std::uint64_t hash = 0;
   {
     WaitCursorScope wait(m_waitCursor);
-    saved = SaveFileSafely(path, [this](ByteSink& out) { WriteContents(out); });
+    saved = SaveFileSafely(path, [this, &hash](ByteSink& out) {
+      HashingSink hashing(out);
+      WriteContents(hashing);
+      hash = hashing.Hash();
+    });
   }
   if (!saved) {
     m_messages.Warning(
         "Could not save file. It could be write protected or open in another program.");
     return false;
   }
+  m_strStampPath = AbsolutePath(path);
+  m_stamp = StampOf(ResolveSymlinks(path), hash);
+  m_declinedReload.reset();
   SetModifiedFlag(false);
+  return true;
+}
+
+bool CLitmarkDoc::ChangedByAnotherProgram(const std::string& path) const {
+  return m_stamp && AbsolutePath(path) == m_strStampPath &&
+         ChangedOnDisk(ResolveSymlinks(path), *m_stamp);
+}
+
+bool CLitmarkDoc::KeepBackup(const std::string& path) {
+  const std::string absolute = AbsolutePath(path);
+  if (!settings::IsSet(m_settings, settings::kBackup) || absolute == m_strBackedUp) return true;
+  const std::string real = ResolveSymlinks(path);
+  struct stat st {};
+  if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing to keep
+
+  const std::string backup = path + ".bak";
+  std::optional<std::string> old;
+  bool kept = false;
+  int error = 0;
+  {
+    WaitCursorScope wait(m_waitCursor);
+    old = ReadFileBytes(real);
+    error = errno;
+    if (old) {
+      kept = SaveFileSafely(backup, [&old](ByteSink& out) { out.Write(*old); });
+      error = errno;
+    }
+  }
+  if (!kept) {
+    m_messages.Warning(FillIn("Could not keep the old %1 as %2: %3. The file was not saved.",
+                              {path, backup, std::strerror(error)}));
+    return false;
+  }
+  m_strBackedUp = absolute;
   return true;
 }
 
@@ -185,8 +291,22 @@ bool CLitmarkDoc::DoSave(bool askForName) {
     if (!chosen || chosen->empty()) return false;
     target = *chosen;
   }
+  if (ChangedByAnotherProgram(target)) {
+    if (!m_messages.AskYesNo(FillIn(kChangedOverwriteQuestion, {AbsolutePath(target)})))
+      return false;
+    // The other program's version is the one a backup keeps now.
+    m_strBackedUp.clear();
+  }
+  if (!KeepBackup(target)) return false;
+  const std::string before = GetPathName();
   if (!OnSaveDocument(target)) return false;
+  // A file this document wrote is no one's earlier version.
+  m_strBackedUp = AbsolutePath(target);
   SetPathName(target);
+  if (m_pRecovery) {
+    m_pRecovery->Remove(before);
+    m_pRecovery->Remove(GetPathName());
+  }
   return true;
 }
 
@@ -206,11 +326,97 @@ bool CLitmarkDoc::SaveModified() {
     case Messages::Answer::Cancel:
       return false;
     case Messages::Answer::No:
+      if (m_pRecovery) m_pRecovery->Remove(GetPathName());
       return true;
     case Messages::Answer::Yes:
       break;
   }
   return SaveDocument();
+}
+
+void CLitmarkDoc::SetRecoveryFolder(std::string folder) {
+  m_pRecovery = std::make_unique<RecoveryFiles>(std::move(folder));
+}
+
+void CLitmarkDoc::OnAutosaveTimer(std::chrono::steady_clock::time_point now) {
+  const int seconds = settings::Get(m_settings, settings::kAutosaveSeconds);
+  if (!m_pRecovery || seconds <= 0 || !IsModified()) {
+    m_autosaveFrom.reset();
+    return;
+  }
+  if (!m_autosaveFrom) {
+    m_autosaveFrom = now;
+    return;
+  }
+  if (now - *m_autosaveFrom < std::chrono::seconds(seconds)) return;
+  // A failed write is tried again at the next tick; the user's file is not
+  // at stake, so nothing is said.
+  if (WriteRecoveryFile()) m_autosaveFrom = now;
+}
+
+bool CLitmarkDoc::WriteRecoveryFile() {
+  if (!m_pRecovery) return false;
+  m_records.StoreRecord();
+  return m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
+}
+
+void CLitmarkDoc::OfferRecovery(const std::string& path) {
+  const std::optional<RecoveryFiles::Found> found = m_pRecovery->NewerThanFile(path);
+  if (!found) return;
+  if (!m_messages.AskYesNo(FillIn(kRecoverQuestion,
+                                  {path, RecoveryFiles::TimeText(found->modifiedNs)})))
+    return;
+  LoadRecovered(*found);
+}
+
+bool CLitmarkDoc::RecoverUntitled() {
+  if (!m_pRecovery) return false;
+  const std::optional<RecoveryFiles::Found> found = m_pRecovery->LeftByUntitled();
+  if (!found) return false;
+  // Either way the file becomes this program's: Yes edits its text, No keeps
+  // it until the next autosave replaces it.
+  m_pRecovery->Adopt(*found);
+  const RecoveryFiles::Found own{m_pRecovery->PathFor(std::string()), found->modifiedNs};
+  if (!m_messages.AskYesNo(
+          FillIn(kRecoverQuestion, {GetTitle(), RecoveryFiles::TimeText(found->modifiedNs)})))
+    return false;
+  return LoadRecovered(own);
+}
+
+bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
+  const std::optional<std::string> bytes = ReadFileBytes(found.path);
+  if (!bytes) {
+    m_messages.Warning(FillIn("Could not read the recovered changes in %1.", {found.path}));
+    return false;
+  }
+  // The document stays the one of its file: the same path, the stamp of
+  // the file on disk, and modified, since the recovered text is not saved.
+  const std::string path = m_strStampPath;
+  const std::optional<FileStamp> stamp = m_stamp;
+  const std::string backedUp = m_strBackedUp;
+  if (!LoadBytes(*bytes, std::nullopt)) return false;
+  m_strStampPath = path;
+  m_stamp = stamp;
+  m_strBackedUp = backedUp;
+  SetModifiedFlag(true);
+  return true;
+}
+
+bool CLitmarkDoc::CheckFileOnDisk() {
+  const std::string& path = GetPathName();
+  if (path.empty() || IsModified() || !ChangedByAnotherProgram(path)) return false;
+  const std::optional<FileStamp> now = StampOf(ResolveSymlinks(path), 0);
+  if (now && m_declinedReload && now->size == m_declinedReload->size &&
+      now->modifiedNs == m_declinedReload->modifiedNs)
+    return false;
+  if (!m_messages.AskYesNo(FillIn(kChangedReloadQuestion, {path}))) {
+    m_declinedReload = now;
+    return false;
+  }
+  const std::string reopened = path;
+  if (!OnOpenDocument(reopened)) return true;  // the document was emptied
+  SetPathName(reopened, false);
+  return true;
 }
 
 void CLitmarkDoc::ImportFile() {

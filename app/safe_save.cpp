@@ -219,13 +219,19 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 }
 
 bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce) {
-  if (path.empty()) return false;
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   const std::string target = ResolveSymlinks(path);
 
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
-    if (S_ISDIR(old.st_mode)) return false;
+    if (S_ISDIR(old.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
     if (!S_ISREG(old.st_mode)) return WriteDirectly(target, produce);
     if (::access(target.c_str(), W_OK) != 0) return false;
   }
@@ -242,7 +248,9 @@ bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)
   bool ok = result == TemporaryResult::Written;
   if (ok) ok = ::rename(tempPath.c_str(), target.c_str()) == 0;
   if (!ok) {
+    const int error = errno;
     if (!tempPath.empty()) ::unlink(tempPath.c_str());
+    errno = error;
     return false;
   }
   SyncFolder(ParentOf(target));

@@ -21,7 +21,7 @@ class ByteSink;
 ///
 /// produce may throw (the sink throws when a write fails); SaveFileSafely
 /// then removes the temporary file and returns false. Returns true when the
-/// new file is in place.
+/// new file is in place; after false, errno tells why.
 bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce);
 
 /// Follows symbolic links from path to the name that is not a link (which
