@@ -105,6 +105,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  /// Activation looks for changes another program made to the file.
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateActions();
@@ -121,6 +123,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void OnRecordCopy();
   void OnRecordPaste();
   void OnImport();
+  /// The window became the active one: a reload the document asks for.
+  void OnActivated();
 
   CLitmarkApp& m_app;
   Messages& m_messages;
@@ -140,6 +144,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   QLabel* m_panes[kPaneCount] = {};
   std::string m_strTypePane;
   QTimer* m_pIdleTimer;
+  QTimer* m_pAutosaveTimer;
+  bool m_bCheckingFile = false;  // the activation check's question is open
   QPointer<HelpWindow> m_pHelpWindow;
   WindowPlacement m_placementRead;  // keeps the minimized/maximized positions
 };

@@ -2,6 +2,8 @@
 // the status bar, start-up from the command line, closing and help.
 
 #include <QClipboard>
+#include <QDateTime>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -58,6 +60,8 @@ class TestMainFrame : public QObject {
   void closingAsksToSaveChanges();
   void failedOpenLeavesNoPathToSaveOver();
   void helpCommands();
+  void activationOffersToReloadAFileChangedByAnotherProgram();
+  void autosaveWritesTheRecoveryFileWhileModified();
 };
 
 void TestMainFrame::routeTakesTheFirstHandler() {
@@ -321,6 +325,50 @@ void TestMainFrame::helpCommands() {
   // The help window does not keep the program running once the main window closes.
   QVERIFY(fixture.Close());
   QVERIFY(!frame.Help()->isVisible());
+}
+
+void TestMainFrame::activationOffersToReloadAFileChangedByAnotherProgram() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kThreeRecords);
+  fixture.Activate();
+  QTest::qWait(20);
+  QVERIFY(fixture.m_messages.m_entries.empty());
+
+  // Another program writes the file while another window is active.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  const std::string path = fixture.WriteFile(
+      "test.bib", "@article{other, author = {O}, title = {Written elsewhere}, journal = {J}}\n");
+  QFile file(ToQString(path));
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                           QFileDevice::FileModificationTime));
+  file.close();
+
+  fixture.m_messages.QueueAnswers({Messages::Answer::Yes});
+  fixture.Activate();
+  QTRY_COMPARE(Texts(fixture.m_messages),
+               QStringList({ToQString("The file " + path +
+                                      " has been changed by another program. Reload it?")}));
+  QCOMPARE(frame.ListView()->model()->rowCount(), 1);
+  QCOMPARE(fixture.Doc().m_records.RecordAt(0)->m_strKey, std::string("other"));
+  QVERIFY(!fixture.Doc().IsModified());
+}
+
+void TestMainFrame::autosaveWritesTheRecoveryFileWhileModified() {
+  FrameFixture fixture;
+  fixture.StartWith(kThreeRecords);
+  fixture.Settings().WriteProfileInt("Settings", "Autosave Seconds", 1);
+  const QString recovery = ToQString(fixture.Path("recovery"));
+  QVERIFY(!QDir(recovery).exists());
+  fixture.Doc().SetModifiedFlag(true);
+  QTRY_VERIFY_WITH_TIMEOUT(!QDir(recovery).isEmpty(QDir::Files), 5000);
+  QCOMPARE(QDir(recovery).entryList(QDir::Files).size(), 1);
+
+  fixture.Trigger(57603);  // Save
+  QVERIFY(QDir(recovery).isEmpty(QDir::Files));
 }
 
 QTEST_MAIN(TestMainFrame)
