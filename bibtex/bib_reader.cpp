@@ -33,15 +33,18 @@ bool AskToContinue(const CBibDatabase& db, const std::string& text) {
 // entry to its closing "}" (an entry in parenthesis form has been given
 // braces); it may hold further entries where a record's closing brace was
 // forgotten. Positions are byte offsets into the entry text, which stays
-// untouched while it is parsed.
+// untouched while it is parsed. The entry's original text, with the brackets
+// the file used, has the same length and the same positions: text the
+// parser cannot read is kept from it as it stood.
 class EntryParser {
  public:
   explicit EntryParser(CBibDatabase& db) : m_db(db), m_definitions(db.m_pTypes == nullptr) {}
 
   /// False when the user chose to stop; stoppedAt is then the position of
   /// the "@" of the entry that was being read.
-  bool ParseEntryText(std::string_view entry, std::size_t& stoppedAt) {
+  bool ParseEntryText(std::string_view entry, std::string_view original, std::size_t& stoppedAt) {
     m_text = entry;
+    m_original = original;
     m_pos = reader::FindEntryStart(m_text, 0);
     while (m_pos != kNone) {
       const std::size_t at = m_pos;
@@ -87,6 +90,7 @@ class EntryParser {
       m_db.SyncTypes();
     }
     m_db.m_work.m_strKey = ReadKey();
+    KeepNameRest();
     m_seen.assign(static_cast<std::size_t>(std::max(m_db.SlotCount(), 0)), 0);
 
     for (int n = 0;; ++n) {
@@ -104,10 +108,33 @@ class EntryParser {
       }
       if (!more) break;
     }
+    if (!m_definitions && RecordIsEmpty()) KeepEmptyEntry();
     m_db.StoreRecord();
     m_lastRead = m_db.GetCurrent();
     if (!m_db.m_bAppend) m_db.GoNext(true);
     return true;
+  }
+
+  bool RecordIsEmpty() const {
+    if (!m_db.m_work.m_strKey.empty()) return false;
+    for (const CBibField& field : m_db.m_work.m_aFields)
+      if (!field.m_strValue.empty()) return false;
+    return true;
+  }
+
+  // A record without key and values is not written; the entry it was read
+  // from stays as its text, as the file had it (an entry whose key begins
+  // with its closing bracket would otherwise lose its type and brackets).
+  // Of a whole entry text all of it is kept, including what follows the
+  // bracket that ended the record.
+  void KeepEmptyEntry() {
+    std::size_t end = m_text.size();
+    if (m_entryStart > 0) end = m_pos < m_text.size() && m_text[m_pos] == '}' ? m_pos + 1 : m_pos;
+    std::string entry(reader::TrimTrailingWhite(m_original.substr(m_entryStart, end - m_entryStart)));
+    std::string& extra = m_db.m_work.m_strExtra;
+    if (!extra.empty()) entry += "\r\n" + extra;
+    extra = std::move(entry);
+    m_pos = end;
   }
 
   // An entry of a type the definitions lack: kept verbatim in the preamble.
@@ -123,8 +150,10 @@ class EntryParser {
     std::string& preamble = m_db.m_strPreamble;
     preamble += '@';
     preamble += type;
-    preamble += '{';
-    preamble += m_text.substr(m_pos, end - m_pos);
+    // With the file's own brackets: a parenthesis entry holding braces that
+    // do not balance would not read back with braces.
+    preamble += m_original[m_pos - 1];
+    preamble += m_original.substr(m_pos, end - m_pos);
     preamble += "\r\n\r\n";
     m_pos = end;
   }
@@ -171,6 +200,7 @@ class EntryParser {
     std::size_t nameStart = 0;
     const std::string& name = Lower(ReadName('=', nameStart));
     if (name.empty() || !CheckKey(m_db, name)) return RefuseName(name, nameStart);
+    KeepNameRest();
 
     if (m_definitions)
       ReadDefinitionField(n, name);
@@ -255,15 +285,38 @@ class EntryParser {
       m_db.SetFieldName(i, name);
       known = true;
     }
-    std::string_view source = value.text;
+    std::string_view source = Balanced(value.text);
     if (value.marked) {
       m_marked.assign(1, '#');
-      m_marked += value.text;
+      m_marked += source;
       source = m_marked;
     }
     FromTeX(source, m_db.m_bTranslate, m_folded);
     m_db.m_work.SetField(i, std::string_view(m_folded));
     MarkSeen(i);
+  }
+
+  // A value whose braces do not pair up (one that ran to the end of its
+  // entry, or a quoted one holding a lone brace) gets the braces it lacks:
+  // written back as it is, it would end its entry early or never, and the
+  // next read would differ. Its text is all kept.
+  std::string_view Balanced(std::string_view value) {
+    int depth = 0;
+    int unopened = 0;
+    for (std::size_t i = reader::FindEither(value, 0, '{', '}'); i < value.size();
+         i = reader::FindEither(value, i + 1, '{', '}')) {
+      if (value[i] == '{')
+        ++depth;
+      else if (depth > 0)
+        --depth;
+      else
+        ++unopened;
+    }
+    if (depth == 0 && unopened == 0) return value;
+    m_balanced.assign(static_cast<std::size_t>(unopened), '{');
+    m_balanced += value;
+    m_balanced.append(static_cast<std::size_t>(depth), '}');
+    return m_balanced;
   }
 
   reader::ScannedValue NextValue() {
@@ -275,6 +328,8 @@ class EntryParser {
 
   // The body of an @STRING entry: name = value pairs separated by commas.
   void ParseStrings() {
+    const std::size_t body = m_pos;
+    const std::size_t macros = m_db.m_astrMacroNames.size();
     for (;;) {
       m_pos = reader::SkipWhite(m_text, m_pos);
       if (m_pos >= m_text.size()) return;
@@ -283,10 +338,14 @@ class EntryParser {
         return;
       }
       std::string name(ReadMacroName());
+      if (!m_nameRest.empty()) {
+        KeepMacroEntry(body, macros, name);
+        return;
+      }
       const reader::ScannedValue value = NextValue();
       std::string stored;
       if (value.marked) stored = '#';
-      stored += value.text;
+      stored += Balanced(value.text);
       if (m_db.m_bTranslate) {
         FromTeX(stored, true, m_folded);
         stored = m_folded;
@@ -301,6 +360,32 @@ class EntryParser {
         return;
       }
       if (m_text[m_pos] == ',') ++m_pos;
+    }
+  }
+
+  // A macro name followed by more text before its "=" cannot be written
+  // back as it was read: the entry's macros are dropped again and the whole
+  // entry is kept as text, where it stands in the file.
+  void KeepMacroEntry(std::size_t body, std::size_t macros, const std::string& name) {
+    const std::string rest(m_nameRest);
+    m_db.SetError("");
+    m_db.m_astrMacroNames.resize(macros);
+    m_db.m_astrMacroValues.resize(std::min(m_db.m_astrMacroValues.size(), macros));
+    std::size_t end = m_text.size();
+    if (m_entryStart > 0) {
+      const std::size_t close = reader::FindUnmatchedClose(m_text, body);
+      if (close != kNone) end = close + 1;
+    }
+    const std::string_view entry =
+        reader::TrimTrailingWhite(m_original.substr(m_entryStart, end - m_entryStart));
+    m_pos = end;
+    Warn(m_db, reader::MacroKeptAsTextWarning(name, rest));
+    if (m_definitions) return;
+    if (m_lastRead) {
+      AddTrailingText(entry);
+    } else if (m_db.m_nRecord == 0) {
+      m_db.m_strPreamble += entry;
+      m_db.m_strPreamble += "\r\n";
     }
   }
 
@@ -363,9 +448,19 @@ class EntryParser {
     std::size_t cut = 0;
     while (cut < token.size() && !reader::IsWhite(token[cut])) ++cut;
     const std::string_view name = token.substr(0, cut);
-    const std::string_view rest = reader::TrimLeadingWhite(token.substr(cut));
-    if (!rest.empty()) m_db.SetError(reader::TextAfterNameError(name, rest));
+    m_nameRest = reader::TrimTrailingWhite(reader::TrimLeadingWhite(token.substr(cut)));
+    if (m_nameRest.empty()) return name;
+    m_db.SetError(reader::TextAfterNameError(name, m_nameRest));
     return name;
+  }
+
+  // What followed the key or a field name that was taken: the record's
+  // trailing text, so that a save writes it back.
+  void KeepNameRest() {
+    if (m_nameRest.empty() || m_definitions) return;
+    std::string& extra = m_db.m_work.m_strExtra;
+    if (!extra.empty()) extra += "\r\n";
+    extra += m_nameRest;
   }
 
   void CheckNameLength(std::string_view token) {
@@ -402,11 +497,14 @@ class EntryParser {
   CBibDatabase& m_db;
   const bool m_definitions;
   std::string_view m_text;
+  std::string_view m_original;  // m_text with the file's own brackets
   std::size_t m_pos = 0;
+  std::string_view m_nameRest;  // what followed the name NameOf read last
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
   std::vector<unsigned char> m_seen;  // fields of the current record already read
   std::string m_marked;               // scratch: an unbraced value with its "#"
+  std::string m_balanced;             // scratch: a value given its missing braces
   std::string m_folded;               // scratch: a value after FromTeX
   std::string m_lowerName;            // scratch: a field name in lower case
 };
@@ -500,7 +598,7 @@ class FileReader {
         return;
       }
       std::size_t stoppedAt = 0;
-      if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt)) {
+      if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), read, stoppedAt)) {
         if (m_intoEmpty) KeepUnread(at + stoppedAt);
         return;
       }
@@ -573,7 +671,9 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
   while (at != kNone) {
     const EntrySpan span = FindEntrySpan(text, at);
     std::size_t stoppedAt = 0;
-    if (!parser.ParseEntryText(EntryText(text, at, span, buffer), stoppedAt)) return false;
+    if (!parser.ParseEntryText(EntryText(text, at, span, buffer), text.substr(at, span.end - at),
+                               stoppedAt))
+      return false;
     at = reader::FindEntryStart(text, span.end);
   }
   return true;

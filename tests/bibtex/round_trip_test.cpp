@@ -55,8 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "@article{a, remark = \"\", isbn = {1}}\n@article{b, isbn = {2}, remark = {r}}",
                       "@article{a,\r\n\tisbn={1}\r\n}\r\n\r\n"
                       "@article{b,\r\n\tisbn={2},\r\n\tremark={r}\r\n}\r\n\r\n"},
-        // The text after a record that has neither key nor fields stays.
-        RoundTripCase{"TextAfterAnEmptyRecord", "@article{,}\n% kept\n", "% kept\r\n\r\n"},
+        // The text after a record that has neither key nor fields stays,
+        // and so does the entry itself, as text.
+        RoundTripCase{"TextAfterAnEmptyRecord", "@article{,}\n% kept\n",
+                      "@article{,}\r\n% kept\r\n\r\n"},
         // The rest of a file whose last entry is never closed is kept.
         RoundTripCase{"RestAfterAnUnclosedEntry",
                       "@article{a, title={x}}\n@article{b, title={unclosed}\n\n",

@@ -1,0 +1,103 @@
+// Text the reader cannot take into a record, after the user was asked about
+// it (answered Yes) or where nothing could be asked, is kept as text beside
+// the records: the first write puts it back, and the second write is the
+// same as the first.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "read_and_write.h"
+
+namespace {
+
+struct KeptTextCase {
+  const char* name;
+  std::string input;
+  std::string written;
+  std::string firstMessage;  // the beginning of the first message shown; empty: none shown
+};
+
+void PrintTo(const KeptTextCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptTextTest : public ::testing::TestWithParam<KeptTextCase> {};
+
+TEST_P(KeptTextTest, KeepsTheTextAndSettlesAfterOneSave) {
+  const KeptTextCase& c = GetParam();
+  const Written first = ReadAndWrite(c.input);
+  EXPECT_EQ(first.bytes, c.written);
+  if (c.firstMessage.empty()) {
+    EXPECT_TRUE(first.messages.empty());
+  } else {
+    ASSERT_FALSE(first.messages.empty());
+    EXPECT_EQ(first.messages.front().substr(0, c.firstMessage.size()), c.firstMessage);
+  }
+  EXPECT_EQ(ReadAndWrite(first.bytes).bytes, first.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SkippedText, KeptTextTest,
+    ::testing::Values(
+        KeptTextCase{"TextAfterTheKey", "@article{key extra, title = {abc}}",
+                     "@article{key,\r\n\ttitle={abc}\r\n}\r\n\r\nextra\r\n\r\n",
+                     "Possible error in record 1, key\nText after Name key: extra"},
+        KeptTextCase{"TextAfterAFieldName", "@article{a, ti tle = {abc}, year = 2000}",
+                     "@article{a,\r\n\tyear= 2000,\r\n\tti={abc}\r\n}\r\n\r\ntle\r\n\r\n",
+                     "Possible error in record 1, a\nText after Name ti: tle"},
+        KeptTextCase{"CharactersAfterAValue", "@article{a, title = {abc} xyz, year = 1999}",
+                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\nxyz, year = 1999\r\n\r\n",
+                     "Possible error in record 1, a\nCharacters remained after"},
+        KeptTextCase{"InvalidFieldName", "@article{a, ti(tle = {abc}, year = 2000}",
+                     "@article{a\r\n}\r\n\r\nti(tle = {abc}, year = 2000\r\n\r\n",
+                     "Possible error in record 1, a\n\nField contains invalid name: ti(tle"},
+        KeptTextCase{"UnmatchedBraces", "@article(a, title = {ab{c)\n@article{b, title = {d}}",
+                     "@article{a,\r\n\ttitle={ab{c}}\r\n}\r\n\r\n"
+                     "@article{b,\r\n\ttitle={d}\r\n}\r\n\r\n",
+                     "Possible error in record 1, a\nUnmatched braces in record."},
+        KeptTextCase{"BracesOfAValueTakeTheRestOfTheEntry",
+                     "@article(a, title = {ab{c}, year = 1999)",
+                     "@article{a,\r\n\ttitle={ab{c}, year = 1999}\r\n}\r\n\r\n", ""},
+        KeptTextCase{"LoneBraceInAQuotedValue", "@article(a, title = \"ab}c\")\n@misc{b, note = {n}}",
+                     "@article{a,\r\n\ttitle={{ab}c}\r\n}\r\n\r\n"
+                     "@misc{b,\r\n\tnote={n}\r\n}\r\n\r\n",
+                     ""},
+        KeptTextCase{"UnmatchedQuotes", "@article{a, title = \"abc}",
+                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\n",
+                     "Possible error in record 1, a\nUnmatched quotes in record."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Cases that lost text without a word.
+INSTANTIATE_TEST_SUITE_P(
+    LostSilently, KeptTextTest,
+    ::testing::Values(
+        KeptTextCase{"KeyBeginsWithTheClosingBrace",
+                     "@BOOK(}gM68, author = \"A\", year = 1968 )\n@article{b, title = {def}}",
+                     "@BOOK(}gM68, author = \"A\", year = 1968 )\r\n\r\n"
+                     "@article{b,\r\n\ttitle={def}\r\n}\r\n\r\n",
+                     ""},
+        KeptTextCase{"EmptyEntryBetweenRecords",
+                     "@article{a, title = {abc}}\n@misc{}\n@article{b, title = {def}}",
+                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\n@misc{}\r\n\r\n"
+                     "@article{b,\r\n\ttitle={def}\r\n}\r\n\r\n",
+                     ""},
+        KeptTextCase{"MacroNameFollowedByText",
+                     "@String{LINKOPENURL n= \"http://x.org\"}\n@article{a, title = {abc}}",
+                     "@String{LINKOPENURL n= \"http://x.org\"}\r\n\r\n"
+                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\n",
+                     "The macro LINKOPENURL is followed by \"n\" before its \"=\"; its @STRING "
+                     "entry is kept as text."},
+        KeptTextCase{"MacroNameRunningIntoItsValue",
+                     "@article{a, title = {abc}}\n"
+                     "@string{pjaa\"pjaa/0386-2194/\" #\"Proceedings of the Japan Academy\"}",
+                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\n"
+                     "@string{pjaa\"pjaa/0386-2194/\" #\"Proceedings of the Japan Academy\"}\r\n\r\n",
+                     "The macro pjaa\"pjaa/0386-2194/\" is followed by"},
+        KeptTextCase{"MacroEntryKeepsItsEarlierMacrosAsText",
+                     "@string{a = \"x\", b c = \"y\"}\n@string{d = \"z\"}",
+                     "@string{a = \"x\", b c = \"y\"}\r\n\r\n@STRING{ d = \"z\"}\r\n",
+                     "The macro b is followed by \"c\""},
+        KeptTextCase{"UndefinedParenthesisEntryHoldingABrace", "@x({)", "@x({)\r\n\r\n\r\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
