@@ -200,6 +200,11 @@ class EntryParser {
     std::size_t nameStart = 0;
     const std::string& name = Lower(ReadName('=', nameStart));
     if (name.empty() || !CheckKey(m_db, name)) return RefuseName(name, nameStart);
+    if (!m_bDelimiterFound) {
+      // No "=" follows in the entry: the rest is no field but text.
+      KeepRestOfEntry(nameStart);
+      return false;
+    }
     KeepNameRest();
 
     if (m_definitions)
@@ -413,7 +418,8 @@ class EntryParser {
     if (end == kNone) end = m_text.size();
     const std::string_view token = m_text.substr(m_pos, end - m_pos);
     CheckNameLength(token);
-    m_pos = end < m_text.size() ? end + 1 : m_text.size();
+    m_bDelimiterFound = end < m_text.size();
+    m_pos = m_bDelimiterFound ? end + 1 : m_text.size();
     return token;
   }
 
@@ -500,6 +506,7 @@ class EntryParser {
   std::string_view m_original;  // m_text with the file's own brackets
   std::size_t m_pos = 0;
   std::string_view m_nameRest;  // what followed the name NameOf read last
+  bool m_bDelimiterFound = false;  // whether ReadToken's token ended at its delimiter
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
   std::vector<unsigned char> m_seen;  // fields of the current record already read
