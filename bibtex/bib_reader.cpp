@@ -90,7 +90,7 @@ class EntryParser {
       m_db.SyncTypes();
     }
     m_db.m_work.m_strKey = ReadKey();
-    KeepNameRest();
+    KeepText(m_nameRest);
     m_seen.assign(static_cast<std::size_t>(std::max(m_db.SlotCount(), 0)), 0);
 
     for (int n = 0;; ++n) {
@@ -205,12 +205,18 @@ class EntryParser {
       KeepRestOfEntry(nameStart);
       return false;
     }
-    KeepNameRest();
+    // What followed the name stays as text; the name goes with it when no
+    // value is stored under it, since an empty field is not written.
+    const std::string_view token =
+        reader::TrimTrailingWhite(m_text.substr(nameStart, m_pos - 1 - nameStart));
+    const std::string_view rest = m_nameRest;
 
+    bool stored = true;
     if (m_definitions)
       ReadDefinitionField(n, name);
     else
-      ReadRecordField(name);
+      stored = ReadRecordField(name);
+    if (!rest.empty()) KeepText(stored ? rest : token);
 
     m_pos = reader::SkipWhite(m_text, m_pos);
     if (m_pos < m_text.size()) {
@@ -271,7 +277,8 @@ class EntryParser {
     m_db.m_work.m_strExtra += static_cast<unsigned char>(first) < 0x80 ? first : ' ';
   }
 
-  void ReadRecordField(const std::string& name) {
+  // False when no value was stored (an empty value is not written).
+  bool ReadRecordField(const std::string& name) {
     // The names of the record's entry type: FieldName(i) for each i.
     const std::vector<CBibField>& names = m_db.m_pTypes->m_work.m_aFields;
     int i = 0;
@@ -286,7 +293,7 @@ class EntryParser {
     if (!known) {
       // An empty value of a field the type lacks would not be written; it
       // must not add the name to the type either.
-      if (empty) return;
+      if (empty) return false;
       m_db.SetFieldName(i, name);
       known = true;
     }
@@ -299,6 +306,7 @@ class EntryParser {
     FromTeX(source, m_db.m_bTranslate, m_folded);
     m_db.m_work.SetField(i, std::string_view(m_folded));
     MarkSeen(i);
+    return !m_folded.empty();
   }
 
   // A value whose braces do not pair up (one that ran to the end of its
@@ -460,13 +468,14 @@ class EntryParser {
     return name;
   }
 
-  // What followed the key or a field name that was taken: the record's
-  // trailing text, so that a save writes it back.
-  void KeepNameRest() {
-    if (m_nameRest.empty() || m_definitions) return;
+  // Text of the record that is no part of its key or fields (what followed
+  // the key or a field name): the record's trailing text, so that a save
+  // writes it back.
+  void KeepText(std::string_view text) {
+    if (text.empty() || m_definitions) return;
     std::string& extra = m_db.m_work.m_strExtra;
     if (!extra.empty()) extra += "\r\n";
-    extra += m_nameRest;
+    extra += text;
   }
 
   void CheckNameLength(std::string_view token) {

@@ -3,7 +3,8 @@
 // file may be lost on the way.
 //
 // LITMARK_MUTATIONS sets the number of damaged versions of each file
-// (default 30); scripts/mutate-corpus.sh runs many more.
+// (default 30); scripts/mutate-corpus.sh runs many more, and keeps a version
+// that fails in the folder LITMARK_MUTATION_DUMP names.
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,8 @@ Counts Allowance(std::string_view text, const std::vector<std::string>& messages
     std::size_t end = eq + 1;
     while (end < text.size() && IsWhite(text[end])) ++end;
     if (end < text.size() && text[end] == '"') {
-      end = std::min(text.find('"', end + 1), text.size());
+      // A brace inside the quotes may close the entry (braces count first).
+      end = std::min({text.find('"', end + 1), text.find('}', end + 1), text.size()});
     } else {
       const bool braced = end < text.size() && text[end] == '{';
       int depth = 0;
@@ -152,11 +154,27 @@ Counts Allowance(std::string_view text, const std::vector<std::string>& messages
       Count(value, allowed);
     }
     const auto earlier = seen.find(name);
-    if (earlier != seen.end() &&
-        (earlier->second.entryStart == entryStart ||
-         std::find(reported.begin(), reported.end(), name) != reported.end()))
+    if (earlier != seen.end() && earlier->second.entryStart == entryStart)
       Count(text.substr(earlier->second.nameStart, nameStart - earlier->second.nameStart), allowed);
     seen[name] = Seen{nameStart, entryStart};
+  }
+  // A name the reader reported may have been read out of a longer token
+  // ("url 09, author = ..."): all the text from one appearance of the word
+  // to its next one may be the dropped value.
+  const std::string lower = [&] {
+    std::string l(text);
+    for (char& c : l) c = Lower(c);
+    return l;
+  }();
+  for (const std::string& name : reported) {
+    std::size_t previous = std::string::npos;
+    for (std::size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
+      const bool word = (at == 0 || !IsAlnum(lower[at - 1])) &&
+                        (at + name.size() >= lower.size() || !IsAlnum(lower[at + name.size()]));
+      if (!word) continue;
+      if (previous != std::string::npos) Count(text.substr(previous, at - previous), allowed);
+      previous = at;
+    }
   }
   return allowed;
 }
@@ -186,6 +204,19 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 /// Where the damaged version first differs from the original file.
 std::string Changes(const std::string& original, const std::string& input) {
   return FirstDifference(original, input);
+}
+
+/// With LITMARK_MUTATION_DUMP naming a folder, a version that failed is
+/// written there (NAME.bib), with what was saved (NAME.saved.bib) and the
+/// messages (NAME.messages.txt).
+void KeepForInspection(const std::string& name, const std::string& input, const Written& saved) {
+  const char* folder = std::getenv("LITMARK_MUTATION_DUMP");
+  if (!folder || !*folder) return;
+  const fs::path base = fs::path(folder) / name;
+  std::ofstream(base.string() + ".bib", std::ios::binary) << input;
+  std::ofstream(base.string() + ".saved.bib", std::ios::binary) << saved.bytes;
+  std::ofstream messages(base.string() + ".messages.txt", std::ios::binary);
+  for (const std::string& text : saved.messages) messages << text << "\n----\n";
 }
 
 TEST(MutatedCorpus, NoLetterOrDigitIsLost) {
@@ -218,6 +249,7 @@ TEST(MutatedCorpus, NoLetterOrDigitIsLost) {
       std::string missing = Missing(input, first.bytes, Counts{});
       if (!missing.empty()) missing = Missing(input, first.bytes, Allowance(input, first.messages));
       EXPECT_EQ(missing, "") << "changes to the file:\n" << Changes(original, input);
+      if (!missing.empty()) KeepForInspection(file.stem().string() + "-" + std::to_string(m), input, first);
       if (HasFailure()) return;
     }
   }
