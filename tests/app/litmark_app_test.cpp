@@ -1,6 +1,8 @@
 #include "app/litmark_app.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -152,6 +154,38 @@ TEST_F(AppTest, CommandLineOpensTheFileAndKeepsTheSearchText) {
   EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{refs});
   doc.GoToText(m_app.m_strGoToText);
   EXPECT_EQ(doc.m_records.m_work.m_strKey, "s");
+}
+
+/// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// The program directory's recovery folder holds the text of an untitled
+// document whose program crashed: a start without a file offers it.
+TEST_F(AppTest, StartOffersAnUntitledDocumentsRecoveredTextUnlessAFileIsGiven) {
+  std::filesystem::create_directory(m_folder / "recovery");
+  const std::string left =
+      m_folder / ("recovery/untitled-" + std::to_string(EndedProcess()) + ".bib");
+  WriteBytes(left, "@article{unsaved, title={T}}\n");
+  const std::string refs = m_folder / "refs.bib";
+  WriteBytes(refs, "@article{a, author={Ann}}\n");
+
+  ASSERT_TRUE(m_app.Start(Dir(), {refs}));
+  EXPECT_TRUE(m_messages.m_entries.empty());
+  EXPECT_TRUE(std::filesystem::exists(left));
+
+  CLitmarkApp again{m_messages, m_chooser, m_wait};
+  ASSERT_TRUE(again.Start(Dir(), {}));
+  ASSERT_EQ(m_messages.m_entries.size(), 1u);
+  EXPECT_EQ(m_messages.m_entries[0].text.rfind("Litmark found changes to untitled that were not saved (", 0),
+            0u);
+  EXPECT_EQ(again.Document().m_records.RecordAt(0)->m_strKey, "unsaved");
+  EXPECT_TRUE(again.Document().IsModified());
 }
 
 TEST_F(AppTest, CommandLineNamingAMissingFileWarnsTwiceAndEnds) {
