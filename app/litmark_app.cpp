@@ -172,7 +172,7 @@ bool CLitmarkApp::OpenCommandLine(const std::vector<std::string>& args) {
   std::string path;
   ParseCommandLine(args, path);
   if (path.empty()) return true;
-  if (OpenDocumentFile(path)) return true;
+  if (OpenDocumentFile(path) || Document().DeclinedLastOpen()) return true;
   m_messages.Warning("Could not open file: " + Joined(args, 0));
   return false;
 }
@@ -231,7 +231,7 @@ bool CLitmarkApp::OpenRecentFile(int index) {
   const std::string path = m_recentFiles[index];
   if (!Document().SaveModified()) return false;
   if (OpenDocumentFile(path)) return true;
-  std::erase(m_recentFiles, path);
+  if (!Document().DeclinedLastOpen()) std::erase(m_recentFiles, path);
   return false;
 }
 

@@ -154,9 +154,9 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   }
   // Reading a program or an image as BibTeX would turn it into text that a
   // save writes back in place of it.
-  if (bytes && LooksBinary(*bytes) &&
-      !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path})))
-    return false;
+  m_bDeclinedOpen = bytes && LooksBinary(*bytes) &&
+                    !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path}));
+  if (m_bDeclinedOpen) return false;
   if (!bytes) {
     m_messages.Warning("Could not open file");
     StartAfterFailedOpen();

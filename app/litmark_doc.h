@@ -39,6 +39,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// recovery file newer than the file is offered instead of it.
   bool OnOpenDocument(const std::string& path,
                       const std::optional<text::Encoding>& encoding = std::nullopt);
+  /// Whether the last OnOpenDocument returned false because the user chose
+  /// not to open the file: nothing failed, and nothing is to be reported.
+  bool DeclinedLastOpen() const { return m_bDeclinedOpen; }
   /// Writes the records to path without ever harming the file there on
   /// failure, and remembers the stamp of what it wrote.
   bool OnSaveDocument(const std::string& path);
@@ -134,4 +137,5 @@ class CLitmarkDoc : public CDocumentBase {
   std::string m_strBackedUp;                  // the file already kept as .bak
   std::unique_ptr<RecoveryFiles> m_pRecovery;
   std::optional<std::chrono::steady_clock::time_point> m_autosaveFrom;
+  bool m_bDeclinedOpen = false;
 };

@@ -188,6 +188,22 @@ TEST_F(AppTest, StartOffersAnUntitledDocumentsRecoveredTextUnlessAFileIsGiven) {
   EXPECT_TRUE(again.Document().IsModified());
 }
 
+// No to "does not look like a BibTeX file" is the user's choice, not a
+// failure: the program goes on, and the file stays a recent one.
+TEST_F(AppTest, ABinaryFileTheUserDoesNotOpenIsNoFailure) {
+  const std::string program = m_folder / "program";
+  WriteBytes(program, std::string("\x7f" "ELF") + std::string(4, '\0'));
+  m_messages.m_defaultAnswer = Messages::Answer::No;
+  ASSERT_TRUE(m_app.Start(Dir(), {program}));
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{program + " does not look like a BibTeX file. Open it anyway?"});
+  EXPECT_EQ(m_app.Document().GetPathName(), "");
+
+  m_app.AddToRecentFiles(program);
+  EXPECT_FALSE(m_app.OpenRecentFile(0));
+  EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{program});
+}
+
 TEST_F(AppTest, CommandLineNamingAMissingFileWarnsTwiceAndEnds) {
   const std::string missing = m_folder / "missing.bib";
   EXPECT_FALSE(m_app.Start(Dir(), {missing, "Smith"}));
