@@ -62,6 +62,7 @@ class TestMainFrame : public QObject {
   void helpCommands();
   void activationOffersToReloadAFileChangedByAnotherProgram();
   void autosaveWritesTheRecoveryFileWhileModified();
+  void startWithoutAFileOffersTheTextACrashLeft();
 };
 
 void TestMainFrame::routeTakesTheFirstHandler() {
@@ -369,6 +370,23 @@ void TestMainFrame::autosaveWritesTheRecoveryFileWhileModified() {
 
   fixture.Trigger(57603);  // Save
   QVERIFY(QDir(recovery).isEmpty(QDir::Files));
+}
+
+void TestMainFrame::startWithoutAFileOffersTheTextACrashLeft() {
+  FrameFixture fixture;
+  QVERIFY(QDir(fixture.FolderPath()).mkdir(QStringLiteral("recovery")));
+  // A process id no program has: beyond the largest the system gives.
+  fixture.WriteFile("recovery/untitled-999999999.bib",
+                    "@article{unsaved, author = {A}, title = {Not saved}, journal = {J}}\n");
+  fixture.m_messages.QueueAnswers({Messages::Answer::Yes});
+  CMainFrame* frame = fixture.Start();
+  QVERIFY(frame != nullptr);
+  QCOMPARE(fixture.m_messages.m_entries.size(), std::size_t{1});
+  QVERIFY(fixture.m_messages.m_entries[0].text.rfind(
+              "Litmark found changes to untitled that were not saved (", 0) == 0);
+  QVERIFY(fixture.Doc().IsModified());
+  QCOMPARE(fixture.Doc().m_records.RecordAt(0)->m_strKey, std::string("unsaved"));
+  QCOMPARE(frame->ListView()->model()->rowCount(), 1);
 }
 
 QTEST_MAIN(TestMainFrame)
