@@ -68,6 +68,19 @@ std::string AbsolutePath(const std::string& path) {
   return error ? path : absolute.string();
 }
 
+/// Marks the document busy for as long as it lives: an operation that may
+/// ask the user something, and so run the event loop, is under way.
+class BusyScope {
+ public:
+  explicit BusyScope(int& busy) : m_busy(busy) { ++m_busy; }
+  ~BusyScope() { --m_busy; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  int& m_busy;
+};
+
 bool IsWritableFile(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) == 0;
 }
@@ -147,10 +160,15 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   m_records.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
   m_records.m_nBufferSize = BufferSizeSetting();
 
+  const BusyScope busy(m_nBusy);
   std::optional<std::string> bytes;
   {
     WaitCursorScope wait(m_waitCursor);
-    bytes = ReadFileBytes(path);
+    try {
+      bytes = ReadFileBytes(path);
+    } catch (const std::bad_alloc&) {
+      bytes.reset();  // reported below like any file that cannot be read
+    }
   }
   // Reading a program or an image as BibTeX would turn it into text that a
   // save writes back in place of it.
@@ -220,6 +238,7 @@ void CLitmarkDoc::ForgetFile() {
 void CLitmarkDoc::WriteContents(ByteSink& out) { WriteFile(m_records, out); }
 
 bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
+  const BusyScope busy(m_nBusy);
   m_records.StoreRecord();
   m_records.m_nBufferSize = BufferSizeSetting();
   bool saved = false;
@@ -339,6 +358,9 @@ void CLitmarkDoc::SetRecoveryFolder(std::string folder) {
 }
 
 void CLitmarkDoc::OnAutosaveTimer(std::chrono::steady_clock::time_point now) {
+  // Never in the middle of another operation (its questions run the event
+  // loop that gives the ticks).
+  if (m_nBusy > 0) return;
   const int seconds = settings::Get(m_settings, settings::kAutosaveSeconds);
   if (!m_pRecovery || seconds <= 0 || !IsModified()) {
     m_autosaveFrom.reset();
@@ -356,8 +378,21 @@ void CLitmarkDoc::OnAutosaveTimer(std::chrono::steady_clock::time_point now) {
 
 bool CLitmarkDoc::WriteRecoveryFile() {
   if (!m_pRecovery) return false;
+  const BusyScope busy(m_nBusy);
+  // The copy must hold the working record's edits, yet leave the record
+  // list and the working record as they were: what is stored is the user's
+  // to decide (Restore brings the stored record back).
+  CBibRecord* const current = m_records.GetCurrent();
+  if (!current) return m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
+  const CBibRecord stored = *current;
+  const CBibRecord work = m_records.m_work;
   m_records.StoreRecord();
-  return m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
+  const bool written =
+      m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
+  *current = stored;
+  m_records.m_work = work;
+  m_records.SyncTypes();
+  return written;
 }
 
 void CLitmarkDoc::OfferRecovery(const std::string& path) {
@@ -403,6 +438,7 @@ bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
 }
 
 bool CLitmarkDoc::CheckFileOnDisk() {
+  if (m_nBusy > 0) return false;  // asked again at the next activation
   const std::string& path = GetPathName();
   if (path.empty() || IsModified() || !ChangedByAnotherProgram(path)) return false;
   const std::optional<FileStamp> now = StampOf(ResolveSymlinks(path), 0);
@@ -420,6 +456,7 @@ bool CLitmarkDoc::CheckFileOnDisk() {
 }
 
 void CLitmarkDoc::ImportFile() {
+  const BusyScope busy(m_nBusy);
   std::optional<std::string> path = m_chooser.ChooseFileToOpen(
       {"Import BibTeX File", std::string(kBibFilter), std::string(kBibSuffix), std::string()});
   if (!path) return;

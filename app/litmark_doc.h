@@ -138,4 +138,5 @@ class CLitmarkDoc : public CDocumentBase {
   std::unique_ptr<RecoveryFiles> m_pRecovery;
   std::optional<std::chrono::steady_clock::time_point> m_autosaveFrom;
   bool m_bDeclinedOpen = false;
+  int m_nBusy = 0;  // Open, Import or a save is under way
 };

@@ -272,6 +272,21 @@ TEST_F(FileSafetyTest, AutosaveWritesTheModifiedDocumentEveryIntervalAndSaveRemo
   EXPECT_TRUE(m_messages.m_entries.empty());
 }
 
+// The form edits the working record; an autosave must copy that edit
+// without storing it into the list, which Restore would bring back.
+TEST_F(FileSafetyTest, RecoveryFileHoldsTheWorkingRecordWhichStaysUnstored) {
+  WriteBytes(m_refs, kTwoRecords);
+  Open(*m_doc, m_refs);
+  m_doc->m_records.GoFirst(true);
+  m_doc->m_records.m_work.m_strKey = "being-edited";
+  m_doc->SetModifiedFlag(true);
+  ASSERT_TRUE(m_doc->WriteRecoveryFile());
+  EXPECT_NE(ReadBytes(RecoveryFiles(m_recoveryFolder).PathFor(m_refs)).find("@article{being-edited,"),
+            std::string::npos);
+  EXPECT_EQ(FirstKey(*m_doc), "a");
+  EXPECT_EQ(m_doc->m_records.m_work.m_strKey, "being-edited");
+}
+
 TEST_F(FileSafetyTest, AutosaveIsOffAtZeroSeconds) {
   m_settings.WriteProfileInt("Settings", "Autosave Seconds", 0);
   Edit(*m_doc, "unsaved");
