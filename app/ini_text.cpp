@@ -92,6 +92,10 @@ std::optional<std::string> Lookup(std::string_view text, std::string_view sectio
   return std::nullopt;
 }
 
+bool HasSection(std::string_view text, std::string_view section) {
+  return FindSection(SplitLines(text), section) >= 0;
+}
+
 std::string SetValue(std::string_view text, std::string_view section, std::string_view key,
                      std::string_view value) {
   const std::vector<Line> lines = SplitLines(text);

@@ -15,6 +15,9 @@ namespace ini {
 std::optional<std::string> Lookup(std::string_view text, std::string_view section,
                                   std::string_view key);
 
+/// True when the text holds a section called section, keys or not.
+bool HasSection(std::string_view text, std::string_view section);
+
 /// The text with key's value in section set to value: the key's line is
 /// replaced in place, or a line is added at the end of the section, or the
 /// section is added at the end of the text. Every other line stays as it

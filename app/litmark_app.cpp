@@ -158,6 +158,17 @@ void CLitmarkApp::WriteDefaultSettings() {
   m_settings.WriteProfileString(kWindowPos.section, kWindowPos.key, kFirstRunWindowPos);
   Set(m_settings, kTranslate, true);
   Set(m_settings, kKeepTogether, true);
+
+  // Without headings the list is one narrow column of cut-off keys.
+  if (m_settings.HasSection(kListHeadings)) return;
+  m_settings.WriteProfileString(kKeyHeading.section, kKeyHeading.key, kFirstRunKeyColumn.heading);
+  m_settings.WriteProfileInt(kKeyLength.section, kKeyLength.key, kFirstRunKeyColumn.width);
+  int n = 0;
+  for (const FirstRunColumn& column : kFirstRunFieldColumns) {
+    ++n;
+    m_settings.WriteProfileString(kListHeadings, "Field" + std::to_string(n), column.heading);
+    m_settings.WriteProfileInt(kListHeadings, "FieldLength" + std::to_string(n), column.width);
+  }
 }
 
 void CLitmarkApp::ParseCommandLine(const std::vector<std::string>& args, std::string& path) {
@@ -233,6 +244,14 @@ bool CLitmarkApp::OpenRecentFile(int index) {
   if (OpenDocumentFile(path)) return true;
   if (!Document().DeclinedLastOpen()) std::erase(m_recentFiles, path);
   return false;
+}
+
+bool CLitmarkApp::ReopenWithEncoding(const text::Encoding& encoding) {
+  const std::string path = Document().GetPathName();
+  if (path.empty() || !Document().SaveModified()) return false;
+  if (!Document().OnOpenDocument(path, encoding)) return false;
+  Document().SetPathName(path);
+  return true;
 }
 
 bool CLitmarkApp::OpenDocumentFile(const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include "app/find_values.h"
 #include "app/settings_file.h"
+#include "model/encoding.h"
 
 class CLitmarkDoc;
 class FileChooser;
@@ -67,6 +68,10 @@ class CLitmarkApp {
   /// Recently used file number index (from 0); an entry that cannot be
   /// opened leaves the list (one the user chose not to open stays).
   bool OpenRecentFile(int index);
+  /// Reads the document's file again in the given encoding, for a code page
+  /// guessed wrong; asks to save a modified document first. False when the
+  /// document has no file, the user cancelled, or the file could not be read.
+  bool ReopenWithEncoding(const text::Encoding& encoding);
   /// Opens path into the document without asking anything; on success the
   /// absolute path becomes the document's and joins the recent files.
   bool OpenDocumentFile(const std::string& path);

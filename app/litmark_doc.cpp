@@ -3,12 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/file_bytes.h"
 #include "app/recovery_files.h"
@@ -26,24 +27,21 @@ namespace {
 constexpr std::string_view kBibFilter = "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||";
 constexpr std::string_view kBibSuffix = ".bib";
 
-/// template with "%1", "%2", ... replaced by the arguments in one pass, so
-/// that an argument is never read as a template or a format.
-std::string FillIn(std::string_view templ, std::initializer_list<std::string_view> arguments) {
-  std::string out;
-  out.reserve(templ.size() + 64);
-  for (std::size_t i = 0; i < templ.size(); ++i) {
-    const char c = templ[i];
-    if (c == '%' && i + 1 < templ.size() && templ[i + 1] >= '1' && templ[i + 1] <= '9') {
-      const auto n = static_cast<std::size_t>(templ[i + 1] - '1');
-      if (n < arguments.size()) {
-        out.append(arguments.begin()[n]);
-        ++i;
-        continue;
-      }
-    }
-    out += c;
-  }
-  return out;
+using text::FillIn;
+
+constexpr std::string_view kCannotOpen = "Could not open file";
+constexpr std::string_view kCannotSave =
+    "Could not save file. It could be write protected or open in another program.";
+
+/// A failure's message with the path and, when the system gave one, its
+/// reason on a second line.
+std::string WithPathAndReason(std::string_view message, const std::string& path,
+                              const std::error_code& reason) {
+  std::string text(message);
+  text += '\n';
+  text += path;
+  if (reason) text += ": " + reason.message();
+  return text;
 }
 
 constexpr std::string_view kNotBibTeXQuestion = "%1 does not look like a BibTeX file. Open it anyway?";
@@ -162,12 +160,14 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
 
   const BusyScope busy(m_nBusy);
   std::optional<std::string> bytes;
+  std::error_code reason;
   {
     WaitCursorScope wait(m_waitCursor);
     try {
-      bytes = ReadFileBytes(path);
+      bytes = ReadFileBytes(path, &reason);
     } catch (const std::bad_alloc&) {
       bytes.reset();  // reported below like any file that cannot be read
+      reason = std::make_error_code(std::errc::not_enough_memory);
     }
   }
   // Reading a program or an image as BibTeX would turn it into text that a
@@ -176,11 +176,11 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
                     !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path}));
   if (m_bDeclinedOpen) return false;
   if (!bytes) {
-    m_messages.Warning("Could not open file");
+    m_messages.Warning(WithPathAndReason(kCannotOpen, path, reason));
     StartAfterFailedOpen();
     return false;
   }
-  if (!LoadBytes(*bytes, encoding)) return false;
+  if (!LoadBytes(path, *bytes, encoding)) return false;
 
   ForgetFile();
   m_strStampPath = AbsolutePath(path);
@@ -192,7 +192,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   return true;
 }
 
-bool CLitmarkDoc::LoadBytes(const std::string& bytes,
+bool CLitmarkDoc::LoadBytes(const std::string& path, const std::string& bytes,
                             const std::optional<text::Encoding>& encoding) {
   WaitCursorScope wait(m_waitCursor);
   try {
@@ -201,8 +201,9 @@ bool CLitmarkDoc::LoadBytes(const std::string& bytes,
     ReadFile(m_records, bytes, encoding);
     UpdateAllViews(nullptr);
   } catch (const std::exception&) {
+    // The reader has told the user what stopped it.
     wait.End();
-    m_messages.Warning("Could not open file");
+    m_messages.Warning(WithPathAndReason(kCannotOpen, path, std::error_code()));
     StartAfterFailedOpen();
     return false;
   }
@@ -243,23 +244,28 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
   m_records.m_nBufferSize = BufferSizeSetting();
   bool saved = false;
   std::uint64_t hash = 0;
+  std::error_code reason;
   {
     WaitCursorScope wait(m_waitCursor);
-    saved = SaveFileSafely(path, [this, &hash](ByteSink& out) {
-      HashingSink hashing(out);
-      WriteContents(hashing);
-      hash = hashing.Hash();
-    });
+    saved = SaveFileSafely(
+        path,
+        [this, &hash](ByteSink& out) {
+          HashingSink hashing(out);
+          WriteContents(hashing);
+          hash = hashing.Hash();
+        },
+        &reason);
   }
   if (!saved) {
-    m_messages.Warning(
-        "Could not save file. It could be write protected or open in another program.");
+    m_messages.Warning(WithPathAndReason(kCannotSave, path, reason));
     return false;
   }
   m_strStampPath = AbsolutePath(path);
   m_stamp = StampOf(ResolveSymlinks(path), hash);
   m_declinedReload.reset();
   SetModifiedFlag(false);
+  m_messages.Status(FillIn("Saved %1 (%2 records).",
+                           {FileNameOfPath(path), std::to_string(RecordCount())}));
   return true;
 }
 
@@ -278,19 +284,15 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
   const std::string backup = path + ".bak";
   std::optional<std::string> old;
   bool kept = false;
-  int error = 0;
+  std::error_code error;
   {
     WaitCursorScope wait(m_waitCursor);
-    old = ReadFileBytes(real);
-    error = errno;
-    if (old) {
-      kept = SaveFileSafely(backup, [&old](ByteSink& out) { out.Write(*old); });
-      error = errno;
-    }
+    old = ReadFileBytes(real, &error);
+    if (old) kept = SaveFileSafely(backup, [&old](ByteSink& out) { out.Write(*old); }, &error);
   }
   if (!kept) {
     m_messages.Warning(FillIn("Could not keep the old %1 as %2: %3. The file was not saved.",
-                              {path, backup, std::strerror(error)}));
+                              {path, backup, error.message()}));
     return false;
   }
   m_strBackedUp = absolute;
@@ -429,7 +431,7 @@ bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
   const std::string path = m_strStampPath;
   const std::optional<FileStamp> stamp = m_stamp;
   const std::string backedUp = m_strBackedUp;
-  if (!LoadBytes(*bytes, std::nullopt)) return false;
+  if (!LoadBytes(found.path, *bytes, std::nullopt)) return false;
   m_strStampPath = path;
   m_stamp = stamp;
   m_strBackedUp = backedUp;
@@ -467,6 +469,10 @@ void CLitmarkDoc::ImportFile() {
   // the document is still saved in its own encoding, and the rest of a file
   // that is not written back must not be.
   CBibRecord* const current = m_records.GetCurrent();
+  // The records come in before the current one, so they take the indexes
+  // from its index on.
+  const int firstNew = std::max(m_records.m_posCurrent, 0);
+  const int countBefore = m_records.GetCount();
   const text::Encoding encoding = m_records.m_encoding;
   std::string unread = m_records.m_strUnreadText;
 
@@ -493,7 +499,13 @@ void CLitmarkDoc::ImportFile() {
     UpdateAllViews(nullptr);
     m_records.m_bAppend = true;
   }
+  m_records.ReportFirstSharedKey(firstNew, firstNew + m_records.GetCount() - countBefore);
   if (completed) SetModifiedFlag(true);
+}
+
+int CLitmarkDoc::RecordCount() {
+  const int count = m_records.GetCount();
+  return count == 1 && IsEmptyRecord(m_records) ? 0 : count;
 }
 
 void CLitmarkDoc::GoToText(const std::string& text) {

@@ -55,6 +55,9 @@ class CLitmarkDoc : public CDocumentBase {
   void ImportFile();
   void GoToText(const std::string& text);
   std::string GetBibliographyName() const;
+  /// The records the file holds: 0 for the one empty record of a document
+  /// without any.
+  int RecordCount();
 
   /// Asks "Save changes to %1?" for a modified document and saves on Yes.
   /// False when the user cancelled (or the save failed): the command that
@@ -107,7 +110,8 @@ class CLitmarkDoc : public CDocumentBase {
   bool DoSave(bool askForName);
   /// New, then the records from bytes; false (document new and empty) when
   /// the read fails.
-  bool LoadBytes(const std::string& bytes, const std::optional<text::Encoding>& encoding);
+  bool LoadBytes(const std::string& path, const std::string& bytes,
+                 const std::optional<text::Encoding>& encoding);
   /// Asks about a recovery file newer than the file just opened and loads it
   /// on Yes.
   void OfferRecovery(const std::string& path);

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <random>
-#include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "bibtex/bib_writer.h"
 
@@ -29,8 +29,10 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-/// Buffers the bytes and writes them to a file descriptor; throws when the
-/// system refuses a write.
+std::error_code SystemError(int code) { return {code, std::generic_category()}; }
+
+/// Buffers the bytes and writes them to a file descriptor; throws
+/// std::system_error when the system refuses a write.
 class DescriptorSink final : public ByteSink {
  public:
   explicit DescriptorSink(int fd) : m_fd(fd) {}
@@ -57,7 +59,7 @@ class DescriptorSink final : public ByteSink {
       const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
-        throw std::runtime_error("write failed");
+        throw std::system_error(SystemError(errno), "write");
       }
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -133,23 +135,35 @@ pid_t WriterOf(std::string_view rest) {
 
 bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-/// Writes everything produce gives to fd; false when a write failed.
-bool Produce(int fd, const std::function<void(ByteSink&)>& produce) {
+/// Writes everything produce gives to fd; false when a write failed, with
+/// the system's reason in error when it was the system's.
+bool Produce(int fd, const std::function<void(ByteSink&)>& produce, std::error_code& error) {
   try {
     DescriptorSink sink(fd);
     produce(sink);
     sink.Flush();
+  } catch (const std::system_error& failure) {
+    error = failure.code();
+    return false;
   } catch (...) {
     return false;
   }
   return true;
 }
 
-bool WriteDirectly(const std::string& target, const std::function<void(ByteSink&)>& produce) {
+bool WriteDirectly(const std::string& target, const std::function<void(ByteSink&)>& produce,
+                   std::error_code& error) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = Produce(fd, produce);
-  return ::close(fd) == 0 && ok;
+  if (fd < 0) {
+    error = SystemError(errno);
+    return false;
+  }
+  bool ok = Produce(fd, produce, error);
+  if (::close(fd) != 0 && ok) {
+    error = SystemError(errno);
+    ok = false;
+  }
+  return ok;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -163,23 +177,35 @@ enum class TemporaryResult { Written, Failed, Unsupported };
 
 /// Writes the new content into a temporary file beside target, with old's
 /// owner and permissions when given, flushed to disk and named tempPath.
-/// Unsupported: an unnamed file was asked for and could not be made or named.
+/// Unsupported: an unnamed file was asked for and could not be made or
+/// named. On failure error holds the first step's reason.
 TemporaryResult WriteTemporary(const std::string& target,
                                const std::function<void(ByteSink&)>& produce,
-                               const struct stat* old, bool unnamed, std::string& tempPath) {
+                               const struct stat* old, bool unnamed, std::string& tempPath,
+                               std::error_code& error) {
   tempPath.clear();
   const int fd = unnamed ? CreateUnnamedTemporary(target) : CreateNamedTemporary(target, tempPath);
-  if (fd < 0) return unnamed ? TemporaryResult::Unsupported : TemporaryResult::Failed;
-  bool ok = Produce(fd, produce);
+  if (fd < 0) {
+    if (unnamed) return TemporaryResult::Unsupported;
+    error = SystemError(errno);
+    return TemporaryResult::Failed;
+  }
+  // The first step that fails gives the reason; the clean-up after it
+  // must not replace it.
+  auto step = [&error](bool done) {
+    if (!done && !error) error = SystemError(errno);
+    return done;
+  };
+  bool ok = Produce(fd, produce, error);
   if (ok && old) {
     // Owner first: changing it may clear the set-id bits that fchmod restores.
     if (::fchown(fd, old->st_uid, old->st_gid) != 0) { /* keep our own ownership */ }
-    ok = ::fchmod(fd, old->st_mode & 07777) == 0;
+    ok = step(::fchmod(fd, old->st_mode & 07777) == 0);
   }
-  if (ok) ok = ::fsync(fd) == 0;
+  if (ok) ok = step(::fsync(fd) == 0);
   bool linked = true;
   if (ok && unnamed) linked = LinkUnnamed(fd, target, tempPath);
-  if (::close(fd) != 0) ok = false;
+  if (::close(fd) != 0 && ok) ok = step(false);
   if (!ok) return TemporaryResult::Failed;
   return linked ? TemporaryResult::Written : TemporaryResult::Unsupported;
 }
@@ -218,9 +244,12 @@ void RemoveLeftoverTemporaries(const std::string& path) {
   ::closedir(dir);
 }
 
-bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce) {
+namespace {
+
+bool Save(const std::string& path, const std::function<void(ByteSink&)>& produce,
+          std::error_code& error) {
   if (path.empty()) {
-    errno = ENOENT;
+    error = SystemError(ENOENT);
     return false;
   }
   const std::string target = ResolveSymlinks(path);
@@ -229,12 +258,16 @@ bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
     if (S_ISDIR(old.st_mode)) {
-      errno = EISDIR;
+      error = SystemError(EISDIR);
       return false;
     }
-    if (!S_ISREG(old.st_mode)) return WriteDirectly(target, produce);
-    if (::access(target.c_str(), W_OK) != 0) return false;
+    if (!S_ISREG(old.st_mode)) return WriteDirectly(target, produce, error);
+    if (::access(target.c_str(), W_OK) != 0) {
+      error = SystemError(errno);
+      return false;
+    }
   }
+
   RemoveLeftoverTemporaries(target);
 
   // The new content gets a name only once it is complete, just before it
@@ -242,17 +275,28 @@ bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)
   // file system has no unnamed files or one cannot be given a name.
   const struct stat* keep = exists ? &old : nullptr;
   std::string tempPath;
-  TemporaryResult result = WriteTemporary(target, produce, keep, true, tempPath);
+  TemporaryResult result = WriteTemporary(target, produce, keep, true, tempPath, error);
   if (result == TemporaryResult::Unsupported)
-    result = WriteTemporary(target, produce, keep, false, tempPath);
+    result = WriteTemporary(target, produce, keep, false, tempPath, error);
   bool ok = result == TemporaryResult::Written;
-  if (ok) ok = ::rename(tempPath.c_str(), target.c_str()) == 0;
+  if (ok && ::rename(tempPath.c_str(), target.c_str()) != 0) {
+    error = SystemError(errno);
+    ok = false;
+  }
   if (!ok) {
-    const int error = errno;
     if (!tempPath.empty()) ::unlink(tempPath.c_str());
-    errno = error;
     return false;
   }
   SyncFolder(ParentOf(target));
   return true;
+}
+
+}  // namespace
+
+bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce,
+                    std::error_code* errorOut) {
+  std::error_code error;
+  const bool saved = Save(path, produce, error);
+  if (errorOut) *errorOut = saved ? std::error_code() : error;
+  return saved;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
 
 class ByteSink;
 
@@ -21,8 +22,10 @@ class ByteSink;
 ///
 /// produce may throw (the sink throws when a write fails); SaveFileSafely
 /// then removes the temporary file and returns false. Returns true when the
-/// new file is in place; after false, errno tells why.
-bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce);
+/// new file is in place; on failure error, when given, holds the system's
+/// reason (left clear when produce failed for a reason of its own).
+bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce,
+                    std::error_code* error = nullptr);
 
 /// Follows symbolic links from path to the name that is not a link (which
 /// may not exist). Gives path itself after too many links.

@@ -42,6 +42,11 @@ std::string CSettingsFile::GetProfileString(std::string_view section, std::strin
   return value ? std::move(*value) : std::string(def);
 }
 
+bool CSettingsFile::HasSection(std::string_view section) const {
+  const std::optional<std::string> text = LoadText();
+  return text && ini::HasSection(*text, section);
+}
+
 int CSettingsFile::GetProfileInt(std::string_view section, std::string_view key, int def) const {
   const std::optional<std::string> text = LoadText();
   if (!text) return def;

@@ -32,6 +32,8 @@ class CSettingsFile {
   /// The key's value, trimmed; def when the key (or the file) is missing.
   std::string GetProfileString(std::string_view section, std::string_view key,
                                std::string_view def = {}) const;
+  /// True when the file holds the section, keys or not.
+  bool HasSection(std::string_view section) const;
   /// The decimal number at the start of the value (0 when there is none);
   /// def only when the key is missing.
   int GetProfileInt(std::string_view section, std::string_view key, int def) const;

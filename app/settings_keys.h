@@ -77,6 +77,15 @@ inline constexpr int kDefaultFieldHeight = 1;
 inline constexpr std::string_view kRecentFileList = "Recent File List";
 inline constexpr int kRecentFileCount = 4;
 
+/// The first start's list columns: a key column and two field columns that
+/// are wide enough to read.
+struct FirstRunColumn {
+  std::string_view heading;
+  int width;
+};
+inline constexpr FirstRunColumn kFirstRunKeyColumn{"Key", 110};
+inline constexpr FirstRunColumn kFirstRunFieldColumns[] = {{"Author", 200}, {"Title", 400}};
+
 inline constexpr std::string_view kFirstRunWindowPos = "0,1,-1,-1,-4,-4,-2,1,641,452";
 
 inline std::string Get(const CSettingsFile& file, const StringKey& k) {

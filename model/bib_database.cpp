@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "model/messages.h"
+
 const std::string& CBibDatabase::FieldName(int i) const {
   return m_pTypes ? m_pTypes->m_work.FieldRef(i) : m_work.FieldRef(i);
 }
@@ -72,7 +74,10 @@ void CBibDatabase::StoreRecord() {
   }
   r->m_strExtra = m_work.m_strExtra;
   r->m_strTypeName = m_work.m_strTypeName;
-  r->m_strKey = m_work.m_strKey;
+  if (r->m_strKey != m_work.m_strKey) {
+    m_keys.Rename(r->m_strKey, m_work.m_strKey);
+    r->m_strKey = m_work.m_strKey;
+  }
   // Only the slots up to the last one with text are kept: a missing slot
   // reads as empty text, and most records leave their last fields empty.
   int fields = 0;
@@ -135,6 +140,7 @@ void CBibDatabase::InsertRecord(bool sync) {
 }
 
 int CBibDatabase::DeleteRecord() {
+  if (const CBibRecord* r = GetCurrent()) m_keys.Remove(r->m_strKey);
   RemoveCurrent();
   if (!IsOnRecord() && m_bEOF) MoveLast();
   if (!IsEmpty()) {
@@ -187,6 +193,7 @@ std::string CBibDatabase::StatusText() const {
 
 void CBibDatabase::Clear() {
   DeleteAll();
+  m_keys.Invalidate();
   m_astrMacroNames.clear();
   m_astrMacroValues.clear();
   m_strPreamble.clear();
@@ -200,6 +207,47 @@ void CBibDatabase::Clear() {
     m_astrTypeNames.clear();
     m_astrTypeLabels.clear();
   }
+}
+
+const KeyIndex& CBibDatabase::Keys() {
+  if (!m_keys.IsBuilt()) m_keys.Build(*this);
+  return m_keys;
+}
+
+std::optional<int> CBibDatabase::OtherRecordWithKey(int index) {
+  const CBibRecord* record = RecordAt(index);
+  if (!record || Keys().Count(record->m_strKey) < 2) return std::nullopt;
+  const std::string& key = record->m_strKey;
+  for (int i = 0; i < GetCount(); ++i)
+    if (i != index && RecordAt(i)->m_strKey == key) return i + 1;
+  // A key set behind the index's back (straight into a record) made the
+  // count wrong; the walk has the truth, and the index starts again.
+  m_keys.Invalidate();
+  return std::nullopt;
+}
+
+bool CBibDatabase::ReportSharedKey(int index) {
+  const std::optional<int> other = OtherRecordWithKey(index);
+  if (!other) return false;
+  if (Messages* messages = GetMessages())
+    messages->Status(text::FillIn("Key %1 is also used by record %2.",
+                                  {RecordAt(index)->m_strKey, std::to_string(*other)}));
+  return true;
+}
+
+bool CBibDatabase::ReportFirstSharedKey(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, GetCount());
+  for (int i = first; i < last; ++i)
+    if (Keys().Count(RecordAt(i)->m_strKey) >= 2 && ReportSharedKey(i)) return true;
+  return false;
+}
+
+void CBibDatabase::StoreRecordCheckingKey() {
+  const CBibRecord* before = GetCurrent();
+  const bool newKey = !before || before->m_strKey != m_work.m_strKey;
+  StoreRecord();
+  if (newKey && IsOnRecord()) ReportSharedKey(m_posCurrent);
 }
 
 int CompareKeys(const CBibRecord& a, const CBibRecord& b) {

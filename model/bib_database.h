@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/bib_record.h"
+#include "model/key_index.h"
 #include "model/record_list.h"
 #include "model/text.h"
 
@@ -69,6 +71,22 @@ class CBibDatabase : public CRecordList {
   bool Find(int& field, int& position, std::string_view pattern, bool fromBeginning,
             bool backward, bool matchCase, bool selectionOnly, bool markAll);
 
+  // Keys held by more than one record. BibTeX wants each key once, but a
+  // shared key is only pointed out, never refused.
+  /// The number (from 1) of the first other record that holds the key of the
+  /// record at index; nothing for an empty key or one no other record holds.
+  std::optional<int> OtherRecordWithKey(int index);
+  /// When the record at index shares its key, says so as a status text:
+  /// "Key %1 is also used by record %2.". True when it does.
+  bool ReportSharedKey(int index);
+  /// ReportSharedKey for the first record of the indexes [first, last) whose
+  /// key is shared: the records a paste or an import has just added.
+  bool ReportFirstSharedKey(int first, int last);
+  /// StoreRecord, then ReportSharedKey for the current record when the store
+  /// gave it a key it did not have. The path by which a user's edit of a
+  /// record reaches the list.
+  void StoreRecordCheckingKey();
+
   // The reader's pending error.
   std::string GetError() const { return m_strError; }
   void SetError(std::string_view error) { m_strError = error; }
@@ -95,7 +113,10 @@ class CBibDatabase : public CRecordList {
   std::string m_strError;
 
  private:
+  KeyIndex m_keys;  // follows StoreRecord, DeleteRecord and Clear once built
+
   CBibDatabase& Root();
+  const KeyIndex& Keys();
   void FillTypeCache(std::vector<std::string>& cache, bool labels);
 };
 

@@ -21,6 +21,9 @@ class Messages {
   virtual bool AskYesNoDefaultNo(const std::string& text) { return AskYesNo(text); }
   /// A question with the buttons Yes, No and Cancel.
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
+  /// A passing note that needs no answer (what a command did); the desktop
+  /// shows it in the status bar. Front ends without one may drop it.
+  virtual void Status(const std::string& /*text*/) {}
 };
 
 /// Says nothing and answers every question with Yes. For databases that have

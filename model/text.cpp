@@ -97,4 +97,22 @@ std::string CollationKey(std::string_view utf8) {
   }
 }
 
+std::string FillIn(std::string_view templ, std::initializer_list<std::string_view> arguments) {
+  std::string out;
+  out.reserve(templ.size() + 64);
+  for (std::size_t i = 0; i < templ.size(); ++i) {
+    const char c = templ[i];
+    if (c == '%' && i + 1 < templ.size() && templ[i + 1] >= '1' && templ[i + 1] <= '9') {
+      const auto n = static_cast<std::size_t>(templ[i + 1] - '1');
+      if (n < arguments.size()) {
+        out.append(arguments.begin()[n]);
+        ++i;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace text

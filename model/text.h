@@ -6,6 +6,7 @@
 // texts and back.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -45,5 +46,10 @@ int CompareKeys(std::string_view a, std::string_view b);
 /// Collation sort key of a text under the same collator as CompareKeys:
 /// comparing two keys byte for byte gives the order of CompareKeys.
 std::string CollationKey(std::string_view utf8);
+
+/// templ with "%1" ... "%9" replaced by the arguments in one pass, so that an
+/// argument is never read as a template or a format. A number without an
+/// argument stays as it is.
+std::string FillIn(std::string_view templ, std::initializer_list<std::string_view> arguments);
 
 }  // namespace text

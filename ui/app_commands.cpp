@@ -7,11 +7,20 @@
 #include "app/litmark_doc.h"
 #include "app/desktop_interfaces.h"
 #include "ui/command_ids.h"
+#include "ui/command_table.h"
 #include "ui/main_frame.h"
 
 namespace {
 constexpr const char* kDocumentFilter = "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||";
+
+bool IsReopenCommand(int id) { return id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r; }
+
+// The menu item of each Reopen command names its code page.
+text::Encoding ReopenEncoding(int id) {
+  const std::string_view name = cmd::MenuItemText(*cmd::FindCommand(id));
+  return text::Encoding::Named(name).value_or(text::Encoding::Utf8());
 }
+}  // namespace
 
 AppCommands::AppCommands(CLitmarkApp& app, CMainFrame& frame, FileChooser& chooser)
     : m_app(app), m_frame(frame), m_chooser(chooser) {}
@@ -73,7 +82,15 @@ bool AppCommands::QueryCommand(int id, CommandState& state) {
       state.enabled = static_cast<std::size_t>(id - cmd::FileMru1) < m_app.RecentFiles().size();
       return true;
     default:
-      return false;
+      if (!IsReopenCommand(id)) return false;
+      state.enabled = !m_app.Document().GetPathName().empty();
+      if (state.enabled) {
+        // A UTF-8 file with stray bytes kept is still read as UTF-8.
+        const text::Encoding& current = m_app.Document().m_records.m_encoding;
+        const text::Encoding item = ReopenEncoding(id);
+        state.checked = current.IsUtf8() ? item.IsUtf8() : current == item;
+      }
+      return true;
   }
 }
 
@@ -98,6 +115,10 @@ void AppCommands::ExecuteCommand(int id) {
       OnAppAbout();
       break;
     default:
+      if (IsReopenCommand(id)) {
+        m_app.ReopenWithEncoding(ReopenEncoding(id));
+        m_frame.OnDocumentReloaded();
+      }
       break;
   }
 }

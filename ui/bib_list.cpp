@@ -83,7 +83,28 @@ int CBibList::CurrentRow() const {
 void CBibList::OnInitialUpdate() {
   m_pDatabase = &m_document.m_records;
   if (m_nColumns != 0) SaveColumnWidths();
+  LoadColumns();
 
+  const int row = CurrentRow();
+  if (row >= 0) {
+    selectionModel()->setCurrentIndex(RowIndex(row), QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    scrollTo(RowIndex(row));
+  }
+
+  if (m_document.m_bNewDocument) m_host.OnViewRecord();
+  if (m_document.m_bJustOpened) {
+    m_host.ShowLoadedCount(true);
+    m_document.m_bJustOpened = false;
+  }
+}
+
+void CBibList::ReloadColumns() {
+  LoadColumns();
+  ShowCurrentRow();
+}
+
+void CBibList::LoadColumns() {
   const CSettingsFile& file = m_document.Settings();
   QStringList headings{ToQString(settings::Get(file, settings::kKeyHeading))};
   std::vector<int> widths{settings::Get(file, settings::kKeyLength)};
@@ -99,19 +120,6 @@ void CBibList::OnInitialUpdate() {
   m_nColumns = static_cast<int>(headings.size());
   for (int column = 0; column < m_nColumns; ++column)
     horizontalHeader()->resizeSection(column, std::max(0, widths[column]));
-
-  const int row = CurrentRow();
-  if (row >= 0) {
-    selectionModel()->setCurrentIndex(RowIndex(row), QItemSelectionModel::ClearAndSelect |
-                                                         QItemSelectionModel::Rows);
-    scrollTo(RowIndex(row));
-  }
-
-  if (m_document.m_bNewDocument) m_host.OnViewRecord();
-  if (m_document.m_bJustOpened) {
-    m_host.ShowLoadedCount(true);
-    m_document.m_bJustOpened = false;
-  }
 }
 
 void CBibList::OnUpdate(DocumentView* /*sender*/) {
@@ -224,10 +232,14 @@ void CBibList::CutRecords() {
 void CBibList::PasteRecords() {
   SelectFocusedRecord();
   CBibDatabase& db = *m_pDatabase;
+  // The records come in before the current one, from its index on.
+  const int firstNew = std::max(db.m_posCurrent, 0);
+  const int countBefore = db.GetCount();
   db.m_bAppend = false;
   const std::string text = m_host.GetClipboardText();
   ParseRecords(db, text);  // a text without records inserts nothing
   db.m_bAppend = true;
+  db.ReportFirstSharedKey(firstNew, firstNew + db.GetCount() - countBefore);
   m_document.SetModifiedFlag();
   OnInitialUpdate();
   ShowCurrentRow();
@@ -319,11 +331,15 @@ void CBibList::FindRecords() {
 
   int field = 0;
   int position = 0;
-  if (db.Find(field, position, pattern, true, false, dialog.m_bMatchCase, dialog.m_bInSelection,
-              true))
-    SelectMarkedRecords();
-  else
+  if (!db.Find(field, position, pattern, true, false, dialog.m_bMatchCase, dialog.m_bInSelection,
+               true)) {
     m_document.GetMessages().Warning("Search text not found");
+    return;
+  }
+  SelectMarkedRecords();
+  const std::vector<char> found = SelectedRowMask();
+  m_document.GetMessages().Status(text::FillIn(
+      "%1 records found.", {std::to_string(std::count(found.begin(), found.end(), 1))}));
 }
 
 void CBibList::SelectAllRows() {
@@ -444,6 +460,10 @@ void CBibList::keyPressEvent(QKeyEvent* event) {
                      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   if (enter) {
     m_host.OnViewRecord();
+    event->accept();
+  } else if (event->key() == Qt::Key_Delete &&
+             (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    ExecuteCommand(cmd::RecordCut);
     event->accept();
   } else if (event->matches(QKeySequence::Copy)) {
     // Qt's views copy the focused cell's text on Ctrl+C; in this list Copy

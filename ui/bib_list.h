@@ -7,10 +7,12 @@
 
 #include "app/document_base.h"
 #include "ui/command_target.h"
+#include "ui/dialog_runner.h"
 
 class CBibDatabase;
 class CFindListDlg;
 class CLitmarkDoc;
+class FileChooser;
 class ListViewHost;
 class RecordTableModel;
 struct FindValues;
@@ -74,6 +76,16 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   /// Selects the rows of the records that carry the search mark and makes
   /// the first of them current.
   void SelectMarkedRecords();
+  /// Rebuilds the columns from the settings as they are now, without
+  /// writing the current widths back first.
+  void ReloadColumns();
+
+  /// The keys of the selected rows in list order, joined by ","; rows
+  /// without a key are left out. With no row selected, warns and leaves
+  /// keys as it was.
+  void GetSelectedKeys(std::string& keys);
+  /// Print File for all records or the selected ones.
+  void CreatePrintFile(FileChooser& chooser, const DialogRunner& runDialog);
 
   // The list's commands.
   void FindRecords();
@@ -103,6 +115,8 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
  private:
   QModelIndex RowIndex(int row) const;
   int CurrentRow() const;
+  /// Columns, headings and widths from the "List Headings" settings.
+  void LoadColumns();
   bool ListEditEnabled() const;
   void SortForSave();
 

@@ -56,6 +56,15 @@ enum Id : int {
   NextPane = 57680,
   PrevPane = 57681,
   AppAbout = 57664,
+  // Reopen with Encoding: one command per code page, in menu order.
+  FileReopenUtf8 = 33000,
+  FileReopenWindows1252 = 33001,
+  FileReopenWindows1250 = 33002,
+  FileReopenWindows1251 = 33003,
+  FileReopenIso88591 = 33004,
+  FileReopenIso88592 = 33005,
+  FileReopenIso885915 = 33006,
+  FileReopenKoi8r = 33007,
 };
 
 }  // namespace cmd

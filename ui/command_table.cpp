@@ -17,8 +17,24 @@ constexpr std::array kCommands = {
     CommandInfo{FileSave, "File", "&Save\tCtrl+S", "Ctrl+S", true, "Save the active document"},
     CommandInfo{FileSaveAs, "File", "Save &As...", "", false,
                 "Save the active document with a new name"},
+    CommandInfo{FileReopenUtf8, "File", "UTF-8", "", false, "Open the file again, reading it as UTF-8"},
+    CommandInfo{FileReopenWindows1252, "File", "Windows-1252", "", false,
+                "Open the file again, reading it as Windows-1252"},
+    CommandInfo{FileReopenWindows1250, "File", "Windows-1250", "", false,
+                "Open the file again, reading it as Windows-1250"},
+    CommandInfo{FileReopenWindows1251, "File", "Windows-1251", "", false,
+                "Open the file again, reading it as Windows-1251"},
+    CommandInfo{FileReopenIso88591, "File", "ISO-8859-1", "", false,
+                "Open the file again, reading it as ISO-8859-1"},
+    CommandInfo{FileReopenIso88592, "File", "ISO-8859-2", "", false,
+                "Open the file again, reading it as ISO-8859-2"},
+    CommandInfo{FileReopenIso885915, "File", "ISO-8859-15", "", false,
+                "Open the file again, reading it as ISO-8859-15"},
+    CommandInfo{FileReopenKoi8r, "File", "KOI8-R", "", false, "Open the file again, reading it as KOI8-R"},
     CommandInfo{FileImport, "File", "&Import...\tCtrl+I", "Ctrl+I", false,
                 "Import Bibliography From LaTeX file"},
+    CommandInfo{PrintFile, "File", "Print &File...", "", false,
+                "Create LaTeX file for printing all/selected citations"},
     CommandInfo{FileMru1, "File", "Recent File", "", false, "Open this document"},
     CommandInfo{FileMru2, "File", "Recent File", "", false, "Open this document"},
     CommandInfo{FileMru3, "File", "Recent File", "", false, "Open this document"},
@@ -81,8 +97,6 @@ constexpr std::array kCommands = {
     CommandInfo{AppAbout, "Help", "&About Litmark...", "", false,
                 "Display program information and version number"},
     // Commands without a menu item
-    CommandInfo{PrintFile, "", "Print File", "", false,
-                "Create LaTeX file for printing all/selected citations"},
     CommandInfo{SelectRecord, "", "Select Record", "Ctrl+G", false, "Select Record From List"},
     CommandInfo{UpdateRecord, "", "Update Record", "Ctrl+U", false, "Update Changes to Record"},
     CommandInfo{EditLabels, "", "Edit Labels", "Ctrl+L", false, "Edit field labels"},
@@ -98,7 +112,8 @@ constexpr std::array kCommands = {
 };
 
 constexpr std::array kFileItems = {
-    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, 0, int{FileImport}, 0,
+    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8}, 0,
+    int{FileImport}, int{PrintFile}, 0,
     int{FileMru1}, 0, int{AppExit}};
 constexpr std::array kEditItems = {
     int{EditUndo}, 0, int{EditCut}, int{EditCopy}, int{EditCopyCitation}, int{EditPaste},

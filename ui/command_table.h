@@ -33,7 +33,7 @@ const CommandInfo* FindCommand(int id);
 
 /// The menu popups in menu-bar order, each with its title ("&File") and its
 /// items in order; 0 stands for a separator. 57616 stands for the whole
-/// recently used file list.
+/// recently used file list, 33000 for the submenu of Reopen with Encoding.
 struct PopupLayout {
   std::string_view name;   // as in CommandInfo::popup
   std::string_view title;  // menu-bar text with its mnemonic

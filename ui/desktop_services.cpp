@@ -53,6 +53,10 @@ Messages::Answer QtMessages::AskYesNoCancel(const std::string& text) {
   }
 }
 
+void QtMessages::Status(const std::string& text) {
+  if (m_statusSink) m_statusSink(text);
+}
+
 QString QtFileFilter(const std::string& filter) {
   const QStringList parts = ToQString(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
   QStringList filters;

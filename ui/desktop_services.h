@@ -4,6 +4,7 @@
 // "Litmark", the desktop's file dialogs and the wait cursor.
 
 #include <QPointer>
+#include <functional>
 #include <QString>
 #include <QWidget>
 
@@ -15,15 +16,20 @@ class QtMessages final : public Messages {
   /// Boxes are modal to parent (the main window once it exists); without
   /// one, to the active window.
   void SetParent(QWidget* parent) { m_parent = parent; }
+  /// Where status texts go (the main window's status bar); without one
+  /// they are dropped.
+  void SetStatusSink(std::function<void(const std::string&)> sink) { m_statusSink = std::move(sink); }
 
   void Warning(const std::string& text) override;
   void Message(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   bool AskYesNoDefaultNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
+  void Status(const std::string& text) override;
 
  private:
   QPointer<QWidget> m_parent;
+  std::function<void(const std::string&)> m_statusSink;
 };
 
 class QtFileChooser final : public FileChooser {

@@ -9,6 +9,7 @@
 #include "ui/desktop_services.h"
 #include "ui/init_instance.h"
 #include "ui/main_frame.h"
+#include "ui/qt_text.h"
 
 #ifndef LITMARK_VERSION
 #define LITMARK_VERSION "0"
@@ -39,8 +40,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<CMainFrame> frame = InitInstance(app, messages, chooser, args);
   if (!frame) return 1;
   messages.SetParent(frame.get());
+  messages.SetStatusSink(
+      [window = frame.get()](const std::string& text) { window->ShowStatusText(ToQString(text)); });
   chooser.SetParent(frame.get());
   const int status = application.exec();
+  messages.SetStatusSink({});
   frame.reset();  // the list view saves its column widths on the way out
   app.SaveRecentFiles();
   return status;

@@ -4,15 +4,22 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <QWhatsThis>
+#include <algorithm>
 #include <chrono>
 
 #include "app/litmark_app.h"
@@ -25,6 +32,8 @@
 #include "ui/clipboard_text.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
+#include "ui/context_menu.h"
+#include "ui/document_commands.h"
 #include "ui/help_window.h"
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
@@ -65,15 +74,46 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord;
+         id == cmd::ViewRecord || (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
-QLabel* NewPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis) {
-  auto* pane = new QLabel(parent);
-  pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(widthFrom) + 8);
-  pane->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  pane->setWhatsThis(whatsThis);
-  return pane;
+/// A status bar pane: at least as wide as the text it was sized from, and
+/// wide enough for the whole of whatever it shows, so that the bar cuts no
+/// pane while the window has room.
+class StatusPane final : public QLabel {
+ public:
+  StatusPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis)
+      : QLabel(parent), m_nLeastWidth(TextWidth(widthFrom)) {
+    setMinimumWidth(m_nLeastWidth);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setWhatsThis(whatsThis);
+  }
+
+  void Show(const QString& text) {
+    if (this->text() == text) return;
+    setText(text);
+    setMinimumWidth(std::max(m_nLeastWidth, TextWidth(text)));
+  }
+
+ private:
+  int TextWidth(const QString& text) const { return fontMetrics().horizontalAdvance(text) + 8; }
+
+  int m_nLeastWidth;
+};
+
+/// Every pane of the bar is a StatusPane.
+void SetPaneText(QLabel& pane, const QString& text) { static_cast<StatusPane&>(pane).Show(text); }
+
+/// The first local .bib file among dropped data; empty when there is none.
+QString DroppedBibFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).suffix().compare(QStringLiteral("bib"), Qt::CaseInsensitive) == 0)
+      return path;
+  }
+  return {};
 }
 
 }  // namespace
@@ -83,8 +123,11 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
     : QMainWindow(parent),
       m_app(app),
       m_messages(messages),
+      m_chooser(chooser),
       m_formFactory(std::move(formFactory)),
       m_pAppCommands(std::make_unique<AppCommands>(app, *this, chooser)),
+      m_pDocumentCommands(std::make_unique<DocumentCommands>(app.Document(), *this, m_runDialog)),
+      m_pDocumentTarget(m_pDocumentCommands.get()),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
       m_pIdleTimer(new QTimer(this)),
@@ -98,6 +141,9 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
   CreateMenus();
   CreateToolBar();
   CreateStatusBar();
+  m_pContextMenu = new ContextMenu([this](int id) { return Action(id); },
+                                   [this] { UpdateCommandStates(); }, this);
+  setAcceptDrops(true);
   resize(kDefaultSize);
 
   SwitchToView(m_formFactory ? kFormViewId : kListViewId);
@@ -179,6 +225,11 @@ void CMainFrame::CreateMenus() {
         menu->addSeparator();
       } else if (id == cmd::FileMru1) {
         for (int mru = cmd::FileMru1; mru <= cmd::FileMru4; ++mru) menu->addAction(Action(mru));
+      } else if (id == cmd::FileReopenUtf8) {
+        QMenu* encodings = menu->addMenu(QStringLiteral("Reopen with &Encoding"));
+        connect(encodings, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        for (int reopen = cmd::FileReopenUtf8; reopen <= cmd::FileReopenKoi8r; ++reopen)
+          encodings->addAction(Action(reopen));
       } else {
         menu->addAction(Action(id));
       }
@@ -203,19 +254,24 @@ void CMainFrame::CreateToolBar() {
 
 void CMainFrame::CreateStatusBar() {
   QStatusBar* bar = statusBar();
-  m_panes[kMessagePane] = new QLabel(kIdlePrompt, bar);
-  m_panes[kMessagePane]->setWhatsThis(
+  m_panes[kMessagePane] = new StatusPane(
+      bar, QString(),
       QStringLiteral("Menu prompts, the number of records loaded, or how to get help."));
+  SetPaneText(*m_panes[kMessagePane], kIdlePrompt);
   bar->addWidget(m_panes[kMessagePane], 1);
-  m_panes[kRecordPane] = NewPane(bar, QStringLiteral("Record: 0000 of 0000"),
-                                 QStringLiteral("The current record's number and the number "
-                                                "of records."));
-  m_panes[kTypePane] = NewPane(bar, QStringLiteral("inproceedings  "),
-                               QStringLiteral("The BibTeX entry type of the current record."));
-  m_panes[kCapsPane] = NewPane(bar, QStringLiteral("CAP"), QStringLiteral("Caps Lock is on."));
-  m_panes[kNumPane] = NewPane(bar, QStringLiteral("NUM"), QStringLiteral("Num Lock is on."));
+  m_panes[kRecordPane] = new StatusPane(
+      bar, QStringLiteral("Record: 0000 of 0000"),
+      QStringLiteral("The current record's number and the number of records."));
+  m_panes[kTypePane] = new StatusPane(bar, QStringLiteral("inproceedings  "),
+                                      QStringLiteral("The BibTeX entry type of the current record."));
+  m_panes[kEncodingPane] =
+      new StatusPane(bar, QStringLiteral("ISO-8859-15"),
+                     QStringLiteral("The code page the file is read and saved in."));
+  m_panes[kCapsPane] =
+      new StatusPane(bar, QStringLiteral("CAP"), QStringLiteral("Caps Lock is on."));
+  m_panes[kNumPane] = new StatusPane(bar, QStringLiteral("NUM"), QStringLiteral("Num Lock is on."));
   m_panes[kScrollPane] =
-      NewPane(bar, QStringLiteral("SCRL"), QStringLiteral("Scroll Lock is on."));
+      new StatusPane(bar, QStringLiteral("SCRL"), QStringLiteral("Scroll Lock is on."));
   for (int pane = kRecordPane; pane < kPaneCount; ++pane)
     bar->addPermanentWidget(m_panes[pane]);
 }
@@ -248,8 +304,13 @@ void CMainFrame::UpdateRecentFileMenu() {
 }
 
 void CMainFrame::UpdateTitle() {
-  const QString title = ToQString(Document().GetTitle()) + QStringLiteral(" - Litmark");
+  // "[*]" is where Qt marks unsaved changes; one in the file name itself
+  // must stay text.
+  QString name = ToQString(Document().GetTitle());
+  name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  const QString title = name + QStringLiteral("[*] - Litmark");
   if (windowTitle() != title) setWindowTitle(title);
+  setWindowModified(Document().IsModified());
 }
 
 // ---------------------------------------------------------------------------
@@ -290,6 +351,9 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
   switch (id) {
     case cmd::FileImport:
     case cmd::RecordPaste:
+    case cmd::EditCopyCitation:
+    case cmd::EditOptions:
+    case cmd::PrintFile:
     case cmd::HelpTopics:
     case cmd::HelpContents:
     case cmd::Help:
@@ -329,6 +393,9 @@ void CMainFrame::ExecuteCommand(int id) {
     case cmd::RecordCut: OnRecordCut(); break;
     case cmd::RecordCopy: OnRecordCopy(); break;
     case cmd::RecordPaste: OnRecordPaste(); break;
+    case cmd::EditCopyCitation: OnCopyCitation(); break;
+    case cmd::EditOptions: OnOptions(); break;
+    case cmd::PrintFile: OnPrintFile(); break;
     case cmd::ViewList: OnViewList(); break;
     case cmd::ViewRecord: OnViewRecord(); break;
     case cmd::ViewToolbar: m_pToolBar->setVisible(m_pToolBar->isHidden()); break;
@@ -364,6 +431,7 @@ void CMainFrame::SwitchToView(int viewId) {
         "The records of the open file, one per row. Click a row to make its record current; "
         "Ctrl or Shift with a click selects several records."));
     m_bListViewCreated = true;
+    m_pContextMenu->AttachTo(*m_pListView, [this] { m_pListView->SelectFocusedRecord(); });
     m_pClientArea->addWidget(m_pListView);
     m_pListView->OnInitialUpdate();
   }
@@ -381,7 +449,7 @@ void CMainFrame::OnViewList() {
     return;
   }
   if (m_pFormView) m_pFormView->UpdateRecord(true);  // its texts are taken even when invalid
-  Document().m_records.StoreRecord();
+  Document().m_records.StoreRecordCheckingKey();
   SwitchToView(kListViewId);
   m_pListView->FocusCurrentRow();
   m_pListView->RedrawAllRows();
@@ -457,22 +525,25 @@ void CMainFrame::ShowLoadedCount(bool show) {
                              .arg(macros)
                        : QStringLiteral("%1 Records loaded.").arg(records);
   }
+  ShowStatusText(text);
+}
+
+void CMainFrame::ShowStatusText(const QString& text) {
   statusBar()->clearMessage();
-  m_panes[kMessagePane]->setText(text);
+  SetPaneText(*m_panes[kMessagePane], text);
   m_panes[kMessagePane]->repaint();
 }
 
 void CMainFrame::UpdateStatusPanes() {
   CBibDatabase& db = Document().m_records;
-  const QString record = ToQString(db.StatusText());
-  if (m_panes[kRecordPane]->text() != record) m_panes[kRecordPane]->setText(record);
+  SetPaneText(*m_panes[kRecordPane], ToQString(db.StatusText()));
   m_strTypePane = db.TypeName();
-  const QString type = ToQString(m_strTypePane);
-  if (m_panes[kTypePane]->text() != type) m_panes[kTypePane]->setText(type);
+  SetPaneText(*m_panes[kTypePane], ToQString(m_strTypePane));
+  SetPaneText(*m_panes[kEncodingPane], ToQString(db.m_encoding.DisplayName()));
   const LockKeyState locks = QueryLockKeys();
-  m_panes[kCapsPane]->setText(locks.caps ? QStringLiteral("CAP") : QString());
-  m_panes[kNumPane]->setText(locks.num ? QStringLiteral("NUM") : QString());
-  m_panes[kScrollPane]->setText(locks.scroll ? QStringLiteral("SCRL") : QString());
+  SetPaneText(*m_panes[kCapsPane], locks.caps ? QStringLiteral("CAP") : QString());
+  SetPaneText(*m_panes[kNumPane], locks.num ? QStringLiteral("NUM") : QString());
+  SetPaneText(*m_panes[kScrollPane], locks.scroll ? QStringLiteral("SCRL") : QString());
 }
 
 QString CMainFrame::PaneText(int pane) const {
@@ -522,6 +593,14 @@ void CMainFrame::RestoreWindowPlacement() {
     return;
   }
   m_placementRead = placement;
+  // The first run's placement is a small window in a corner; until the user
+  // has left the window somewhere, it opens at a size that suits the screen.
+  if (settings::Get(m_app.Settings(), settings::kWindowPos) == settings::kFirstRunWindowPos) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      setGeometry(FirstStartGeometry(screen->availableGeometry()));
+    show();
+    return;
+  }
   ApplyWindowPlacement(*this, placement);
 }
 
@@ -551,6 +630,24 @@ void CMainFrame::OnActivated() {
   const bool reloaded = Document().CheckFileOnDisk();
   m_bCheckingFile = false;
   if (reloaded) OnDocumentReloaded();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedBibFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QString path = DroppedBibFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The desktop's drag ends first: a question asked inside the drop would
+  // hold the dragging program until it is answered.
+  QTimer::singleShot(0, this, [this, file = ToStdString(path)] { OpenDroppedFile(file); });
+}
+
+void CMainFrame::OpenDroppedFile(const std::string& path) {
+  if (!Document().SaveModified()) return;
+  m_pAppCommands->OpenDocumentFile(path);
 }
 
 // ---------------------------------------------------------------------------

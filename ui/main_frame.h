@@ -8,6 +8,7 @@
 
 #include "ui/command_router.h"
 #include "ui/command_target.h"
+#include "ui/dialog_runner.h"
 #include "ui/list_view_host.h"
 #include "ui/record_form_view.h"
 #include "ui/window_placement.h"
@@ -16,6 +17,8 @@ class AppCommands;
 class CBibList;
 class CLitmarkApp;
 class CLitmarkDoc;
+class ContextMenu;
+class DocumentCommands;
 class FileChooser;
 class HelpWindow;
 class Messages;
@@ -38,7 +41,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   static constexpr int kListViewId = 2;
 
   /// Status bar panes, left to right.
-  enum Pane { kMessagePane, kRecordPane, kTypePane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
+  enum Pane { kMessagePane, kRecordPane, kTypePane, kEncodingPane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
 
   /// Builds the window for the application's document (New has run) with
   /// its first view: the record form when formFactory is given, else the
@@ -70,9 +73,14 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   /// The document's command target on the route (nullptr: none yet).
   void SetDocumentTarget(CommandTarget* target) { m_pDocumentTarget = target; }
   AppCommands& Application() { return *m_pAppCommands; }
+  /// Replaces how the frame's and the document's dialogs are run (tests
+  /// drive their widgets instead of a modal loop).
+  void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
 
   // Status bar.
   void ShowLoadedCount(bool show) override;
+  /// A text in the message pane (pane 0) until the next one.
+  void ShowStatusText(const QString& text);
   /// Record position, entry type and lock keys, as the idle time shows them.
   void UpdateStatusPanes();
   QString PaneText(int pane) const;
@@ -92,6 +100,13 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void UpdateRecentFileMenu();
   /// "title - Litmark".
   void UpdateTitle();
+  /// The menu of Edit and Record commands that right-clicks on the views
+  /// open.
+  ContextMenu* ViewContextMenu() const { return m_pContextMenu; }
+  /// Opens a file dropped on the window, after asking to save a modified
+  /// document as Open does.
+  void OpenDroppedFile(const std::string& path);
+
   /// The help window at a topic of the manual (empty: the contents).
   void ShowHelp(const QString& topic);
   HelpWindow* Help() const;
@@ -107,6 +122,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void closeEvent(QCloseEvent* event) override;
   /// Activation looks for changes another program made to the file.
   void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateActions();
@@ -126,10 +143,18 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   /// The window became the active one: a reload the document asks for.
   void OnActivated();
 
+  // The frame's LaTeX commands and Options.
+  void OnCopyCitation();
+  void OnOptions();
+  void OnPrintFile();
+
   CLitmarkApp& m_app;
   Messages& m_messages;
+  FileChooser& m_chooser;
   RecordFormFactory m_formFactory;
+  DialogRunner m_runDialog = RunModalDialog;
   std::unique_ptr<AppCommands> m_pAppCommands;
+  std::unique_ptr<DocumentCommands> m_pDocumentCommands;
   CommandTarget* m_pDocumentTarget = nullptr;
   CommandRouter m_router;
 
@@ -141,6 +166,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
 
   std::map<int, QAction*> m_actions;
   QToolBar* m_pToolBar = nullptr;
+  ContextMenu* m_pContextMenu = nullptr;
   QLabel* m_panes[kPaneCount] = {};
   std::string m_strTypePane;
   QTimer* m_pIdleTimer;

@@ -1,7 +1,47 @@
 #include "ui/record_table_model.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "model/bib_database.h"
+#include "model/text.h"
 #include "ui/qt_text.h"
+
+namespace {
+
+const std::string kNoText;
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+/// Whether a field name is lowerName, whatever the case of its letters.
+bool IsFieldNamed(std::string_view name, const std::string& lowerName) {
+  if (!IsAscii(name)) return text::ToLower(name) == lowerName;
+  return name.size() == lowerName.size() &&
+         std::equal(name.begin(), name.end(), lowerName.begin(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+         });
+}
+
+/// Slot of the field named lowerName in an entry type; -1 when it has none.
+int SlotOfField(const CBibRecord& type, const std::string& lowerName) {
+  for (int slot = 0; slot < type.FieldCount(); ++slot)
+    if (IsFieldNamed(type.FieldRef(slot), lowerName)) return slot;
+  return -1;
+}
+
+/// lowerName when some entry type of types has a field of that name, else
+/// empty.
+std::string FieldNameOfHeading(const CBibDatabase* types, const QString& heading) {
+  if (!types || heading.isEmpty()) return {};
+  std::string lowerName = text::ToLower(ToStdString(heading.trimmed()));
+  for (int i = 0; i < types->GetCount(); ++i)
+    if (SlotOfField(*types->RecordAt(i), lowerName) >= 0) return lowerName;
+  return {};
+}
+
+}  // namespace
 
 RecordTableModel::RecordTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -9,6 +49,10 @@ void RecordTableModel::Reset(CBibDatabase* db, QStringList headings) {
   beginResetModel();
   m_pDatabase = db;
   m_headings = std::move(headings);
+  m_fieldNames.assign(static_cast<std::size_t>(m_headings.size()), std::string());
+  const CBibDatabase* types = db ? db->m_pTypes : nullptr;
+  for (qsizetype column = 1; column < m_headings.size(); ++column)
+    m_fieldNames[static_cast<std::size_t>(column)] = FieldNameOfHeading(types, m_headings[column]);
   m_nRows = db ? db->GetCount() : 0;
   m_nPendingRow = -1;
   endResetModel();
@@ -55,7 +99,21 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
   const CBibRecord* record = m_pDatabase->RecordAt(RecordIndexOfRow(index.row()));
   if (!record) return {};
   if (index.column() == 0) return ToQString(record->m_strKey);
-  return ToQString(record->FieldRef(index.column() - 1));
+  std::string_view shown = FieldText(*record, index.column());
+  if (shown.starts_with('#')) shown.remove_prefix(1);
+  return ToQString(shown);
+}
+
+const std::string& RecordTableModel::FieldText(const CBibRecord& record, int column) const {
+  const std::string& name = m_fieldNames[static_cast<std::size_t>(column)];
+  if (name.empty()) return record.FieldRef(column - 1);
+  // Looked up for every cell shown rather than remembered, so that a field
+  // added to an entry type shows at once; an entry type has a few dozen
+  // fields and only the visible cells are asked for.
+  const CBibDatabase* types = m_pDatabase->m_pTypes;
+  const CBibRecord* type = types ? types->RecordAt(record.m_nType) : nullptr;
+  const int slot = type ? SlotOfField(*type, name) : -1;
+  return slot >= 0 ? record.FieldRef(slot) : kNoText;
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,13 +3,22 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <functional>
+#include <string>
+#include <vector>
 
 class CBibDatabase;
+class CBibRecord;
 
 /// The records of a database as the record list's table: row r is record
-/// number r + 1, column 0 its key and column k the text of its field slot
-/// k - 1. Cells are read from the records when Qt asks for them; the model
-/// keeps nothing of a record, so a full fill costs no more than a reset.
+/// number r + 1 and column 0 its key. A field column whose heading is the
+/// name of a field (letter case aside) shows that field of each record,
+/// empty where the record's entry type has no such field; under any other
+/// heading column k shows the record's field slot k - 1, as settings files
+/// written for that rule expect. A value kept raw (its leading "#") is shown
+/// without the "#".
+///
+/// Cells are read from the records when Qt asks for them; the model keeps
+/// nothing of a record, so a full fill costs no more than a reset.
 ///
 /// The model keeps its own row count, changed only through the operations
 /// below, so that Qt sees every change of the row set between the matching
@@ -43,9 +52,14 @@ class RecordTableModel final : public QAbstractTableModel {
 
  private:
   int RecordIndexOfRow(int row) const;
+  /// The text of field column column (from 1) of record.
+  const std::string& FieldText(const CBibRecord& record, int column) const;
 
   CBibDatabase* m_pDatabase = nullptr;
   QStringList m_headings;
+  /// Per column: the heading as a field name, empty when it names no field
+  /// of any entry type (the slot rule then holds). The key column's is empty.
+  std::vector<std::string> m_fieldNames;
   int m_nRows = 0;
   /// While InsertRow announces a row, the record already in the database at
   /// this index is hidden, so the rows look as they did before it came.

@@ -32,6 +32,12 @@ bool OnSomeScreen(const QRect& rect) {
 
 }  // namespace
 
+QRect FirstStartGeometry(const QRect& available) {
+  QRect rect(0, 0, available.width() * 2 / 3, available.height() * 2 / 3);
+  rect.moveCenter(available.center());
+  return rect;
+}
+
 void ApplyWindowPlacement(QWidget& window, const WindowPlacement& p) {
   QRect rect(p.left, p.top, p.right - p.left, p.bottom - p.top);
   if (rect.width() > 0 && rect.height() > 0) {

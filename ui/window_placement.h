@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+class QRect;
 class QWidget;
 
 /// The main window's placement as kept in "Settings"/"WindowPos": ten
@@ -29,6 +30,10 @@ struct WindowPlacement {
 /// Nothing unless the text holds ten numbers in the stored format.
 std::optional<WindowPlacement> ParseWindowPlacement(const std::string& text);
 std::string FormatWindowPlacement(const WindowPlacement& placement);
+
+/// Where the window opens at first start on a screen whose available area
+/// is available: two thirds of its width and height, centred.
+QRect FirstStartGeometry(const QRect& available);
 
 /// Gives window the placement's normal geometry and shows it in the stored
 /// state. A rectangle that lies on no screen is moved to the top left of the

@@ -134,14 +134,26 @@ TEST_F(CliFiles, NormalizeSortsByKeyOnRequest) {
 TEST_F(CliFiles, NormalizeOfAMissingFileWritesNothingAndReportsAsJson) {
   const std::string out = m_folder / "out.bib";
   const std::string messages = m_folder / "messages.jsonl";
-  const CliRun run = RunCli({"normalize", m_folder / "missing.bib", "-o", out, "--messages", messages});
+  const std::string missing = m_folder / "missing.bib";
+  const CliRun run = RunCli({"normalize", missing, "-o", out, "--messages", messages});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Could not open file\n");
+  // The desktop program's text: the path and the reason on a second line.
+  EXPECT_EQ(run.err, "Could not open file\n" + missing + ": No such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(out));
-  EXPECT_EQ(ReadBytes(messages), "{\"kind\":\"warning\",\"text\":\"Could not open file\"}\n");
+  EXPECT_EQ(ReadBytes(messages), "{\"kind\":\"warning\",\"text\":\"Could not open file\\n" + missing +
+                                     ": No such file or directory\"}\n");
 
   EXPECT_EQ(RunCli({"normalize", Write("in.bib", kRecords), "--messages", m_folder / "no/such/dir"}).status, 1);
+}
+
+TEST_F(CliFiles, NormalizeIntoAMissingFolderGivesTheDesktopsTextWithPathAndReason) {
+  const std::string out = m_folder / "no/such/folder/out.bib";
+  const CliRun run = RunCli({"normalize", Write("in.bib", kRecords), "-o", out});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Could not save file. It could be write protected or open in another program.\n" + out +
+                ": No such file or directory\n");
 }
 
 TEST_F(CliFiles, NormalizeReadsTheDefinitionsGiven) {

@@ -55,7 +55,8 @@ class AppTest : public testing::Test {
     return "[Files]\nField Definitions=" + Dir() + "Litmark.bib\nStyle Directory=" + Dir() +
            "\nBibTeX Directory=" + Dir() +
            "\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
-           "Keep Together=TRUE\n";
+           "Keep Together=TRUE\n\n[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\n"
+           "FieldLength1=200\nField2=Title\nFieldLength2=400\n";
   }
 
   TempFolder m_folder;
@@ -119,6 +120,20 @@ TEST_F(AppTest, MissingFieldDefinitionsRewritesTheSixKeysOnly) {
   WriteBytes(m_folder / "litmark.ini", "[files]\nfield definitions = x.bib\n");
   ASSERT_TRUE(m_app.InitSettings(Dir()));
   EXPECT_EQ(Ini(), "[files]\nfield definitions = x.bib\n");
+}
+
+TEST_F(AppTest, FirstRunColumnsOnlyWhereTheFileHasNoListHeadings) {
+  // An empty section is the user's too: the list then shows its one column.
+  WriteBytes(m_folder / "litmark.ini", "[List Headings]\n");
+  ASSERT_TRUE(m_app.InitSettings(Dir()));
+  EXPECT_FALSE(m_app.Settings().GetProfileString("Files", "Field Definitions").empty());
+  EXPECT_EQ(m_app.Settings().GetProfileString("List Headings", "Key", "missing"), "missing");
+
+  WriteBytes(m_folder / "litmark.ini", "[Settings]\nList Edit=TRUE\n");
+  ASSERT_TRUE(m_app.InitSettings(Dir()));
+  EXPECT_EQ(m_app.Settings().GetProfileString("List Headings", "Field2"), "Title");
+  EXPECT_EQ(m_app.Settings().GetProfileInt("List Headings", "FieldLength2", 0), 400);
+  EXPECT_EQ(m_app.Settings().GetProfileString("Settings", "List Edit"), "TRUE");
 }
 
 TEST_F(AppTest, CommandLineIsPathThenSearchText) {
@@ -208,7 +223,8 @@ TEST_F(AppTest, CommandLineNamingAMissingFileWarnsTwiceAndEnds) {
   const std::string missing = m_folder / "missing.bib";
   EXPECT_FALSE(m_app.Start(Dir(), {missing, "Smith"}));
   EXPECT_EQ(m_messages.m_entries,
-            (std::vector<Entry>{{Kind::Warning, "Could not open file"},
+            (std::vector<Entry>{{Kind::Warning, "Could not open file\n" + missing +
+                                                    ": No such file or directory"},
                                 {Kind::Warning, "Could not open file: " + missing + " Smith"}}));
 }
 
@@ -272,7 +288,9 @@ TEST_F(AppTest, RecentFileThatCannotBeOpenedLeavesTheList) {
   EXPECT_EQ(m_app.Document().GetPathName(), refs);
   EXPECT_FALSE(m_app.OpenRecentFile(1));
   EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{refs});
-  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Could not open file"});
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{"Could not open file\n" + (m_folder / "gone.bib") +
+                                     ": No such file or directory"});
 }
 
 TEST_F(AppTest, NewAndOpenAskToSaveAModifiedDocumentFirst) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/settings_file.h"
@@ -128,8 +130,11 @@ TEST_F(DocumentTest, OpenOfMissingFileLeavesAnEmptyNewDocument) {
   m_doc->SetModifiedFlag(true);
   m_messages.Clear();
 
-  EXPECT_FALSE(m_doc->OnOpenDocument(m_folder / "missing.bib"));
-  EXPECT_EQ(m_messages.m_entries, (std::vector<Entry>{{Kind::Warning, "Could not open file"}}));
+  const std::string missing = m_folder / "missing.bib";
+  EXPECT_FALSE(m_doc->OnOpenDocument(missing));
+  EXPECT_EQ(m_messages.m_entries,
+            (std::vector<Entry>{
+                {Kind::Warning, "Could not open file\n" + missing + ": No such file or directory"}}));
   ExpectNewAndEmpty();
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
@@ -166,9 +171,33 @@ TEST_F(DocumentTest, OpenThatTheReaderAbandonsLeavesAnEmptyNewDocument) {
   const std::string bad = Write("bad.bib", FileTheReaderAbandons());
   EXPECT_FALSE(m_doc->OnOpenDocument(bad));
   ASSERT_GE(m_messages.m_entries.size(), 2u) << "the reader's own message, then the document's";
-  EXPECT_EQ(m_messages.m_entries.back(), (Entry{Kind::Warning, "Could not open file"}));
+  // The reader has said why; the system has no reason to add.
+  EXPECT_EQ(m_messages.m_entries.back(), (Entry{Kind::Warning, "Could not open file\n" + bad}));
   ExpectNewAndEmpty();
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+}
+
+// What the user needs to put right a file that would not open: which file,
+// and what the system said about it.
+TEST_F(DocumentTest, FailedOpenNamesThePathAndTheSystemsReason) {
+  std::filesystem::create_directory(m_folder / "folder.bib");
+  const std::string locked = Write("locked.bib", kFiveRecords);
+  ::chmod(locked.c_str(), 0);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  std::vector<Case> cases = {{m_folder / "missing.bib", "No such file or directory"},
+                             {m_folder / "folder.bib", "Is a directory"},
+                             {m_folder / "no/such/folder/refs.bib", "No such file or directory"}};
+  if (::geteuid() != 0) cases.push_back({locked, "Permission denied"});  // root reads anything
+  for (const Case& c : cases) {
+    m_messages.Clear();
+    EXPECT_FALSE(m_doc->OnOpenDocument(c.path)) << c.path;
+    EXPECT_EQ(m_messages.Texts(),
+              std::vector<std::string>{"Could not open file\n" + c.path + ": " + c.reason});
+    ExpectNewAndEmpty();
+  }
 }
 
 TEST_F(DocumentTest, OpenReplacesTheMacrosOfNewByTheFilesOwn) {
@@ -248,16 +277,55 @@ TEST_F(DocumentTest, SaveOntoUnwritablePathWarnsAndKeepsEverything) {
   const std::string refs = Write("refs.bib", kFiveRecords);
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));
   std::filesystem::create_directory(m_folder / "folder.bib");
-  for (const std::string& target : {m_folder / "folder.bib", m_folder / "missing/refs.bib"}) {
+  const std::pair<std::string, std::string> targets[] = {
+      {m_folder / "folder.bib", "Is a directory"},
+      {m_folder / "missing/refs.bib", "No such file or directory"}};
+  for (const auto& [target, reason] : targets) {
     m_messages.Clear();
     m_doc->SetModifiedFlag(true);
     EXPECT_FALSE(m_doc->OnSaveDocument(target)) << target;
-    EXPECT_EQ(m_messages.m_entries, (std::vector<Entry>{{Kind::Warning, kSaveFailed}}));
+    EXPECT_EQ(m_messages.m_entries,
+              (std::vector<Entry>{
+                  {Kind::Warning, std::string(kSaveFailed) + "\n" + target + ": " + reason}}));
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   }
   EXPECT_EQ(ReadBytes(refs), kFiveRecords);
   EXPECT_EQ(m_folder.Entries(), (std::vector<std::string>{"Litmark.bib", "folder.bib", "refs.bib"}));
+}
+
+TEST_F(DocumentTest, SaveSaysWhereItSavedHowManyRecords) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  m_messages.Clear();
+  ASSERT_TRUE(m_doc->OnSaveDocument(m_folder / "out.bib"));
+  EXPECT_EQ(m_messages.m_statuses, std::vector<std::string>{"Saved out.bib (5 records)."});
+  EXPECT_TRUE(m_messages.m_entries.empty());
+
+  // A new document's one empty record is not a record of the file.
+  ASSERT_TRUE(m_doc->OnNewDocument());
+  m_messages.Clear();
+  ASSERT_TRUE(m_doc->OnSaveDocument(m_folder / "new.bib"));
+  EXPECT_EQ(m_messages.m_statuses, std::vector<std::string>{"Saved new.bib (0 records)."});
+}
+
+TEST_F(DocumentTest, FailedSaveNamesThePathAndTheSystemsReason) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+  const std::string fullDisk = "/dev/full";  // every write: no space left
+  if (!std::filesystem::exists(fullDisk)) GTEST_SKIP() << "no " << fullDisk;
+  const std::pair<std::string, std::string> cases[] = {
+      {fullDisk, "No space left on device"},
+      {m_folder / "gone/refs.bib", "No such file or directory"}};
+  for (const auto& [target, reason] : cases) {
+    m_messages.Clear();
+    m_doc->SetModifiedFlag(true);
+    EXPECT_FALSE(m_doc->OnSaveDocument(target));
+    EXPECT_EQ(m_messages.Texts(),
+              std::vector<std::string>{std::string(kSaveFailed) + "\n" + target + ": " + reason});
+    EXPECT_TRUE(m_messages.m_statuses.empty()) << "nothing was saved";
+    EXPECT_TRUE(m_doc->IsModified());
+  }
 }
 
 /// Writes through the real writer into a sink that fails once some bytes
@@ -266,22 +334,26 @@ class FailingSaveDocument final : public CLitmarkDoc {
  public:
   using CLitmarkDoc::CLitmarkDoc;
   std::size_t m_failAfter = 0;
+  /// What the failing write says; none: a failure that is not the system's.
+  std::error_code m_failure;
 
  protected:
   void WriteContents(ByteSink& out) override {
     struct FailAfter final : ByteSink {
       ByteSink& inner;
       std::size_t left;
-      FailAfter(ByteSink& i, std::size_t n) : inner(i), left(n) {}
+      std::error_code failure;
+      FailAfter(ByteSink& i, std::size_t n, std::error_code f) : inner(i), left(n), failure(f) {}
       void Write(std::string_view bytes) override {
         if (bytes.size() > left) {
           inner.Write(bytes.substr(0, left));
-          throw std::runtime_error("no space left on device");
+          if (failure) throw std::system_error(failure, "write");
+          throw std::runtime_error("the program was stopped");
         }
         left -= bytes.size();
         inner.Write(bytes);
       }
-    } failing(out, m_failAfter);
+    } failing(out, m_failAfter, m_failure);
     CLitmarkDoc::WriteContents(failing);
   }
 };
@@ -307,13 +379,29 @@ TEST_F(DocumentTest, SaveKilledHalfWayLeavesTheOldFileIntact) {
   // The backup of the first save is the only other file beside it.
   EXPECT_EQ(m_folder.Entries(),
             (std::vector<std::string>{"Litmark.bib", "refs.bib", "refs.bib.bak"}));
-  EXPECT_EQ(m_messages.m_entries, (std::vector<Entry>{{Kind::Warning, kSaveFailed}}));
+  // The sink's failure is not the system's: only the path is added.
+  EXPECT_EQ(m_messages.m_entries,
+            (std::vector<Entry>{{Kind::Warning, std::string(kSaveFailed) + "\n" + refs}}));
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 
   doc.m_failAfter = full;  // the same save, finished
   EXPECT_TRUE(doc.SaveDocument());
   EXPECT_EQ(ReadBytes(refs).size(), full);
+}
+
+TEST_F(DocumentTest, DiskFullHalfWayGivesTheSystemsReasonAndKeepsTheOldFile) {
+  const std::string refs = Write("refs.bib", kFiveRecords);
+  FailingSaveDocument doc(m_settings, m_messages, m_chooser, m_wait, m_definitionsPath);
+  ASSERT_TRUE(doc.OnOpenDocument(refs));
+  doc.m_failAfter = 100;
+  doc.m_failure = std::make_error_code(std::errc::no_space_on_device);
+  m_messages.Clear();
+  EXPECT_FALSE(doc.OnSaveDocument(refs));
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{std::string(kSaveFailed) + "\n" + refs +
+                                                         ": No space left on device"});
+  EXPECT_EQ(ReadBytes(refs), kFiveRecords);
+  EXPECT_EQ(m_folder.Entries(), (std::vector<std::string>{"Litmark.bib", "refs.bib"}));
 }
 
 TEST_F(DocumentTest, SaveKeepsPermissionsAndReplacesTheTargetOfALink) {
@@ -421,6 +509,22 @@ TEST_F(DocumentTest, ImportPutsRecordsBeforeTheCurrentOneWhichStaysCurrent) {
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 
+TEST_F(DocumentTest, ImportOfAKeyTheDocumentHasSaysSoAndKeepsBothRecords) {
+  ASSERT_TRUE(m_doc->OnOpenDocument(Write("refs.bib", kFiveRecords)));
+  m_doc->m_records.GoToNumber(2, true);
+  m_chooser.m_openAnswer = Write("more.bib", "@book{x, title={X}}\n@misc{d, note={D too}}\n");
+  m_messages.Clear();
+  m_doc->ImportFile();
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "x", "d", "b", "c", "d", "e"}));
+  EXPECT_EQ(m_messages.m_statuses, std::vector<std::string>{"Key d is also used by record 6."});
+
+  // Keys new to the document pass without a word.
+  m_chooser.m_openAnswer = Write("new.bib", "@book{p, title={P}}\n@book{q, title={Q}}\n");
+  m_messages.Clear();
+  m_doc->ImportFile();
+  EXPECT_TRUE(m_messages.m_statuses.empty());
+}
+
 TEST_F(DocumentTest, ImportCancelledOrUnreadableChangesNothing) {
   const std::string refs = Write("refs.bib", kFiveRecords);
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));
@@ -469,6 +573,32 @@ TEST_F(DocumentTest, NewDocumentIsSavedAsUtf8EvenAfterAWindows1252File) {
   const std::string fresh = m_folder / "fresh.bib";
   ASSERT_TRUE(m_doc->OnSaveDocument(fresh));
   EXPECT_NE(ReadBytes(fresh).find("k\xC3\xA9"), std::string::npos) << ReadBytes(fresh);
+}
+
+TEST_F(DocumentTest, OpenOfAUtf8FileWithStrayBytesSaysSoOnceAndSavesThemBack) {
+  // En dashes in UTF-8 and two bytes that are not UTF-8 at all.
+  const std::string bytes =
+      "@article{a, title={Pages 1\xE2\x80\x93" "2, 5\xE2\x80\x93" "6 \xBF}, note={\xBF}}\n";
+  const std::string path = Write("stray.bib", bytes);
+  ASSERT_TRUE(m_doc->OnOpenDocument(path));
+  EXPECT_TRUE(m_doc->m_records.m_encoding.IsUtf8());
+  EXPECT_EQ(m_messages.Texts(),
+            (std::vector<std::string>{path + " holds 2 bytes that are not UTF-8; they are kept as they are."}));
+  ASSERT_TRUE(m_doc->OnSaveDocument(path));
+  const std::string saved = ReadBytes(path);
+  EXPECT_NE(saved.find("Pages 1\xE2\x80\x93" "2, 5\xE2\x80\x93" "6 \xBF}"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("note={\xBF}"), std::string::npos) << saved;
+}
+
+TEST_F(DocumentTest, OpenInAGivenCodePageReadsEveryByteInIt) {
+  // Windows-1250 and ISO-8859-2 differ in 0x8A: "\u0160" against a control.
+  const std::string path = Write("czech.bib", "@article{a, author={\x8Akoda}}\n");
+  const text::Encoding cp1250 = *text::Encoding::Named("windows-1250");
+  ASSERT_TRUE(m_doc->OnOpenDocument(path, cp1250));
+  EXPECT_EQ(m_doc->m_records.m_encoding, cp1250);
+  EXPECT_EQ(m_doc->m_records.FieldValue(0), "\xC5\xA0koda");
+  ASSERT_TRUE(m_doc->OnSaveDocument(path));
+  EXPECT_NE(ReadBytes(path).find("author={\x8Akoda}"), std::string::npos) << ReadBytes(path);
 }
 
 TEST_F(DocumentTest, GoToTextMakesTheFirstRecordHoldingTheTextCurrent) {

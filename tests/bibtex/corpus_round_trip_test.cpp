@@ -112,4 +112,31 @@ TEST(CorpusRoundTrip, SecondWriteEqualsFirstAndNoEntryIsLost) {
   }
 }
 
+// Two files whose code page is not plain UTF-8: a Windows-1251 file must
+// read as Cyrillic and be written back in its code page, and a UTF-8 file
+// with stray bytes must keep its dashes and its stray bytes.
+TEST(CorpusRoundTrip, FilesInOtherCodePagesKeepTheirText) {
+  const fs::path corpus = fs::path(LITMARK_SHARED_DIR) / "corpus";
+  const fs::path gost = corpus / "texlive-lang-cyrillic__gost-cp1251-ex24.bib";
+  const fs::path afp = corpus / "texlive-publishers-doc__afparticle-afpsample.bib";
+  if (!fs::exists(gost) || !fs::exists(afp)) GTEST_SKIP() << "no shared corpus beside the checkout";
+
+  const std::string cyrillic = ReadBytes(gost);
+  const text::Decoded read = text::DecodeFileBytes(cyrillic);
+  EXPECT_EQ(read.encoding.DisplayName(), "Windows-1251");
+  EXPECT_NE(read.text.find("\xD0\x93\xD0\xBE\xD0\xB9\xD1\x87\xD1\x83\xD0\xBA"), std::string::npos)
+      << "the author name reads as Cyrillic";
+  const std::string written = ReadAndWrite(cyrillic).bytes;
+  EXPECT_EQ(text::DecodeFileBytes(written).encoding.DisplayName(), "Windows-1251");
+  EXPECT_NE(written.find("\xC3\xEE\xE9\xF7\xF3\xEA"), std::string::npos) << "written in its code page";
+
+  const std::string mixed = ReadBytes(afp);
+  const text::Decoded decoded = text::DecodeFileBytes(mixed);
+  EXPECT_TRUE(decoded.encoding.IsUtf8());
+  EXPECT_GT(decoded.strayBytes, 0u);
+  const std::string saved = ReadAndWrite(mixed).bytes;
+  EXPECT_NE(saved.find("\xE2\x80\x93"), std::string::npos) << "the en dash stays UTF-8";
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\xBF'), std::count(mixed.begin(), mixed.end(), '\xBF'));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,8 @@
 
 /// Keeps every message and question in order and answers questions from a
 /// script; when the script runs out, questions are answered with
-/// m_defaultAnswer.
+/// m_defaultAnswer. Status texts, which ask nothing of the user, are kept
+/// apart in m_statuses.
 class RecordingMessages final : public Messages {
  public:
   enum class Kind { Warning, Message, Question };
@@ -28,6 +30,10 @@ class RecordingMessages final : public Messages {
     m_entries.push_back({Kind::Question, text});
     return NextAnswer();
   }
+  void Status(const std::string& text) override {
+    m_statuses.push_back(text);
+    if (m_onStatus) m_onStatus(text);
+  }
 
   /// Queues answers for the next questions.
   void QueueAnswers(std::initializer_list<Messages::Answer> answers) {
@@ -39,9 +45,15 @@ class RecordingMessages final : public Messages {
     for (const Entry& e : m_entries) texts.push_back(e.text);
     return texts;
   }
-  void Clear() { m_entries.clear(); }
+  void Clear() {
+    m_entries.clear();
+    m_statuses.clear();
+  }
 
   std::vector<Entry> m_entries;
+  std::vector<std::string> m_statuses;
+  /// Also told of every status text (a status bar that shows them).
+  std::function<void(const std::string&)> m_onStatus;
   Messages::Answer m_defaultAnswer = Messages::Answer::Yes;
 
  private:

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QWindow>
 #include <QTest>
 #include <deque>
 #include <memory>
@@ -43,6 +44,7 @@ class FrameFixture : public TestFolder {
     m_app = std::make_unique<CLitmarkApp>(m_messages, m_chooser, m_cursor);
   }
   ~FrameFixture() {
+    m_messages.m_onStatus = nullptr;
     m_frame.reset();
     qunsetenv("LITMARK_HOME");
   }
@@ -50,6 +52,9 @@ class FrameFixture : public TestFolder {
   /// Starts as `litmark ARGS...` does; nullptr when start-up ended the program.
   CMainFrame* Start(const QStringList& args = {}) {
     m_frame = InitInstance(*m_app, m_messages, m_chooser, args);
+    // Status texts reach the status bar as the program's own messages do.
+    if (CMainFrame* frame = m_frame.get())
+      m_messages.m_onStatus = [frame](const std::string& text) { frame->ShowStatusText(ToQString(text)); };
     return m_frame.get();
   }
   /// Starts with a file holding text open.
@@ -59,6 +64,12 @@ class FrameFixture : public TestFolder {
   }
 
   CMainFrame& Frame() { return *m_frame; }
+  /// The title as the desktop shows it (with Qt's mark of unsaved changes
+  /// in place of "[*]").
+  QString ShownTitle() const {
+    const QWindow* window = m_frame->windowHandle();
+    return window ? window->title() : m_frame->windowTitle();
+  }
   /// Makes the window the active one, as keys only reach an active window.
   void Activate() {
     m_frame->activateWindow();
@@ -69,7 +80,10 @@ class FrameFixture : public TestFolder {
   CSettingsFile& Settings() { return m_app->Settings(); }
   /// Closes the window as the desktop would; true when it closed.
   bool Close() { return m_frame->close(); }
-  void Destroy() { m_frame.reset(); }
+  void Destroy() {
+    m_messages.m_onStatus = nullptr;
+    m_frame.reset();
+  }
 
 
   /// Runs a command as its menu item or button does (the action must be

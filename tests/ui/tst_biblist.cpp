@@ -20,6 +20,8 @@ class TestBibList : public QObject {
   void columnsFollowListHeadings_data();
   void columnsFollowListHeadings();
   void shortEntryTypeGivesEmptyCells();
+  void columnsNamedAfterFieldsShowThoseFields_data();
+  void columnsNamedAfterFieldsShowThoseFields();
   void columnWidthsSurviveRefillAndClose();
   void modelStaysConsistentUnderTheTester();
 
@@ -116,6 +118,42 @@ void TestBibList::shortEntryTypeGivesEmptyCells() {
   const QStringList article = f.RowTexts(1);
   QCOMPARE(article.mid(10), (QStringList{QStringLiteral("Abs"), QStringLiteral("K"),
                                          QStringLiteral("C")}));
+}
+
+namespace {
+
+QStringList Strings(std::initializer_list<const char*> texts) {
+  QStringList list;
+  for (const char* t : texts) list << QString::fromUtf8(t);
+  return list;
+}
+
+}  // namespace
+
+void TestBibList::columnsNamedAfterFieldsShowThoseFields_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<QStringList>("texts");  // key, Author, Second, JOURNAL, Year, title
+  // A Journal column that took slot 3 would show a book's publisher and an
+  // inbook's chapter; one named after the field shows what the name says.
+  QTest::newRow("article") << 0
+      << Strings({"a", "Ann", "On A", "J. Chem.", "1986", "On A"});
+  QTest::newRow("book has no journal") << 1
+      << Strings({"b", "Bea", "A Book", "", "1990", "A Book"});
+  QTest::newRow("inbook has no journal") << 2
+      << Strings({"c", "Cy", "A Part", "", "{\\noopsort{1973}}1981", "A Part"});
+}
+
+void TestBibList::columnsNamedAfterFieldsShowThoseFields() {
+  QFETCH(int, row);
+  QFETCH(QStringList, texts);
+  // "Second" names no field: that column keeps showing slot 1, the title.
+  ListFixture f("[List Headings]\nKey=Key\nField1=Author\nField2=Second\nField3=JOURNAL\n"
+                "Field4=Year\nField5=title\n");
+  f.Open("@article{a, author={Ann}, title={On A}, journal={J. Chem.}, year=1986}\n"
+         "@book{b, author={Bea}, title={A Book}, publisher={Pub}, year={1990}}\n"
+         "@inbook{c, author={Cy}, title={A Part}, chapter=3, year={{\\noopsort{1973}}1981}}\n");
+  QCOMPARE(f.RowTexts(row), texts);
+  if (row == 0) QCOMPARE(f.Db().RecordAt(0)->FieldRef(3), std::string("#1986"));  // kept raw
 }
 
 void TestBibList::columnWidthsSurviveRefillAndClose() {

@@ -64,6 +64,7 @@ class TestBibListFind : public QObject {
   void cancelChangesNothing();
   void dialogExchangesItsMembers();
   void dialogCancelKeepsItsMembers();
+  void findNeedsAText();
 };
 
 void TestBibListFind::findSelectsEveryMatch_data() {
@@ -102,6 +103,8 @@ void TestBibListFind::findSelectsEveryMatch() {
   QCOMPARE(f.Db().m_nRecord, rows.first() + 1);
   QCOMPARE(f.FocusedRow(), rows.first());
   QVERIFY(f.m_messages.m_entries.empty());
+  QCOMPARE(f.m_messages.m_statuses,
+           std::vector<std::string>{std::to_string(rows.size()) + " records found."});
 }
 
 void TestBibListFind::notFoundWarnsAndLeavesNothingSelected() {
@@ -247,6 +250,43 @@ void TestBibListFind::dialogCancelKeepsItsMembers() {
   QCOMPARE(dialog.result(), int(QDialog::Rejected));
   QCOMPARE(dialog.m_strText, "kept");
   QVERIFY(!dialog.m_bMatchCase);
+}
+
+// Regression: Find with an empty text selected every record, and a Record
+// Cut right after it deleted them all.
+void TestBibListFind::findNeedsAText() {
+  ListFixture f;
+  f.Open(kFiveRecords);
+  f.SelectRows({});
+  f.FocusRow(1);
+  f.List().SelectFocusedRecord();
+  bool findWasEnabled = true;
+  f.List().SetFindDialogRunner([&](CFindListDlg& dialog) {
+    dialog.show();
+    findWasEnabled = dialog.FindButton()->isEnabled();
+    QTest::keyClick(dialog.TextEdit(), Qt::Key_Return);  // Enter tries the default button
+    return dialog.result() == QDialog::Accepted;
+  });
+  f.List().FindRecords();
+  QVERIFY(!findWasEnabled);
+  QCOMPARE(f.SelectedRows(), Rows{});
+  QVERIFY(f.m_messages.m_statuses.empty());
+  f.List().ExecuteCommand(cmd::RecordCut);
+  QCOMPARE(f.Db().GetCount(), 5);  // nothing was selected to cut
+
+  // The button follows the text as it is typed and erased.
+  CFindListDlg dialog;
+  dialog.m_strText = "kept";
+  dialog.show();
+  QVERIFY(dialog.FindButton()->isEnabled());
+  dialog.TextEdit()->selectAll();
+  QTest::keyClick(dialog.TextEdit(), Qt::Key_Backspace);
+  QVERIFY(!dialog.FindButton()->isEnabled());
+  QTest::keyClicks(dialog.TextEdit(), QStringLiteral("j"));
+  QVERIFY(dialog.FindButton()->isEnabled());
+  QTest::keyClick(dialog.TextEdit(), Qt::Key_Return);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(dialog.m_strText, "j");
 }
 
 QTEST_MAIN(TestBibListFind)

@@ -93,12 +93,12 @@ void TestMainFrame::laterCommandsAreDisabledUntilHandled() {
   // frame and the application run is enabled. The tool bar shows the same.
   const std::vector<std::pair<int, bool>> cases = {
       {57600, true},  {57601, true},  {57603, true},  {57604, true},  {32784, true},
-      {57665, true},  {57643, false}, {32801, false}, {32798, true},  {32776, false},
-      {32806, false}, {32792, false}, {32789, false}, {32790, false}, {32771, false},
+      {57665, true},  {57643, false}, {32801, true},  {32798, true},  {32776, true},
+      {32806, true},  {32792, false}, {32789, false}, {32790, true},  {32771, false},
       {32773, false}, {32772, true},  {32774, true},  {32775, true},  {32782, false},
       {32804, true},  {59650, false}, {59651, false}, {59648, false}, {59649, false},
       {32791, true},  {59392, true},  {59393, true},  {32794, true},  {32795, false},
-      {57667, true},  {57607, false}, {32777, false}, {32780, false}, {32788, false},
+      {57667, true},  {57607, true},  {32777, false}, {32780, false}, {32788, false},
       {32799, false}, {32800, false}, {57670, true},  {57669, true},  {57671, true},
       {57680, false}, {57681, false}, {57664, true},
   };
@@ -262,7 +262,7 @@ void TestMainFrame::commandLineSearchTextPicksTheRecord() {
   QCOMPARE(frame->ListView()->currentIndex().row(), 1);
   QVERIFY(fixture.m_app->m_strGoToText.empty());
   QCOMPARE(ToQString(fixture.Doc().GetTitle()), QStringLiteral("refs.bib"));
-  QCOMPARE(frame->windowTitle(), QStringLiteral("refs.bib - Litmark"));
+  QCOMPARE(fixture.ShownTitle(), QStringLiteral("refs.bib - Litmark"));
   QCOMPARE(fixture.m_app->RecentFiles(), std::vector<std::string>({path}));
 }
 
@@ -271,7 +271,8 @@ void TestMainFrame::commandLineFileMissingEndsTheProgram() {
   const QString missing = ToQString(fixture.Path("missing.bib"));
   QVERIFY(fixture.Start({missing, QStringLiteral("Smith")}) == nullptr);
   QCOMPARE(Texts(fixture.m_messages),
-           QStringList({QStringLiteral("Could not open file"),
+           QStringList({QStringLiteral("Could not open file\n") + missing +
+                            QStringLiteral(": No such file or directory"),
                         QStringLiteral("Could not open file: ") + missing + QStringLiteral(" Smith")}));
   for (const auto& entry : fixture.m_messages.m_entries)
     QVERIFY(entry.kind == RecordingMessages::Kind::Warning);
@@ -303,9 +304,12 @@ void TestMainFrame::failedOpenLeavesNoPathToSaveOver() {
   CMainFrame& frame = fixture.StartWith(kThreeRecords, "good.bib");
   fixture.m_chooser.m_answers.push_back(fixture.Path("missing.bib"));
   fixture.Trigger(57601);
-  QCOMPARE(Texts(fixture.m_messages), QStringList({QStringLiteral("Could not open file")}));
+  QCOMPARE(Texts(fixture.m_messages),
+           QStringList({QStringLiteral("Could not open file\n") +
+                        ToQString(fixture.Path("missing.bib")) +
+                        QStringLiteral(": No such file or directory")}));
   QVERIFY(fixture.Doc().GetPathName().empty());
-  QCOMPARE(frame.windowTitle(), QStringLiteral("untitled - Litmark"));
+  QCOMPARE(fixture.ShownTitle(), QStringLiteral("untitled - Litmark"));
   QCOMPARE(frame.ListView()->model()->rowCount(), 1);
 }
 

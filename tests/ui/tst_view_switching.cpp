@@ -28,6 +28,7 @@ class FakeForm final : public QWidget, public RecordFormView {
   }
   bool UpdateRecord(bool save) override {
     m_saves += save ? 1 : 0;
+    if (save && !m_strTypedKey.empty()) Db().m_work.m_strKey = m_strTypedKey;
     return true;
   }
   void OnRecordRestore() override { m_nShownRecord = Db().m_nRecord; }
@@ -53,6 +54,7 @@ class FakeForm final : public QWidget, public RecordFormView {
   void OnUpdate(DocumentView*) override {}
 
   CLitmarkDoc& m_doc;
+  std::string m_strTypedKey;  // the key the user typed into the form, if any
   int m_nInitialUpdates = 0;
   int m_saves = 0;
   int m_nShownRecord = 0;
@@ -91,6 +93,7 @@ class TestViewSwitching : public QObject {
   void recordCutFromTheFormRemovesExactlyOneRow();
   void recordPasteFromTheFormGoesToTheList();
   void closingSavesTheFormFirst();
+  void leavingTheFormWithAnotherRecordsKeySaysSo();
 };
 
 void TestViewSwitching::newShowsTheFormAndOpenTheList() {
@@ -195,6 +198,28 @@ void TestViewSwitching::closingSavesTheFormFirst() {
                                  FakeFormFactory());
   QVERIFY(fixture.Close());
   QCOMPARE(g_form->m_saves, 1);
+}
+
+void TestViewSwitching::leavingTheFormWithAnotherRecordsKeySaysSo() {
+  FrameFixture fixture;
+  fixture.WriteFile("five.bib", kFive);
+  fixture.m_frame = InitInstance(*fixture.m_app, fixture.m_messages, fixture.m_chooser,
+                                 {ToQString(fixture.Path("five.bib"))}, FakeFormFactory());
+  CMainFrame& frame = fixture.Frame();
+  frame.SwitchToView(CMainFrame::kFormViewId);
+  fixture.Doc().m_records.GoToNumber(4, true);
+  fixture.Activate();
+  g_form->m_strTypedKey = "k2";
+  QTest::keyClick(g_form, Qt::Key_Escape);
+  QVERIFY(frame.IsListViewActive());
+  QCOMPARE(fixture.m_messages.m_statuses,
+           std::vector<std::string>{"Key k2 is also used by record 2."});
+  QCOMPARE(RowKeys(*frame.ListView()), std::vector<std::string>({"k1", "k2", "k3", "k2", "k5"}));
+
+  // Back in the form and out again without a change: nothing more is said.
+  frame.SwitchToView(CMainFrame::kFormViewId);
+  QTest::keyClick(g_form, Qt::Key_Escape);
+  QCOMPARE(fixture.m_messages.m_statuses.size(), 1u);
 }
 
 QTEST_MAIN(TestViewSwitching)

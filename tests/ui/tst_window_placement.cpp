@@ -1,6 +1,7 @@
 // "Settings"/"WindowPos": read at start, applied to the window, written back
 // in the ten-number format at every close.
 
+#include <QScreen>
 #include <QtTest>
 
 #include "frame_fixture.h"
@@ -23,7 +24,9 @@ class TestWindowPlacement : public QObject {
  private slots:
   void parse_data();
   void parse();
-  void firstRunPlacementSurvivesACloseUnchanged();
+  void firstStartGeometry_data();
+  void firstStartGeometry();
+  void firstStartOpensCentredAtTwoThirdsOfTheScreen();
   void nineNumbersAreIgnored();
   void maximizedWindowKeepsItsNormalRectangle();
   void minimizedWindowStartsMinimized();
@@ -57,14 +60,46 @@ void TestWindowPlacement::parse() {
   QCOMPARE(ParseWindowPlacement(FormatWindowPlacement(*p)), p);
 }
 
-void TestWindowPlacement::firstRunPlacementSurvivesACloseUnchanged() {
+void TestWindowPlacement::firstStartGeometry_data() {
+  QTest::addColumn<QRect>("available");
+  QTest::addColumn<QRect>("window");
+  QTest::newRow("full HD under a top panel") << QRect(0, 27, 1920, 1053) << QRect(320, 203, 1280, 702);
+  QTest::newRow("second screen to the right") << QRect(1920, 0, 1280, 1024) << QRect(2133, 171, 853, 682);
+  QTest::newRow("small") << QRect(0, 0, 800, 600) << QRect(133, 100, 533, 400);
+}
+
+void TestWindowPlacement::firstStartGeometry() {
+  QFETCH(QRect, available);
+  QFETCH(QRect, window);
+  QCOMPARE(FirstStartGeometry(available), window);
+}
+
+// The first run writes a placement of 643 by 451 pixels in the top left
+// corner; as long as it stands, the window opens where a new user expects
+// it, and what the user leaves is written back as before.
+void TestWindowPlacement::firstStartOpensCentredAtTwoThirdsOfTheScreen() {
   FrameFixture fixture;
   CMainFrame* frame = fixture.Start();
   QVERIFY(frame);
-  QCOMPARE(frame->geometry().size(), QSize(643, 451));
-  QVERIFY(fixture.Close());
   QCOMPARE(fixture.Settings().GetProfileString("Settings", "WindowPos"),
            std::string("0,1,-1,-1,-4,-4,-2,1,641,452"));
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  QCOMPARE(frame->geometry(), FirstStartGeometry(available));
+  QVERIFY(!frame->isMaximized());
+
+  frame->move(frame->pos() + QPoint(10, 20));
+  const QRect left = frame->geometry();
+  QVERIFY(fixture.Close());
+  const std::optional<WindowPlacement> p =
+      ParseWindowPlacement(fixture.Settings().GetProfileString("Settings", "WindowPos"));
+  QVERIFY(p);
+  QCOMPARE(QRect(p->left, p->top, p->right - p->left, p->bottom - p->top), left);
+
+  // The next start takes the placement the user left.
+  fixture.Destroy();
+  frame = fixture.Start();
+  QVERIFY(frame);
+  QCOMPARE(frame->geometry(), left);
 }
 
 void TestWindowPlacement::nineNumbersAreIgnored() {

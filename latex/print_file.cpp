@@ -1,0 +1,144 @@
+#include "latex/print_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/litmark_doc.h"
+#include "app/safe_save.h"
+#include "app/settings_keys.h"
+#include "bibtex/bib_writer.h"
+#include "latex/citation.h"
+#include "model/messages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kStyleSuffix = ".bst";
+constexpr std::string_view kDatabaseSuffix = ".bib";
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool HoldsBlank(std::string_view text) {
+  return text.find_first_of(" \t") != std::string_view::npos;
+}
+
+fs::path AbsolutePath(const std::string& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  return (error ? fs::path(path) : absolute).lexically_normal();
+}
+
+/// True when path lies in folder or below it (both absolute and normal).
+bool LiesIn(const fs::path& path, const fs::path& folder) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    if (f->empty()) continue;  // the empty name after a trailing separator
+    if (p == path.end() || *p != *f) return false;
+  }
+  return true;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error) && !error;
+}
+
+/// Why BibTeX will not read what the print file names, if it will not.
+void WarnAboutArguments(Messages& messages, const std::string& databasePath,
+                        std::string_view bibliography, std::string_view style) {
+  if (HoldsBlank(bibliography))
+    messages.Warning("LaTeX will not find the database under the path " + std::string(bibliography) +
+                     ": BibTeX cannot read a path that holds a blank.");
+  else if (!EndsWith(databasePath, kDatabaseSuffix))
+    messages.Warning("LaTeX will not find the database " + databasePath +
+                     ": BibTeX reads only files whose names end in \".bib\".");
+  if (HoldsBlank(style))
+    messages.Warning("BibTeX will not find the style " + std::string(style) +
+                     ": a style name or path cannot hold a blank.");
+}
+
+}  // namespace
+
+std::string PrintFileText(const std::vector<std::string>& keys, std::string_view style,
+                          std::string_view bibliography) {
+  const std::string cited = keys.empty() ? std::string("*") : JoinKeys(keys);
+  std::string text = "\\documentclass{article}\n\\begin{document}\n";
+  text += "\\nocite{" + cited + "}\n";
+  text += "\\bibliographystyle{" + std::string(style) + "}\n";
+  text += "\\bibliography{" + std::string(bibliography) + "}\n";
+  text += "\\end{document}\n";
+  return text;
+}
+
+std::string StyleArgument(std::string_view style) {
+  if (EndsWith(style, kStyleSuffix)) style.remove_suffix(kStyleSuffix.size());
+  return std::string(style);
+}
+
+std::string BibliographyArgument(const std::string& databasePath, const std::string& printFilePath) {
+  const fs::path database = AbsolutePath(databasePath);
+  const fs::path folder = AbsolutePath(printFilePath).parent_path();
+  std::string argument = LiesIn(database, folder) ? database.lexically_relative(folder).generic_string()
+                                                  : database.generic_string();
+  if (EndsWith(argument, kDatabaseSuffix)) argument.resize(argument.size() - kDatabaseSuffix.size());
+  return argument;
+}
+
+bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& selectedKeys,
+                     const PrintFileDialog& runDialog) {
+  Messages& messages = document.GetMessages();
+  if (document.GetPathName().empty()) {
+    messages.Warning("Save the database before creating a print file.");
+    return false;
+  }
+  if (!document.SaveModified()) return false;
+
+  CSettingsFile& file = document.Settings();
+  PrintFileChoice choice;
+  choice.m_bSelectedOnly = selectedKeys.size() > 1;
+  choice.m_strBibTeXDir = settings::Get(file, settings::kBibTeXDirectory);
+  choice.m_strFileName = settings::Get(file, settings::kPrintFile);
+  choice.m_strStyle = settings::Get(file, settings::kPrintStyle);
+  // Without a style BibTeX stops at once; the citation style is the better
+  // first proposal.
+  if (choice.m_strStyle.empty()) choice.m_strStyle = settings::Get(file, settings::kDefaultStyle);
+  if (!runDialog(choice)) return false;
+
+  file.WriteProfileString(settings::kPrintStyle.section, settings::kPrintStyle.key, choice.m_strStyle);
+  file.WriteProfileString(settings::kPrintFile.section, settings::kPrintFile.key, choice.m_strFileName);
+
+  std::vector<std::string> keys;
+  if (choice.m_bSelectedOnly) {
+    for (const std::string& key : selectedKeys)
+      if (!key.empty()) keys.push_back(key);
+    if (keys.empty()) {
+      messages.Warning("None of the selected records has a key, so no print file was written.");
+      return false;
+    }
+  }
+
+  // A name without a folder goes beside the database, not wherever the
+  // program happened to be started.
+  const fs::path databaseFolder = AbsolutePath(document.GetPathName()).parent_path();
+  const std::string path = choice.m_strFileName.empty()
+                               ? std::string()
+                               : (databaseFolder / choice.m_strFileName).lexically_normal().string();
+  // LaTeX text over the database would lose every record.
+  if (!path.empty() && IsSameFile(path, document.GetPathName())) {
+    messages.Warning("Could not create the file " + path + ". It is the database itself.");
+    return false;
+  }
+  const std::string style = StyleArgument(choice.m_strStyle);
+  const std::string bibliography = BibliographyArgument(document.GetPathName(), path);
+  const std::string text = PrintFileText(keys, style, bibliography);
+  const bool written = !path.empty() && SaveFileSafely(path, [&](ByteSink& sink) { sink.Write(text); });
+  if (!written) {
+    messages.Warning("Could not create the file " + (path.empty() ? choice.m_strFileName : path) + ".");
+    return false;
+  }
+  WarnAboutArguments(messages, document.GetPathName(), bibliography, style);
+  return true;
+}

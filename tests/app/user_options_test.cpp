@@ -1,0 +1,112 @@
+#include "app/user_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/settings_file.h"
+#include "temp_folder.h"
+
+namespace {
+
+TEST(UserOptions, MissingKeysReadAsTheirDefaults) {
+  const UserOptions options = ReadUserOptions(CSettingsFile::InMemory());
+  EXPECT_EQ(options.m_strFieldDefinitions, "");
+  EXPECT_FALSE(options.m_bTranslate);
+  EXPECT_EQ(options.m_strAddFields, "Crossref");
+  EXPECT_EQ(options.m_strDefaultStyle, "abbrv");
+  EXPECT_EQ(options.m_strBibTeXDir, "");
+  EXPECT_FALSE(options.m_bTciClipboard);
+  EXPECT_FALSE(options.m_bSortOnSave);
+  EXPECT_FALSE(options.m_bListEdit);
+  EXPECT_TRUE(options.m_bBackup);
+  EXPECT_EQ(options.m_listColumns, (std::vector<ListColumn>{{"", 50}}));
+}
+
+TEST(UserOptions, OkOnAnEmptyFileWritesTheEightKeysInOrderThenBackup) {
+  TempFolder folder;
+  CSettingsFile file(folder / "litmark.ini");
+  UserOptions options = ReadUserOptions(file);
+  options.m_listColumns.clear();  // the list's columns are written after these
+  WriteUserOptions(file, options);
+  EXPECT_EQ(ReadBytes(folder / "litmark.ini"),
+            "[Files]\nField Definitions=\nSort on save=FALSE\nBibTeX Directory=\n"
+            "Default Style=abbrv\nBackup=TRUE\n\n[Settings]\nList Edit=FALSE\n"
+            "TCI Clipboard=FALSE\nTranslate=FALSE\nAdd Fields=Crossref\n");
+}
+
+TEST(UserOptions, FlagsCountOnlyAsExactlyTrueAndAreRewrittenAsTrueOrFalse) {
+  CSettingsFile file = CSettingsFile::InMemory(
+      "[Files]\nSort on save=true\nBackup=no\n[Settings]\nTranslate=TRUE\nList Edit=True\n"
+      "TCI Clipboard= TRUE \n");
+  UserOptions options = ReadUserOptions(file);
+  EXPECT_FALSE(options.m_bSortOnSave);
+  EXPECT_FALSE(options.m_bBackup);
+  EXPECT_TRUE(options.m_bTranslate);
+  EXPECT_FALSE(options.m_bListEdit);
+  EXPECT_TRUE(options.m_bTciClipboard);  // the value is read trimmed
+  WriteUserOptions(file, options);
+  EXPECT_EQ(file.GetProfileString("Files", "Sort on save"), "FALSE");
+  EXPECT_EQ(file.GetProfileString("Files", "Backup"), "FALSE");
+  EXPECT_EQ(file.GetProfileString("Settings", "Translate"), "TRUE");
+  EXPECT_EQ(file.GetProfileString("Settings", "List Edit"), "FALSE");
+  EXPECT_EQ(file.GetProfileString("Settings", "TCI Clipboard"), "TRUE");
+}
+
+TEST(UserOptions, RoundTripOfEveryValue) {
+  CSettingsFile file = CSettingsFile::InMemory();
+  UserOptions options;
+  options.m_strFieldDefinitions = "/defs/Litmark.bib";
+  options.m_bTranslate = true;
+  options.m_strAddFields = "isbn, url doi";
+  options.m_strDefaultStyle = "plain";
+  options.m_strBibTeXDir = "/bib";
+  options.m_bTciClipboard = true;
+  options.m_bSortOnSave = true;
+  options.m_bListEdit = true;
+  options.m_bBackup = false;
+  options.m_listColumns = {{"Citation", 90}, {"Author", 150}, {"Year", 40}};
+  WriteUserOptions(file, options);
+  EXPECT_EQ(ReadUserOptions(file), options);
+}
+
+TEST(UserOptions, FieldColumnsBeyondAGapAreKeptAndShown) {
+  // The list shows Author only; Year is still the user's, after the gap.
+  CSettingsFile file = CSettingsFile::InMemory(
+      "[List Headings]\nKey=K\nKeyLength=60\nField1=Author\nFieldLength1=150\nField3=Year\n");
+  UserOptions options = ReadUserOptions(file);
+  EXPECT_EQ(options.m_listColumns,
+            (std::vector<ListColumn>{{"K", 60}, {"Author", 150}, {"", 100}, {"Year", 100}}));
+
+  options.m_listColumns[1].heading.clear();
+  options.m_listColumns[2] = {"Title", 333};
+  options.m_listColumns.resize(3);  // Year goes
+  WriteUserOptions(file, options);
+  EXPECT_EQ(file.GetProfileString("List Headings", "Field1", "missing"), "");
+  EXPECT_EQ(file.GetProfileInt("List Headings", "FieldLength1", 0), 150);
+  EXPECT_EQ(file.GetProfileString("List Headings", "Field2"), "Title");
+  EXPECT_EQ(file.GetProfileInt("List Headings", "FieldLength2", 0), 333);
+  EXPECT_EQ(file.GetProfileString("List Headings", "Field3", "missing"), "");
+  EXPECT_EQ(ReadUserOptions(file).m_listColumns,
+            (std::vector<ListColumn>{{"K", 60}, {"", 150}, {"Title", 333}}));
+}
+
+TEST(UserOptions, StyleNameAndFolderOfAStyleFile) {
+  const struct {
+    const char* path;
+    const char* style;
+    const char* folder;
+  } cases[] = {
+      {"/usr/share/bst/plain.bst", "plain", "/usr/share/bst"},
+      {"/home/me/my.thesis.bst", "my.thesis", "/home/me"},
+      {"/styles/noextension", "noextension", "/styles"},
+      {"/top.bst", "top", "/"},
+      {"relative.bst", "relative", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StyleNameOfFile(c.path), c.style) << c.path;
+    EXPECT_EQ(FolderOfFile(c.path), c.folder) << c.path;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "ui/options_dialog.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include "app/desktop_interfaces.h"
+#include "app/settings_file.h"
+#include "app/settings_keys.h"
+#include "ui/qt_text.h"
+#include "ui_options_dialog.h"
+
+namespace {
+
+constexpr const char* kStyleFilter = "BibTeX Files (*.bst)|*.bst|All Files (*.*)|*.*||";
+constexpr int kHeadingColumn = 0;
+constexpr int kWidthColumn = 1;
+
+QTableWidgetItem* WidthItem(int width) {
+  auto* item = new QTableWidgetItem;
+  item->setData(Qt::EditRole, width);
+  return item;
+}
+
+}  // namespace
+
+COptionsDlg::COptionsDlg(CSettingsFile& settings, FileChooser& chooser, QWidget* parent)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::OptionsDialog>()),
+      m_settings(settings),
+      m_chooser(chooser) {
+  m_ui->setupUi(this);
+  connect(m_ui->browseButton, &QPushButton::clicked, this, &COptionsDlg::OnBrowse);
+
+  QTableWidget* table = m_ui->columnsTable;
+  table->setColumnCount(2);
+  table->setRowCount(1 + settings::kMaxFieldColumns);
+  table->setHorizontalHeaderLabels({QStringLiteral("Heading"), QStringLiteral("Width")});
+  QStringList rows{QStringLiteral("Key")};
+  for (int n = 1; n <= settings::kMaxFieldColumns; ++n) rows << QStringLiteral("Field %1").arg(n);
+  table->setVerticalHeaderLabels(rows);
+  table->horizontalHeader()->setSectionResizeMode(kHeadingColumn, QHeaderView::Stretch);
+  table->horizontalHeader()->setSectionResizeMode(kWidthColumn, QHeaderView::ResizeToContents);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+}
+
+COptionsDlg::~COptionsDlg() = default;
+
+void COptionsDlg::showEvent(QShowEvent* event) {
+  LoadControls();
+  QDialog::showEvent(event);
+}
+
+void COptionsDlg::LoadControls() {
+  const UserOptions& o = m_options;
+  m_ui->styleEdit->setText(ToQString(o.m_strDefaultStyle));
+  m_ui->addFieldsEdit->setText(ToQString(o.m_strAddFields));
+  m_ui->translateCheck->setChecked(o.m_bTranslate);
+  m_ui->sortOnSaveCheck->setChecked(o.m_bSortOnSave);
+  m_ui->tciClipboardCheck->setChecked(o.m_bTciClipboard);
+  m_ui->listEditCheck->setChecked(o.m_bListEdit);
+  m_ui->backupCheck->setChecked(o.m_bBackup);
+
+  QTableWidget* table = m_ui->columnsTable;
+  for (int row = 0; row < table->rowCount(); ++row) {
+    const bool shown = row < static_cast<int>(o.m_listColumns.size());
+    const ListColumn column =
+        shown ? o.m_listColumns[static_cast<std::size_t>(row)]
+              : ListColumn{std::string(), row == 0 ? settings::kKeyLength.def : settings::kDefaultFieldLength};
+    table->setItem(row, kHeadingColumn, new QTableWidgetItem(ToQString(column.heading)));
+    table->setItem(row, kWidthColumn, WidthItem(column.width));
+  }
+}
+
+void COptionsDlg::StoreControls() {
+  UserOptions& o = m_options;
+  o.m_strDefaultStyle = ToStdString(m_ui->styleEdit->text());
+  o.m_strAddFields = ToStdString(m_ui->addFieldsEdit->text());
+  o.m_bTranslate = m_ui->translateCheck->isChecked();
+  o.m_bSortOnSave = m_ui->sortOnSaveCheck->isChecked();
+  o.m_bTciClipboard = m_ui->tciClipboardCheck->isChecked();
+  o.m_bListEdit = m_ui->listEditCheck->isChecked();
+  o.m_bBackup = m_ui->backupCheck->isChecked();
+
+  // Every row is kept, headings or not; writing leaves the empty ones out.
+  QTableWidget* table = m_ui->columnsTable;
+  o.m_listColumns.clear();
+  for (int row = 0; row < table->rowCount(); ++row) {
+    const QTableWidgetItem* heading = table->item(row, kHeadingColumn);
+    const QTableWidgetItem* width = table->item(row, kWidthColumn);
+    o.m_listColumns.push_back({heading ? ToStdString(heading->text().trimmed()) : std::string(),
+                               width ? width->data(Qt::EditRole).toInt() : 0});
+  }
+}
+
+void COptionsDlg::OnBrowse() {
+  StoreControls();
+  FileChooser::Request request;
+  request.title = "Specify BibTeX Style";
+  request.filter = kStyleFilter;
+  request.defaultSuffix = ".bst";
+  request.initialPath = settings::Get(m_settings, settings::kStyleDirectory);
+  if (const std::optional<std::string> path = m_chooser.ChooseFileToOpen(request)) {
+    m_options.m_strDefaultStyle = StyleNameOfFile(*path);
+    m_settings.WriteProfileString(settings::kStyleDirectory.section, settings::kStyleDirectory.key,
+                                  FolderOfFile(*path));
+  }
+  LoadControls();
+}
+
+void COptionsDlg::accept() {
+  StoreControls();
+  QDialog::accept();
+}
+
+QLineEdit* COptionsDlg::StyleEdit() const { return m_ui->styleEdit; }
+QPushButton* COptionsDlg::BrowseButton() const { return m_ui->browseButton; }
+QLineEdit* COptionsDlg::AddFieldsEdit() const { return m_ui->addFieldsEdit; }
+QCheckBox* COptionsDlg::TranslateBox() const { return m_ui->translateCheck; }
+QCheckBox* COptionsDlg::SortOnSaveBox() const { return m_ui->sortOnSaveCheck; }
+QCheckBox* COptionsDlg::TciClipboardBox() const { return m_ui->tciClipboardCheck; }
+QCheckBox* COptionsDlg::ListEditBox() const { return m_ui->listEditCheck; }
+QTableWidget* COptionsDlg::ColumnsTable() const { return m_ui->columnsTable; }
+QCheckBox* COptionsDlg::BackupBox() const { return m_ui->backupCheck; }
+QTabWidget* COptionsDlg::Pages() const { return m_ui->pages; }
+QPushButton* COptionsDlg::OkButton() const { return m_ui->okButton; }
+QPushButton* COptionsDlg::CancelButton() const { return m_ui->cancelButton; }

@@ -1,0 +1,59 @@
+#include "ui/print_file_dialog.h"
+
+#include "app/desktop_interfaces.h"
+#include "ui/qt_text.h"
+#include "ui_print_file_dialog.h"
+
+namespace {
+constexpr const char* kStyleFilter = "BibTeX Files (*.bst)|*.bst|All Files (*.*)|*.*||";
+}
+
+CPrintFileDlg::CPrintFileDlg(FileChooser& chooser, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::PrintFileDialog>()), m_chooser(chooser) {
+  m_ui->setupUi(this);
+  connect(m_ui->browseButton, &QPushButton::clicked, this, &CPrintFileDlg::OnBrowse);
+}
+
+CPrintFileDlg::~CPrintFileDlg() = default;
+
+void CPrintFileDlg::showEvent(QShowEvent* event) {
+  LoadControls();
+  m_ui->fileNameEdit->setFocus();
+  QDialog::showEvent(event);
+}
+
+void CPrintFileDlg::LoadControls() {
+  m_ui->fileNameEdit->setText(ToQString(m_choice.m_strFileName));
+  m_ui->styleEdit->setText(ToQString(m_choice.m_strStyle));
+  m_ui->selectedOnlyCheck->setChecked(m_choice.m_bSelectedOnly);
+}
+
+void CPrintFileDlg::StoreControls() {
+  m_choice.m_strFileName = ToStdString(m_ui->fileNameEdit->text());
+  m_choice.m_strStyle = ToStdString(m_ui->styleEdit->text());
+  m_choice.m_bSelectedOnly = m_ui->selectedOnlyCheck->isChecked();
+}
+
+void CPrintFileDlg::OnBrowse() {
+  StoreControls();
+  FileChooser::Request request;
+  request.title = "Specify Name for BibTeX File";
+  request.filter = kStyleFilter;
+  request.defaultSuffix = ".bst";
+  request.initialPath = m_choice.m_strBibTeXDir;
+  if (const std::optional<std::string> path = m_chooser.ChooseFileToOpen(request))
+    m_choice.m_strStyle = *path;
+  LoadControls();
+}
+
+void CPrintFileDlg::accept() {
+  StoreControls();
+  QDialog::accept();
+}
+
+QLineEdit* CPrintFileDlg::FileNameEdit() const { return m_ui->fileNameEdit; }
+QLineEdit* CPrintFileDlg::StyleEdit() const { return m_ui->styleEdit; }
+QPushButton* CPrintFileDlg::BrowseButton() const { return m_ui->browseButton; }
+QCheckBox* CPrintFileDlg::SelectedOnlyBox() const { return m_ui->selectedOnlyCheck; }
+QPushButton* CPrintFileDlg::OkButton() const { return m_ui->okButton; }
+QPushButton* CPrintFileDlg::CancelButton() const { return m_ui->cancelButton; }

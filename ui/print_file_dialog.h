@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "latex/print_file.h"
+
+class FileChooser;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace Ui {
+class PrintFileDialog;
+}
+
+/// Print File: the file to create, the bibliography style (typed, or a
+/// style file found with Browse) and whether only the selected records are
+/// printed. The caller sets m_choice and reads it back after OK.
+class CPrintFileDlg final : public QDialog {
+  Q_OBJECT
+
+ public:
+  CPrintFileDlg(FileChooser& chooser, QWidget* parent = nullptr);
+  ~CPrintFileDlg() override;
+
+  PrintFileChoice m_choice;
+
+  /// Browse: a style file, from m_strBibTeXDir on; its full path becomes
+  /// the style. What was typed in the other boxes stays.
+  void OnBrowse();
+  void accept() override;
+
+  QLineEdit* FileNameEdit() const;
+  QLineEdit* StyleEdit() const;
+  QPushButton* BrowseButton() const;
+  QCheckBox* SelectedOnlyBox() const;
+  QPushButton* OkButton() const;
+  QPushButton* CancelButton() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void LoadControls();
+  void StoreControls();
+
+  std::unique_ptr<Ui::PrintFileDialog> m_ui;
+  FileChooser& m_chooser;
+};
