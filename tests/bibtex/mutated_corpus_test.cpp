@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -192,18 +193,14 @@ std::string Missing(std::string_view input, std::string_view output, const Count
   return missing;
 }
 
-/// Where two texts first differ, with the text around that place.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-  const std::size_t at = static_cast<std::size_t>(ia - a.begin());
+/// Where the damaged version first differs from the original file, with
+/// the text around that place.
+std::string WhereDamaged(const std::string& original, const std::string& damaged) {
+  const auto [io, id] = std::mismatch(original.begin(), original.end(), damaged.begin(), damaged.end());
+  const std::size_t at = static_cast<std::size_t>(io - original.begin());
   const std::size_t from = at < 300 ? 0 : at - 300;
-  return "first difference at byte " + std::to_string(at) + "\n--- original:\n" +
-         a.substr(from, 500) + "\n--- damaged:\n" + b.substr(from, 500) + "\n";
-}
-
-/// Where the damaged version first differs from the original file.
-std::string Changes(const std::string& original, const std::string& input) {
-  return FirstDifference(original, input);
+  return "first change at byte " + std::to_string(at) + "\n--- original:\n" +
+         original.substr(from, 500) + "\n--- damaged:\n" + damaged.substr(from, 500) + "\n";
 }
 
 /// With LITMARK_MUTATION_DUMP naming a folder, a version that failed is
@@ -230,6 +227,7 @@ TEST(MutatedCorpus, NoLetterOrDigitIsLost) {
 
   const int mutations = MutationsPerFile();
   int checked = 0;
+  int allowed = 0;
   int abandoned = 0;
   for (const fs::path& file : files) {
     const std::string original = ReadBytes(file);
@@ -247,14 +245,18 @@ TEST(MutatedCorpus, NoLetterOrDigitIsLost) {
       ++checked;
       // The allowance takes a while; most versions need none.
       std::string missing = Missing(input, first.bytes, Counts{});
-      if (!missing.empty()) missing = Missing(input, first.bytes, Allowance(input, first.messages));
-      EXPECT_EQ(missing, "") << "changes to the file:\n" << Changes(original, input);
+      if (!missing.empty()) {
+        ++allowed;
+        missing = Missing(input, first.bytes, Allowance(input, first.messages));
+      }
+      EXPECT_EQ(missing, "") << WhereDamaged(original, input);
       if (!missing.empty()) KeepForInspection(file.stem().string() + "-" + std::to_string(m), input, first);
       if (HasFailure()) return;
     }
   }
-  RecordProperty("checked", checked);
-  RecordProperty("abandoned", abandoned);
+  std::cout << checked << " damaged versions read and saved, " << allowed
+            << " of them losing only empty or doubled fields; " << abandoned
+            << " not opened (a name over the limit)\n";
 }
 
 }  // namespace
