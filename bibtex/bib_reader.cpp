@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bibtex/bib_writer.h"
 #include "bibtex/reader_messages.h"
 #include "bibtex/reader_scan.h"
 #include "bibtex/tex_accents.h"
@@ -33,18 +34,19 @@ bool AskToContinue(const CBibDatabase& db, const std::string& text) {
 // entry to its closing "}" (an entry in parenthesis form has been given
 // braces); it may hold further entries where a record's closing brace was
 // forgotten. Positions are byte offsets into the entry text, which stays
-// untouched while it is parsed. The entry's original text, with the brackets
-// the file used, has the same length and the same positions: text the
-// parser cannot read is kept from it as it stood.
+// untouched while it is parsed.
 class EntryParser {
  public:
   explicit EntryParser(CBibDatabase& db) : m_db(db), m_definitions(db.m_pTypes == nullptr) {}
 
   /// False when the user chose to stop; stoppedAt is then the position of
-  /// the "@" of the entry that was being read.
-  bool ParseEntryText(std::string_view entry, std::string_view original, std::size_t& stoppedAt) {
+  /// the "@" of the entry that was being read. asWritten is the entry as the
+  /// file has it (its own brackets), of the same length; entries kept as
+  /// text are taken from it.
+  bool ParseEntryText(std::string_view entry, std::size_t& stoppedAt,
+                      std::string_view asWritten) {
     m_text = entry;
-    m_original = original;
+    m_asWritten = asWritten.size() == entry.size() ? asWritten : entry;
     m_pos = reader::FindEntryStart(m_text, 0);
     while (m_pos != kNone) {
       const std::size_t at = m_pos;
@@ -79,7 +81,7 @@ class EntryParser {
     } else {
       const int index = m_db.TypeIndex(type);
       if (index < 0) {
-        KeepAsText(type);
+        KeepAsText();
         return true;
       }
       if (m_db.m_bAppend)
@@ -108,21 +110,14 @@ class EntryParser {
       }
       if (!more) break;
     }
-    if (!m_definitions && RecordIsEmpty()) KeepEmptyEntry();
+    if (!m_definitions && IsEmptyRecord(m_db)) KeepEmptyEntry();
     m_db.StoreRecord();
     m_lastRead = m_db.GetCurrent();
     if (!m_db.m_bAppend) m_db.GoNext(true);
     return true;
   }
 
-  bool RecordIsEmpty() const {
-    if (!m_db.m_work.m_strKey.empty()) return false;
-    for (const CBibField& field : m_db.m_work.m_aFields)
-      if (!field.m_strValue.empty()) return false;
-    return true;
-  }
-
-  // A record without key and values is not written; the entry it was read
+  // A record without key and fields is not written; the entry it was read
   // from stays as its text, as the file had it (an entry whose key begins
   // with its closing bracket would otherwise lose its type and brackets).
   // Of a whole entry text all of it is kept, including what follows the
@@ -130,32 +125,43 @@ class EntryParser {
   void KeepEmptyEntry() {
     std::size_t end = m_text.size();
     if (m_entryStart > 0) end = m_pos < m_text.size() && m_text[m_pos] == '}' ? m_pos + 1 : m_pos;
-    std::string entry(reader::TrimTrailingWhite(m_original.substr(m_entryStart, end - m_entryStart)));
+    const std::string_view from = m_entryStart == 0 ? m_asWritten : m_text;
+    std::string entry(reader::TrimTrailingWhite(from.substr(m_entryStart, end - m_entryStart)));
     std::string& extra = m_db.m_work.m_strExtra;
-    if (!extra.empty()) entry += "\r\n" + extra;
+    if (!extra.empty()) {
+      entry += m_db.LineBreak();
+      entry += extra;
+    }
     extra = std::move(entry);
     m_pos = end;
   }
 
-  // An entry of a type the definitions lack: kept verbatim in the preamble.
-  // An entry that begins inside another one (whose closing brace was
-  // forgotten) ends at its own closing brace, so that it does not take the
-  // closing brace or the text of the entry around it.
-  void KeepAsText(const std::string& type) {
+  // An entry of a type the definitions lack (@comment and @preamble among
+  // them) is kept as written. After a record it stays where it was, as text
+  // after that record; one that comes before the first record goes to the
+  // preamble. An entry that begins inside another one (whose closing brace
+  // was forgotten) ends at its own closing brace, so that it does not take
+  // the closing brace or the text of the entry around it.
+  void KeepAsText() {
     std::size_t end = m_text.size();
     if (m_entryStart > 0) {
       const std::size_t close = reader::FindUnmatchedClose(m_text, m_pos);
       if (close != kNone) end = close + 1;
     }
-    std::string& preamble = m_db.m_strPreamble;
-    preamble += '@';
-    preamble += type;
-    // With the file's own brackets: a parenthesis entry holding braces that
-    // do not balance would not read back with braces.
-    preamble += m_original[m_pos - 1];
-    preamble += m_original.substr(m_pos, end - m_pos);
-    preamble += "\r\n\r\n";
+    // Only an entry that is the whole entry text has brackets of its own in
+    // the file; one inside another entry is in brace form and may end at the
+    // bracket of the entry around it.
+    const std::string_view from = m_entryStart == 0 ? m_asWritten : m_text;
+    const std::string_view entry = from.substr(m_entryStart, end - m_entryStart);
     m_pos = end;
+    if (m_lastRead) {
+      AddTrailingText(entry);
+      return;
+    }
+    std::string& preamble = m_db.m_strPreamble;
+    preamble += entry;
+    preamble += m_db.LineBreak();
+    preamble += m_db.LineBreak();
   }
 
   // The next entry in brace form at or after pos. An entry in parenthesis
@@ -186,7 +192,7 @@ class EntryParser {
   void AddTrailingText(std::string_view t) {
     if (m_definitions || !m_lastRead) return;
     std::string& extra = m_lastRead->m_strExtra;
-    if (!extra.empty()) extra += "\r\n";
+    if (!extra.empty()) extra += m_db.LineBreak();
     extra += t;
     if (m_lastRead == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
   }
@@ -205,18 +211,15 @@ class EntryParser {
       KeepRestOfEntry(nameStart);
       return false;
     }
-    // What followed the name stays as text; the name goes with it when no
-    // value is stored under it, since an empty field is not written.
-    const std::string_view token =
-        reader::TrimTrailingWhite(m_text.substr(nameStart, m_pos - 1 - nameStart));
+    // What followed the name stays as text after the record.
     const std::string_view rest = m_nameRest;
 
-    bool stored = true;
+    bool keptAsText = false;
     if (m_definitions)
       ReadDefinitionField(n, name);
     else
-      stored = ReadRecordField(name);
-    if (!rest.empty()) KeepText(stored ? rest : token);
+      keptAsText = ReadRecordField(name, nameStart);
+    if (!keptAsText) KeepText(rest);
 
     m_pos = reader::SkipWhite(m_text, m_pos);
     if (m_pos < m_text.size()) {
@@ -261,11 +264,22 @@ class EntryParser {
     if (!m_definitions) {
       const std::string_view rest =
           reader::TrimTrailingWhite(m_text.substr(nameStart, end - nameStart));
-      std::string& extra = m_db.m_work.m_strExtra;
-      if (!extra.empty()) extra += "\r\n";
-      extra += rest;
+      AddToWorkingExtra(rest);
     }
     m_pos = close == kNone ? m_text.size() : close + 1;
+  }
+
+  // Text of the record that is no part of its key or fields (what followed
+  // the key or a field name), kept after it so that a save writes it back.
+  void KeepText(std::string_view t) {
+    if (!t.empty() && !m_definitions) AddToWorkingExtra(t);
+  }
+
+  // Text of the record being read that is kept after it.
+  void AddToWorkingExtra(std::string_view t) {
+    std::string& extra = m_db.m_work.m_strExtra;
+    if (!extra.empty()) extra += m_db.LineBreak();
+    extra += t;
   }
 
   void ReadDefinitionField(int n, const std::string& name) {
@@ -277,36 +291,44 @@ class EntryParser {
     m_db.m_work.m_strExtra += static_cast<unsigned char>(first) < 0x80 ? first : ' ';
   }
 
-  // False when no value was stored (an empty value is not written).
-  bool ReadRecordField(const std::string& name) {
+  // True when the whole pair was kept as text after the record.
+  bool ReadRecordField(const std::string& name, std::size_t nameStart) {
     // The names of the record's entry type: FieldName(i) for each i.
     const std::vector<CBibField>& names = m_db.m_pTypes->m_work.m_aFields;
     int i = 0;
     while (i < static_cast<int>(names.size()) && !names[static_cast<std::size_t>(i)].m_strValue.empty() &&
            names[static_cast<std::size_t>(i)].m_strValue != name)
       ++i;
-    bool known = !m_db.FieldName(i).empty();
-    if (known && Seen(i)) m_db.SetError(reader::FieldTwiceError(name));
-
-    const reader::ScannedValue value = NextValue();
-    const bool empty = !value.marked && value.text.empty();
-    if (!known) {
-      // An empty value of a field the type lacks would not be written; it
-      // must not add the name to the type either.
-      if (empty) return false;
-      m_db.SetFieldName(i, name);
-      known = true;
+    const bool known = !m_db.FieldName(i).empty();
+    if (known && Seen(i)) {
+      // BibTeX takes the first value of a field named twice; the later one
+      // is kept as text after the record, so that nothing is lost.
+      m_db.SetError(reader::FieldTwiceError(name));
+      NextValue();
+      AddToWorkingExtra(reader::TrimTrailingWhite(m_text.substr(nameStart, m_pos - nameStart)));
+      return true;
     }
-    std::string_view source = Balanced(value.text);
-    if (value.marked) {
+
+    const std::size_t valueStart = reader::SkipWhite(m_text, m_pos);
+    const reader::ScannedValue value = NextValue();
+    if (!known) m_db.SetFieldName(i, name);
+    MarkSeen(i);
+    if (!value.marked && value.text.empty()) {
+      // A field the file has with an empty value is kept: it can matter
+      // (an empty key stops one being taken over through crossref).
+      m_db.m_work.MarkPresentEmpty(i, true);
+      return false;
+    }
+    const std::string_view text = Balanced(value.text);
+    std::string_view source = text;
+    if (value.marked || LooksRaw(value, value.text)) {
       m_marked.assign(1, '#');
-      m_marked += source;
+      m_marked += value.marked ? text : Written(value, valueStart);
       source = m_marked;
     }
     FromTeX(source, m_db.m_bTranslate, m_folded);
     m_db.m_work.SetField(i, std::string_view(m_folded));
-    MarkSeen(i);
-    return !m_folded.empty();
+    return false;
   }
 
   // A value whose braces do not pair up (one that ran to the end of its
@@ -355,12 +377,21 @@ class EntryParser {
         KeepMacroEntry(body, macros, name);
         return;
       }
+      const std::size_t valueStart = reader::SkipWhite(m_text, m_pos);
       const reader::ScannedValue value = NextValue();
+      // A macro's text is used as it stands, inside a field and beside other
+      // texts: its white space is kept exactly, even at its start.
       std::string stored;
+      const std::string_view inside = InsideBrackets(value, valueStart);
       if (value.marked) stored = '#';
-      stored += Balanced(value.text);
+      if (LooksRaw(value, inside)) {
+        stored = '#';
+        stored += Written(value, valueStart);
+      } else {
+        stored += Balanced(inside);
+      }
       if (m_db.m_bTranslate) {
-        FromTeX(stored, true, m_folded);
+        TranslateAccents(stored, m_folded);
         stored = m_folded;
       }
       m_db.m_astrMacroNames.push_back(std::move(name));
@@ -384,22 +415,40 @@ class EntryParser {
     m_db.SetError("");
     m_db.m_astrMacroNames.resize(macros);
     m_db.m_astrMacroValues.resize(std::min(m_db.m_astrMacroValues.size(), macros));
-    std::size_t end = m_text.size();
-    if (m_entryStart > 0) {
-      const std::size_t close = reader::FindUnmatchedClose(m_text, body);
-      if (close != kNone) end = close + 1;
-    }
-    const std::string_view entry =
-        reader::TrimTrailingWhite(m_original.substr(m_entryStart, end - m_entryStart));
-    m_pos = end;
     Warn(m_db, reader::MacroKeptAsTextWarning(name, rest));
-    if (m_definitions) return;
-    if (m_lastRead) {
-      AddTrailingText(entry);
-    } else if (m_db.m_nRecord == 0) {
-      m_db.m_strPreamble += entry;
-      m_db.m_strPreamble += "\r\n";
+    m_pos = body;
+    if (m_definitions) {
+      const std::size_t close = reader::FindUnmatchedClose(m_text, body);
+      m_pos = m_entryStart == 0 || close == kNone ? m_text.size() : close + 1;
+      return;
     }
+    KeepAsText();
+  }
+
+  // A braced or quoted text that begins with "#" would be stored like a raw
+  // value (whose marker that is) and be written without its brackets, which
+  // BibTeX reads differently ({#1} would become the number 1). Such a value
+  // is kept as a raw value with its own brackets, which BibTeX reads alike.
+  static bool LooksRaw(const reader::ScannedValue& value, std::string_view stored) {
+    return !value.marked && !value.error && !stored.empty() && stored.front() == '#';
+  }
+
+  // A value as the file has it, from valueStart on, brackets included.
+  std::string_view Written(const reader::ScannedValue& value, std::size_t valueStart) const {
+    return reader::TrimTrailingWhite(m_text.substr(valueStart, value.next - valueStart));
+  }
+
+  // The whole text inside the braces or quotes of a value that starts at
+  // valueStart, leading white space included; any other value as scanned.
+  std::string_view InsideBrackets(const reader::ScannedValue& value, std::size_t valueStart) const {
+    if (value.marked || valueStart >= m_text.size()) return value.text;
+    const char open = m_text[valueStart];
+    if (open != '{' && open != '"') return value.text;
+    const char* const inside = m_text.data() + valueStart + 1;
+    const char* const end = value.text.data() + value.text.size();
+    // A concatenation that begins with a quoted part starts at its quote.
+    if (value.text.data() < inside || end < inside) return value.text;
+    return {inside, static_cast<std::size_t>(end - inside)};
   }
 
   // A macro name ends at "=", or before the entry's closing brace when no
@@ -462,20 +511,10 @@ class EntryParser {
     std::size_t cut = 0;
     while (cut < token.size() && !reader::IsWhite(token[cut])) ++cut;
     const std::string_view name = token.substr(0, cut);
-    m_nameRest = reader::TrimTrailingWhite(reader::TrimLeadingWhite(token.substr(cut)));
-    if (m_nameRest.empty()) return name;
-    m_db.SetError(reader::TextAfterNameError(name, m_nameRest));
+    const std::string_view rest = reader::TrimLeadingWhite(token.substr(cut));
+    m_nameRest = reader::TrimTrailingWhite(rest);
+    if (!rest.empty()) m_db.SetError(reader::TextAfterNameError(name, rest));
     return name;
-  }
-
-  // Text of the record that is no part of its key or fields (what followed
-  // the key or a field name): the record's trailing text, so that a save
-  // writes it back.
-  void KeepText(std::string_view text) {
-    if (text.empty() || m_definitions) return;
-    std::string& extra = m_db.m_work.m_strExtra;
-    if (!extra.empty()) extra += "\r\n";
-    extra += text;
   }
 
   void CheckNameLength(std::string_view token) {
@@ -512,15 +551,15 @@ class EntryParser {
   CBibDatabase& m_db;
   const bool m_definitions;
   std::string_view m_text;
-  std::string_view m_original;  // m_text with the file's own brackets
+  std::string_view m_asWritten;  // m_text with the entry's own brackets
   std::size_t m_pos = 0;
-  std::string_view m_nameRest;  // what followed the name NameOf read last
-  bool m_bDelimiterFound = false;  // whether ReadToken's token ended at its delimiter
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
   std::vector<unsigned char> m_seen;  // fields of the current record already read
   std::string m_marked;               // scratch: an unbraced value with its "#"
   std::string m_balanced;             // scratch: a value given its missing braces
+  std::string_view m_nameRest;        // what followed the name NameOf cut last
+  bool m_bDelimiterFound = false;     // whether ReadToken's token ended at its delimiter
   std::string m_folded;               // scratch: a value after FromTeX
   std::string m_lowerName;            // scratch: a field name in lower case
 };
@@ -595,7 +634,7 @@ class FileReader {
       if (!leading.empty()) {
         if (m_db.m_nRecord == 0) {
           m_db.m_strPreamble += leading;
-          m_db.m_strPreamble += "\r\n";
+          m_db.m_strPreamble += m_db.LineBreak();
         } else {
           SetTrailingText(leading);
         }
@@ -614,7 +653,7 @@ class FileReader {
         return;
       }
       std::size_t stoppedAt = 0;
-      if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), read, stoppedAt)) {
+      if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt, read)) {
         if (m_intoEmpty) KeepUnread(at + stoppedAt);
         return;
       }
@@ -632,7 +671,7 @@ class FileReader {
     CBibRecord* record = m_parser.LastRead();
     if (!record) return;  // an import before its first record
     std::string& extra = record->m_strExtra;
-    if (!extra.empty()) extra += "\r\n";
+    if (!extra.empty()) extra += m_db.LineBreak();
     extra += t;
     if (record == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
   }
@@ -649,6 +688,12 @@ class FileReader {
   EntryParser m_parser;
   std::string m_buffer;  // an entry in parenthesis form, given braces
 };
+
+// True when the file's first line feed follows a carriage return.
+bool BreaksLinesWithCrLf(std::string_view bytes) {
+  const std::size_t lineFeed = bytes.find('\n');
+  return lineFeed != std::string_view::npos && lineFeed > 0 && bytes[lineFeed - 1] == '\r';
+}
 
 }  // namespace
 
@@ -667,6 +712,7 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
   if (intoEmpty) {
     db.m_encoding = inPlace ? text::Encoding::Utf8() : decoded.encoding;
     db.m_nStrayBytes = inPlace ? 0 : decoded.strayBytes;
+    db.m_bCrLf = BreaksLinesWithCrLf(fileBytes);
   }
   FileReader(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty).Run();
   if (db.IsEmpty()) db.AddRecord(false, false);
@@ -687,8 +733,8 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
   while (at != kNone) {
     const EntrySpan span = FindEntrySpan(text, at);
     std::size_t stoppedAt = 0;
-    if (!parser.ParseEntryText(EntryText(text, at, span, buffer), text.substr(at, span.end - at),
-                               stoppedAt))
+    if (!parser.ParseEntryText(EntryText(text, at, span, buffer), stoppedAt,
+                               text.substr(at, span.end - at)))
       return false;
     at = reader::FindEntryStart(text, span.end);
   }

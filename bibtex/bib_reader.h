@@ -17,9 +17,11 @@ class ReadAbandoned : public std::runtime_error {
 
 /// Reads a whole file's bytes into the database, entry by entry: decodes
 /// them (text::DecodeFileBytes: in the given encoding, or in the one they
-/// are most likely in), remembers the encoding in m_encoding and the stray
-/// bytes in m_nStrayBytes, and parses in definitions mode (no m_pTypes) or
-/// records mode. Always 1; afterwards the list holds at least one record.
+/// are most likely in), remembers the encoding in m_encoding, the stray
+/// bytes in m_nStrayBytes and whether the file breaks its lines with CR LF
+/// in m_bCrLf (an import changes none of them), and parses in definitions
+/// mode (no m_pTypes) or records mode. Always 1; afterwards the list holds
+/// at least one record.
 /// May throw ReadAbandoned.
 int ReadFile(CBibDatabase& db, std::string_view fileBytes,
              const std::optional<text::Encoding>& encoding = std::nullopt);

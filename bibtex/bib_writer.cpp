@@ -6,13 +6,11 @@
 
 #include "bibtex/reader_scan.h"
 #include "bibtex/tex_accents.h"
+#include "bibtex/value_syntax.h"
 #include "model/bib_database.h"
 #include "model/text.h"
 
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kBlankLine = "\r\n\r\n";
 
 // True when a value that begins with a quote, written without enclosing,
 // reads back as itself: a concatenation that begins with a quoted part does;
@@ -25,23 +23,42 @@ bool ReadsBackBare(std::string_view value) {
   return !read.error && !read.marked && read.next == value.size() && read.text == value;
 }
 
-// A field value, enclosed as the reader expects it back: a raw value (a
-// number, a macro name or a concatenation) bare with its marker turned into
-// a blank, a concatenation that starts with a quoted part bare, anything
-// else in braces.
+void AppendBraced(std::string_view value, std::string& out) {
+  out.push_back('{');
+  AppendToTeX(value, out);
+  out.push_back('}');
+}
+
+// A raw value that BibTeX cannot read can still be enclosed as a text when
+// its braces balance, unless that text would begin with "#": read back, it
+// would be taken for a raw value again.
+bool CanEncloseRaw(std::string_view raw) {
+  const std::string_view text = reader::TrimLeadingWhite(raw);
+  return BracesBalance(raw) && (text.empty() || text.front() != '#');
+}
+
+// A field value, enclosed as the reader expects it back. A raw value (a
+// number, a macro name or a concatenation) and a concatenation that starts
+// with a quoted part are written bare, the raw marker turned into a blank,
+// when BibTeX reads them so; a raw value it cannot read goes in braces
+// where it can. Anything else goes in braces.
 void AppendFieldValue(std::string_view value, std::string& out) {
+  const std::size_t start = out.size();
   if (value.front() == '#') {
+    const std::string_view raw = value.substr(1);
     out.push_back(' ');
-    AppendToTeX(value.substr(1), out, 1);
+    AppendToTeX(raw, out, 1);
+    if (IsBibTeXValue(std::string_view(out).substr(start + 1)) || !CanEncloseRaw(raw)) return;
+    out.resize(start);
+    AppendBraced(raw, out);
     return;
   }
   if (value.front() == '"' && ReadsBackBare(value)) {
     AppendToTeX(value, out);
-    return;
+    if (IsBibTeXValue(std::string_view(out).substr(start))) return;
+    out.resize(start);
   }
-  out.push_back('{');
-  AppendToTeX(value, out);
-  out.push_back('}');
+  AppendBraced(value, out);
 }
 
 // A record as the writer sees it: its type name, key, trailing text, and
@@ -60,6 +77,7 @@ class WorkingRecord {
   int Slots() const { return m_db.SlotCount(); }
   const std::string& Name(int i) const { return m_db.FieldName(i); }
   const std::string& Value(int i) const { return m_db.FieldValue(i); }
+  bool PresentEmpty(int i) const { return m_db.m_work.IsPresentEmpty(i); }
 
  private:
   const CBibDatabase& m_db;
@@ -74,6 +92,7 @@ class StoredRecord {
   int Slots() const { return m_slots; }
   const std::string& Name(int i) const { return i < m_slots ? m_type.FieldRef(i) : kNoText; }
   const std::string& Value(int i) const { return i < m_slots ? m_record.FieldRef(i) : kNoText; }
+  bool PresentEmpty(int i) const { return i < m_slots && m_record.IsPresentEmpty(i); }
 
  private:
   // The entry type SyncTypes would make current: the definition record of
@@ -98,12 +117,17 @@ bool IsEmpty(const Record& record) {
   if (!record.Record().m_strKey.empty()) return false;
   const int slots = record.Slots();
   for (int i = 0; i < slots; ++i)
-    if (!record.Value(i).empty()) return false;
+    if (!record.Value(i).empty() || record.PresentEmpty(i)) return false;
   return true;
 }
 
+void AppendBlankLine(std::string_view lineBreak, std::string& out) {
+  out.append(lineBreak);
+  out.append(lineBreak);
+}
+
 template <class Record>
-void AppendRecordText(const Record& record, std::string& out) {
+void AppendRecordText(const Record& record, std::string_view lineBreak, std::string& out) {
   out.push_back('@');
   out.append(record.TypeName());
   out.push_back('{');
@@ -112,32 +136,47 @@ void AppendRecordText(const Record& record, std::string& out) {
     const std::string& name = record.Name(i);
     if (name.empty()) break;
     const std::string& value = record.Value(i);
-    if (value.empty()) continue;
-    out.append(",\r\n\t");
+    if (value.empty() && !record.PresentEmpty(i)) continue;
+    out.push_back(',');
+    out.append(lineBreak);
+    out.push_back('\t');
     out.append(name);
     out.push_back('=');
-    AppendFieldValue(value, out);
+    if (value.empty())
+      out.append("{}");
+    else
+      AppendFieldValue(value, out);
   }
-  out.append("\r\n}\r\n\r\n");
+  out.append(lineBreak);
+  out.push_back('}');
+  AppendBlankLine(lineBreak, out);
   const std::string& extra = record.Record().m_strExtra;
   if (!extra.empty()) {
     out.append(extra);
-    out.append(kBlankLine);
+    AppendBlankLine(lineBreak, out);
   }
 }
 
 // Macro values are written as stored; the enclosing is chosen so that the
 // reader gets the same value back: raw values and concatenations that begin
-// with a quoted part bare (as fields), a value holding a quote in braces,
-// others quoted.
-void AppendMacro(std::string_view name, std::string_view value, std::string& out) {
+// with a quoted part bare (as fields) when BibTeX reads them so, a value
+// holding a quote in braces, others quoted. A raw value BibTeX cannot read
+// is enclosed as a text where it can.
+void AppendMacro(std::string_view name, std::string_view value, std::string_view lineBreak,
+                 std::string& out) {
   out.append("@STRING{ ");
   out.append(name);
   out.append(" = ");
-  if (!value.empty() && value.front() == '#') {
+  if (!value.empty() && value.front() == '#' &&
+      (IsBibTeXValue(value.substr(1)) || !CanEncloseRaw(value.substr(1)))) {
     out.push_back(' ');
     out.append(value.substr(1));
-  } else if (!value.empty() && value.front() == '"' && ReadsBackBare(value)) {
+    out.append("}");
+    out.append(lineBreak);
+    return;
+  }
+  if (!value.empty() && value.front() == '#') value.remove_prefix(1);
+  if (!value.empty() && value.front() == '"' && ReadsBackBare(value) && IsBibTeXValue(value)) {
     out.append(value);
   } else if (value.find('"') != std::string_view::npos) {
     out.push_back('{');
@@ -148,7 +187,8 @@ void AppendMacro(std::string_view name, std::string_view value, std::string& out
     out.append(value);
     out.push_back('"');
   }
-  out.append("}\r\n");
+  out.push_back('}');
+  out.append(lineBreak);
 }
 
 // Whether everything WriteFile would write fits the encoding.
@@ -223,34 +263,60 @@ class StringSink final : public ByteSink {
   std::string& m_out;
 };
 
-void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& encoding) {
-  ChunkedOutput out(sink, encoding);
-  std::string& buffer = out.Buffer();
-  if (!db.m_strPreamble.empty()) {
-    buffer.append(db.m_strPreamble);
-    buffer.append(kLineEnd);
-  }
+void AppendMacros(const CBibDatabase& db, std::string& out) {
   for (std::size_t i = 0; i < db.m_astrMacroNames.size(); ++i) {
     const std::string& value = i < db.m_astrMacroValues.size() ? db.m_astrMacroValues[i] : std::string();
-    AppendMacro(db.m_astrMacroNames[i], value, buffer);
+    AppendMacro(db.m_astrMacroNames[i], value, db.LineBreak(), out);
   }
+}
+
+// The preamble text with the macros inside it: after the free text it
+// begins with and before its first entry. An entry there (one of a type
+// the definitions lack, such as @preamble) may use the macros, and BibTeX
+// knows a macro only from its definition on.
+void AppendPreambleAndMacros(const CBibDatabase& db, std::string& out) {
+  const std::string_view preamble = db.m_strPreamble;
+  const std::string_view lineBreak = db.LineBreak();
+  const std::size_t firstEntry = reader::FindEntryStart(preamble, 0);
+  if (firstEntry == reader::kNone) {
+    if (!preamble.empty()) {
+      out.append(preamble);
+      out.append(lineBreak);
+    }
+    AppendMacros(db, out);
+    return;
+  }
+  const std::string_view freeText = preamble.substr(0, firstEntry);
+  out.append(freeText);
+  if (!freeText.empty() && freeText.back() != '\n' && !db.m_astrMacroNames.empty())
+    out.append(lineBreak);
+  AppendMacros(db, out);
+  out.append(preamble.substr(firstEntry));
+  out.append(lineBreak);
+}
+
+void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& encoding) {
+  const std::string_view lineBreak = db.LineBreak();
+  ChunkedOutput out(sink, encoding);
+  std::string& buffer = out.Buffer();
+  AppendPreambleAndMacros(db, buffer);
   out.FlushWhenFull();
 
   for (int k = 0; k < db.GetCount(); ++k) {
     const StoredRecord record(db, *db.RecordAt(k));
     if (!IsEmpty(record)) {
-      AppendRecordText(record, buffer);
+      AppendRecordText(record, lineBreak, buffer);
     } else if (!record.Record().m_strExtra.empty()) {
       // The text that followed an empty record in the file stays.
       buffer.append(record.Record().m_strExtra);
-      buffer.append(kBlankLine);
+      AppendBlankLine(lineBreak, buffer);
     }
     out.FlushWhenFull();
   }
 
   if (!db.m_strUnreadText.empty()) {
     buffer.append(db.m_strUnreadText);
-    buffer.append(kLineEnd);
+    buffer.append(lineBreak);
   }
   out.Flush();
 }
@@ -263,7 +329,7 @@ std::string RecordText(CBibDatabase& db) {
   std::string out;
   const WorkingRecord record(db);
   if (IsEmpty(record)) return out;
-  AppendRecordText(record, out);
+  AppendRecordText(record, db.LineBreak(), out);
   return out;
 }
 

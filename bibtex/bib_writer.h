@@ -15,13 +15,15 @@ class ByteSink {
 /// True when the working record has no key and no field text.
 bool IsEmptyRecord(const CBibDatabase& db);
 
-/// BibTeX text (UTF-8) of the working record; empty for an empty record.
+/// BibTeX text (UTF-8) of the working record, with the database's line
+/// break; empty for an empty record.
 std::string RecordText(CBibDatabase& db);
 
-/// Writes the whole database: preamble, macros, every record that is not
-/// empty, then the unread rest. Bytes are in db.m_encoding, or UTF-8 when
-/// the text holds a character that encoding cannot hold. The caller stores
-/// the working record first.
+/// Writes the whole database: the preamble with the macros after its
+/// leading free text, every record that is not empty, then the unread rest,
+/// breaking lines with db.LineBreak(). Bytes are in db.m_encoding, or UTF-8
+/// when the text holds a character that encoding cannot hold. The caller
+/// stores the working record first.
 void WriteFile(CBibDatabase& db, ByteSink& out);
 
 /// WriteFile into a string.

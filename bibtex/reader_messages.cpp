@@ -58,7 +58,7 @@ std::string CharactersRemainedError(std::string_view typeName, std::string_view 
 std::string FieldTwiceError(std::string_view name) {
   std::string s = "\nField appears twice: ";
   s += name;
-  s += "\nOnly the last value is kept.";
+  s += "\nThe first value is kept; the other is kept as text after the record.";
   return s;
 }
 

@@ -70,17 +70,24 @@ const WriteIndex& TheWriteIndex() {
 // The entries of the combined list grouped by the first character of their
 // form, each group in list order, so that a backslash is compared only with
 // the forms that can match it.
+constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 struct ReadIndex {
   struct Form {
     const TexForm* entry;
     std::size_t length;
+    // A control word such as \ss: TeX reads the letters after the backslash
+    // as one name, so the form is only that word where no letter follows.
+    bool word;
   };
   std::array<std::vector<Form>, 128> byFirst;
   ReadIndex() {
     for (const TexForm* table : {TexPrimary, TexAlternate}) {
       for (int i = 0; i < kTexTableSize; ++i) {
-        const auto first = static_cast<unsigned char>(table[i].form[0]);
-        byFirst[first].push_back({&table[i], std::char_traits<char>::length(table[i].form)});
+        const char* form = table[i].form;
+        const std::size_t length = std::char_traits<char>::length(form);
+        const bool word = IsAsciiLetter(form[0]) && IsAsciiLetter(form[length - 1]);
+        byFirst[static_cast<unsigned char>(form[0])].push_back({&table[i], length, word});
       }
     }
   }
@@ -96,8 +103,10 @@ const TexForm* MatchForm(std::string_view rest) {
   const auto first = static_cast<unsigned char>(rest.front());
   if (first >= 128) return nullptr;
   for (const ReadIndex::Form& form : TheReadIndex().byFirst[first]) {
-    if (form.length <= rest.size() && std::memcmp(rest.data(), form.entry->form, form.length) == 0)
-      return form.entry;
+    if (form.length > rest.size() || std::memcmp(rest.data(), form.entry->form, form.length) != 0)
+      continue;
+    if (form.word && form.length < rest.size() && IsAsciiLetter(rest[form.length])) continue;
+    return form.entry;
   }
   return nullptr;
 }
@@ -186,6 +195,34 @@ void AppendFromTeX(std::string_view source, bool translate, std::string& target)
     const std::size_t formEnd = i + 1 + std::char_traits<char>::length(entry->form);
     // An opening brace in the target can only have been copied from the
     // source: translated characters are not ASCII and folds are spaces.
+    if (!target.empty() && target.back() == '{' && formEnd < n && source[formEnd] == '}') {
+      target.pop_back();
+      i = formEnd + 1;
+    } else {
+      i = formEnd;
+    }
+    AppendUtf8(entry->character, target);
+    runStart = i;
+  }
+  target.append(source.data() + runStart, n - runStart);
+}
+
+// The accent sequences of source as characters, everything else, white
+// space included, as it is.
+void AppendAccents(std::string_view source, std::string& target) {
+  const std::size_t n = source.size();
+  std::size_t runStart = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t at = source.find('\\', i);
+    if (at == std::string_view::npos) break;
+    const TexForm* entry = MatchForm(source.substr(at + 1));
+    if (!entry) {
+      i = at + 1;
+      continue;
+    }
+    target.append(source.data() + runStart, at - runStart);
+    const std::size_t formEnd = at + 1 + std::char_traits<char>::length(entry->form);
     if (!target.empty() && target.back() == '{' && formEnd < n && source[formEnd] == '}') {
       target.pop_back();
       i = formEnd + 1;
@@ -303,6 +340,19 @@ void FromTeX(std::string_view source, bool translate, std::string& target) {
   target.clear();
   target.reserve(source.size());
   AppendFromTeX(source, translate, target);
+}
+
+void TranslateAccents(std::string_view source, std::string& target) {
+  if (Overlaps(source, target)) {
+    std::string result;
+    result.reserve(source.size());
+    AppendAccents(source, result);
+    target = std::move(result);
+    return;
+  }
+  target.clear();
+  target.reserve(source.size());
+  AppendAccents(source, target);
 }
 
 void ToTeX(std::string_view source, std::string& target) {

@@ -19,6 +19,10 @@ extern const TexForm TexAlternate[kTexTableSize];
 /// replaces TeX accent sequences by their characters. Replaces target.
 void FromTeX(std::string_view source, bool translate, std::string& target);
 
+/// Replaces TeX accent sequences by their characters, as FromTeX does with
+/// translate on, and keeps white space exactly as it is. Replaces target.
+void TranslateAccents(std::string_view source, std::string& target);
+
 /// Writes listed characters as TeX forms in braces and folds the text at the
 /// first space after every 71 source characters. Replaces target.
 void ToTeX(std::string_view source, std::string& target);

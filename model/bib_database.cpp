@@ -78,15 +78,19 @@ void CBibDatabase::StoreRecord() {
     m_keys.Rename(r->m_strKey, m_work.m_strKey);
     r->m_strKey = m_work.m_strKey;
   }
-  // Only the slots up to the last one with text are kept: a missing slot
-  // reads as empty text, and most records leave their last fields empty.
+  // Only the slots up to the last field (one with text, or present and
+  // empty) are kept: a missing slot reads as empty text, and most records
+  // leave their last fields empty.
   int fields = 0;
   int used = 0;
   for (; !FieldName(fields).empty(); ++fields)
-    if (!FieldValue(fields).empty()) used = fields + 1;
+    if (!FieldValue(fields).empty() || m_work.IsPresentEmpty(fields)) used = fields + 1;
   if (used > r->FieldCount()) r->m_aFields.reserve(static_cast<std::size_t>(used));
-  for (int i = 0; i < used; ++i) r->SetField(i, FieldValue(i));
-  for (int i = used; i < fields && i < r->FieldCount(); ++i) r->SetField(i, std::string_view());
+  for (int i = 0; i < used; ++i) r->CopyField(i, m_work, i);
+  for (int i = used; i < fields && i < r->FieldCount(); ++i) {
+    r->SetField(i, std::string_view());
+    r->MarkPresentEmpty(i, false);
+  }
   r->m_nType = m_work.m_nType;
 }
 
@@ -97,7 +101,7 @@ void CBibDatabase::LoadRecord(bool sync) {
   m_work.m_strTypeName = r->m_strTypeName;
   m_work.m_strKey = r->m_strKey;
   const int slots = SlotCount();
-  for (int i = 0; i < slots; ++i) m_work.SetField(i, r->FieldRef(i));
+  for (int i = 0; i < slots; ++i) m_work.CopyField(i, *r, i);
   m_work.m_nType = r->m_nType;
   if (sync) SyncTypes();
 }
@@ -202,11 +206,30 @@ void CBibDatabase::Clear() {
   // UTF-8 until a read says otherwise.
   m_encoding = text::Encoding::Utf8();
   m_nStrayBytes = 0;
+  m_bCrLf = false;
   m_work.Reset();
   if (!m_pTypes) {
     m_astrTypeNames.clear();
     m_astrTypeLabels.clear();
   }
+}
+
+std::string CBibDatabase::WithLineBreaks(std::string_view typed) const {
+  const std::string_view lineBreak = LineBreak();
+  std::string out;
+  out.reserve(typed.size());
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const char c = typed[i];
+    if (c == '\r') {
+      if (i + 1 < typed.size() && typed[i + 1] == '\n') ++i;
+      out.append(lineBreak);
+    } else if (c == '\n') {
+      out.append(lineBreak);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
 }
 
 const KeyIndex& CBibDatabase::Keys() {

@@ -56,10 +56,19 @@ class CBibDatabase : public CRecordList {
   /// Sort(CompareKeys), computing each key's collation key once.
   void SortByKey();
   std::string StatusText() const;
+  /// The line break the writer makes: the file's own, "\r\n" when the
+  /// file's first line feed follows a carriage return, otherwise "\n", as for
+  /// a new document.
+  std::string_view LineBreak() const { return m_bCrLf ? "\r\n" : "\n"; }
+  /// Text typed by the user with each of its line breaks (CR LF, CR or LF)
+  /// made the document's line break, as a multi-line field stores it.
+  std::string WithLineBreaks(std::string_view typed) const;
+
   /// Empties records, macros, preamble and the unread rest, sets the
-  /// encoding back to UTF-8 without stray bytes, and resets the working record. On the
-  /// definitions database it also empties the type caches, so a changed
-  /// definitions file is seen at the next read.
+  /// encoding back to UTF-8 without stray bytes and the line break back to
+  /// LF, and resets the working record. On the definitions database it also
+  /// empties the type caches, so a changed definitions file is seen at the
+  /// next read.
   void Clear();
 
   // Entry types (work on the records database's working record).
@@ -106,6 +115,8 @@ class CBibDatabase : public CRecordList {
   /// Bytes of the file that were not UTF-8 in a file read as UTF-8; each is
   /// kept as it was and written back unchanged.
   std::size_t m_nStrayBytes = 0;
+  /// The file read in breaks its lines with CR LF; the writer does too.
+  bool m_bCrLf = false;
   bool m_bAppend = true;
   bool m_bTranslate = true;
   bool m_bKeepTogether = true;

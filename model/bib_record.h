@@ -7,6 +7,10 @@
 /// One field slot of a record.
 struct CBibField {
   int m_nIndex = 0;         // the slot's position when it was created
+  /// The record has this field with an empty value (the file held it so):
+  /// it is kept and written back, where an empty slot without the mark is
+  /// no field at all. Only ever set while m_strValue is empty.
+  bool m_bPresentEmpty = false;
   std::string m_strValue;  // UTF-8
 };
 
@@ -18,7 +22,10 @@ class CBibRecord {
   explicit CBibRecord(int type = 0) : m_nType(type) {}
 
   /// 0 <= i < count sets slot i; i == count appends a slot; anything else is
-  /// ignored, so the slot array never has gaps.
+  /// ignored, so the slot array never has gaps. Text clears the slot's
+  /// present-empty mark; empty text leaves the mark as it is, so that writing
+  /// a shown record back unchanged keeps its empty fields, while a field whose
+  /// text is taken away (it had no mark) is dropped.
   void SetField(int i, std::string_view value);
   void SetField(int i, std::string&& value);
   void SetField(int i, const char* value) { SetField(i, std::string_view(value)); }
@@ -27,6 +34,17 @@ class CBibRecord {
   /// Slot i without a copy; a shared empty text when there is no such slot.
   const std::string& FieldRef(int i) const;
   int FieldCount() const { return static_cast<int>(m_aFields.size()); }
+
+  /// True when slot i is a field that is present with an empty value.
+  bool IsPresentEmpty(int i) const {
+    return i >= 0 && i < FieldCount() && m_aFields[static_cast<std::size_t>(i)].m_bPresentEmpty;
+  }
+  /// Sets or clears the present-empty mark of slot i; setting it also
+  /// empties the slot. i == count appends an empty slot first; any other
+  /// position is ignored.
+  void MarkPresentEmpty(int i, bool present);
+  /// Slot i becomes slot j of from, value and mark.
+  void CopyField(int i, const CBibRecord& from, int j);
 
   /// Type 0, no slots, no type name or extra text, both marks set. The key
   /// stays.

@@ -19,30 +19,40 @@ int CBibDatabase::ChangeType(int newType) {
   const int slots = SlotCount();
   std::vector<std::string> names;
   std::vector<std::string> values;
+  std::vector<bool> presentEmpty;
   names.reserve(static_cast<std::size_t>(slots));
   values.reserve(static_cast<std::size_t>(slots));
+  presentEmpty.reserve(static_cast<std::size_t>(slots));
   for (int i = 0; i < slots; ++i) {
     names.push_back(FieldName(i));
     values.push_back(FieldValue(i));
+    presentEmpty.push_back(m_work.IsPresentEmpty(i));
   }
-  for (int i = 0; i < slots; ++i) m_work.SetField(i, std::string());
+  for (int i = 0; i < slots; ++i) {
+    m_work.SetField(i, std::string());
+    m_work.MarkPresentEmpty(i, false);
+  }
 
   m_work.m_nType = newType;
   SyncTypes();
 
   // Each value goes to the field of the same name in the new type; a name the
-  // type lacks is appended to it, so no value is lost. A value in a slot
+  // type lacks is appended to it, so no value is lost. A field that is
+  // present with an empty value goes along like any other. A value in a slot
   // that has no name is not a field of the record (it is neither shown nor
   // written) and is not carried over: it would append an empty name to the
   // new type.
   for (std::size_t j = 0; static_cast<int>(j) < SlotCount() && j < names.size(); ++j) {
-    if (values[j].empty() || names[j].empty()) continue;
+    if ((values[j].empty() && !presentEmpty[j]) || names[j].empty()) continue;
     int k = 0;
     const int count = SlotCount();
     while (k < count && !FieldName(k).empty() && FieldName(k) != names[j]) ++k;
     if (FieldName(k).empty()) SetFieldName(k, names[j]);
     EnsureSlot(m_work, k);
-    m_work.SetField(k, std::move(values[j]));
+    if (presentEmpty[j])
+      m_work.MarkPresentEmpty(k, true);
+    else
+      m_work.SetField(k, std::move(values[j]));
   }
 
   m_work.m_nType = newType;
@@ -54,8 +64,10 @@ namespace {
 
 void SwapSlots(CBibRecord& record, int i, int j) {
   EnsureSlot(record, std::max(i, j));
-  std::swap(record.m_aFields[static_cast<std::size_t>(i)].m_strValue,
-            record.m_aFields[static_cast<std::size_t>(j)].m_strValue);
+  CBibField& a = record.m_aFields[static_cast<std::size_t>(i)];
+  CBibField& b = record.m_aFields[static_cast<std::size_t>(j)];
+  std::swap(a.m_strValue, b.m_strValue);
+  std::swap(a.m_bPresentEmpty, b.m_bPresentEmpty);
 }
 
 }  // namespace

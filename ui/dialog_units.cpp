@@ -1,6 +1,5 @@
 #include "ui/dialog_units.h"
 
-#include <QFontMetrics>
 #include <QString>
 
 int DialogUnitsToPixelsX(const QFontMetrics& metrics, int units) {
@@ -10,4 +9,10 @@ int DialogUnitsToPixelsX(const QFontMetrics& metrics, int units) {
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const int average = (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
   return (units * average + 2) / 4;
+}
+
+int DialogUnits::Y(int units) const { return (units * m_metrics.height() + 4) / 8; }
+
+QRect DialogUnits::Rect(int x, int y, int width, int height) const {
+  return QRect(X(x), Y(y), X(width), Y(height));
 }

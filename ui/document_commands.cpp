@@ -27,7 +27,8 @@ void DocumentCommands::OnEditPreamble() {
   CPreambleDlg dialog(&m_parent);
   dialog.m_strPreamble = db.m_strPreamble;
   if (!m_runDialog(dialog) || dialog.m_strPreamble == db.m_strPreamble) return;
-  db.m_strPreamble = dialog.m_strPreamble;
+  // Lines typed in the dialog break as the rest of the file does.
+  db.m_strPreamble = db.WithLineBreaks(dialog.m_strPreamble);
   m_document.SetModifiedFlag();
 }
 

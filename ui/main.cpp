@@ -8,6 +8,7 @@
 #include "app/litmark_app.h"
 #include "ui/desktop_services.h"
 #include "ui/init_instance.h"
+#include "ui/litmark_view.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
 
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
   QtFileChooser chooser;
   QtWaitCursor waitCursor;
   CLitmarkApp app(messages, chooser, waitCursor);
-  std::unique_ptr<CMainFrame> frame = InitInstance(app, messages, chooser, args);
+  std::unique_ptr<CMainFrame> frame =
+      InitInstance(app, messages, chooser, args, CLitmarkView::Factory());
   if (!frame) return 1;
   messages.SetParent(frame.get());
   messages.SetStatusSink(

@@ -74,7 +74,8 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord || (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
+         id == cmd::ViewRecord || id == cmd::EditLabels ||
+         (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
 /// A status bar pane: at least as wide as the text it was sized from, and
@@ -423,6 +424,8 @@ void CMainFrame::SwitchToView(int viewId) {
   if (viewId == kFormViewId && !m_pFormView) {
     if (!m_formFactory) return;  // this build has no record form
     m_pFormView = m_formFactory(Document(), m_pClientArea);
+    // The field edits pass their right-clicks on to the form.
+    m_pContextMenu->AttachTo(*m_pFormView->Widget());
     m_pClientArea->addWidget(m_pFormView->Widget());
     m_pFormView->OnInitialUpdate();
   } else if (viewId != kFormViewId && !m_pListView) {

@@ -92,7 +92,7 @@ TEST_F(CliFiles, NormalizeWritesToStandardOutputOrSafelyToAFile) {
   const std::string in = Write("in.bib", kRecords);
   const CliRun toStdout = RunCli({"normalize", in});
   ASSERT_EQ(toStdout.status, 0) << toStdout.err;
-  EXPECT_EQ(toStdout.out.rfind("@article{b,\r\n\tauthor={Bea Smith},\r\n", 0), 0u) << toStdout.out;
+  EXPECT_EQ(toStdout.out.rfind("@article{b,\n\tauthor={Bea Smith},\n", 0), 0u) << toStdout.out;
   EXPECT_EQ(toStdout.err, "");
 
   const std::string out = m_folder / "out.bib";
@@ -161,7 +161,7 @@ TEST_F(CliFiles, NormalizeReadsTheDefinitionsGiven) {
   const std::string in = Write("in.bib", "@book{k, author={A}, title={T}}\n");
   const CliRun run = RunCli({"normalize", "--definitions", definitions, in});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "@book{k,\r\n\ttitle={T},\r\n\tauthor={A}\r\n}\r\n\r\n");
+  EXPECT_EQ(run.out, "@book{k,\n\ttitle={T},\n\tauthor={A}\n}\n\n");
 
   const std::string missing = m_folder / "none.bib";
   const CliRun failed = RunCli({"normalize", "--definitions", missing, in});
@@ -207,11 +207,12 @@ TEST_F(CliFiles, QuestionsAreAnsweredAsToldAndRecordedAsJsonLines) {
 
   const CliRun yes = RunCli({"normalize", in, "--messages", messages});
   ASSERT_EQ(yes.status, 0);
-  EXPECT_NE(yes.out.find("\tauthor={B}\r\n"), std::string::npos);
+  EXPECT_NE(yes.out.find("\tauthor={A}\n}\n\nauthor={B}\n"), std::string::npos) << yes.out;
   EXPECT_NE(yes.out.find("@article{z,"), std::string::npos);
   const std::string line = ReadBytes(messages);
   EXPECT_EQ(line.rfind("{\"kind\":\"question\",\"text\":\"", 0), 0u) << line;
-  EXPECT_NE(line.find("\\nField appears twice: author\\nOnly the last value is kept."),
+  EXPECT_NE(line.find("\\nField appears twice: author\\nThe first value is kept; the other is "
+                      "kept as text after the record."),
             std::string::npos)
       << line;
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one message, one line";

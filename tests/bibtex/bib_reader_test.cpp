@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "article|k|title=C:\\|year=#1999"},
         RecordCase{"AccentsTranslated", "@article{k, author = {Jos{\\'e}}}",
                    "article|k|author=Jos\xC3\xA9"},
-        RecordCase{"EmptyValueOfKnownField", "@article{k, title = {}, year = \"\"}", "article|k"}),
+        RecordCase{"EmptyValuesAreKeptAsFields",
+                   "@article{k, title = {}, year = \"\", note = {  }}", "article|k|title=|year=|note="}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -76,22 +77,31 @@ TEST_F(ReaderTest, FieldTheTypeLacksIsAddedToTheTypeAndShownForTheNextRecord) {
   EXPECT_EQ(m_records.FieldName(13), "isbn");
 }
 
-TEST_F(ReaderTest, EmptyValueOfFieldTheTypeLacksIsDroppedWithoutAddingTheName) {
-  // Otherwise the name would stand in the type before fields that the next
-  // read of the saved file puts first, and every save would reorder fields.
+TEST_F(ReaderTest, EmptyValueOfFieldTheTypeLacksIsKeptAndAddsTheName) {
+  // An empty field can matter to BibTeX (key = "" stops the key of a
+  // cross-referenced entry being used); it is a field like any other.
   Read("@article{a, remark = \"\", title = {x}, isbn = {}}");
-  EXPECT_EQ(Describe(1), "article|a|title=x");
-  EXPECT_EQ(TypeFields("article").find("remark"), std::string::npos);
-  EXPECT_EQ(TypeFields("article").find("isbn"), std::string::npos);
+  EXPECT_EQ(Describe(1), "article|a|title=x|remark=|isbn=");
+  EXPECT_EQ(TypeFields("article"),
+            "author,title,journal,year,month,volume,number,pages,note,abstract,key,crossref,annote,"
+            "remark,isbn");
   EXPECT_TRUE(m_recorder.m_entries.empty());
 }
 
-TEST_F(ReaderTest, FieldNamedTwiceKeepsTheLaterValueAndAsks) {
-  Read("@article{k, title = {first}, TITLE = {second}}");
-  EXPECT_EQ(Describe(1), "article|k|title=second");
-  ASSERT_EQ(Questions().size(), 1u);
-  EXPECT_EQ(Questions()[0].text,
-            Question(1, "k", "\nField appears twice: title\nOnly the last value is kept."));
+TEST_F(ReaderTest, FieldNamedTwiceKeepsTheFirstValueAndTheOtherAsTextAfterTheRecord) {
+  // BibTeX uses the first value and ignores the later ones.
+  Read("@book{k, Title = {T}, Author = {Last, First}, note = \"\",\n"
+       "  AUTHOR = {Last2, First} , year = 1999, author = x # \"y\", note = {n}}\n% after");
+  EXPECT_EQ(Describe(1), "book|k|author=Last, First|title=T|year=#1999|note=");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra,
+            "AUTHOR = {Last2, First}\nauthor = x # \"y\"\nnote = {n}\n% after");
+  const std::string twice = "\nThe first value is kept; the other is kept as text after the record.";
+  const std::vector<RecordingMessages::Entry> expected = {
+      {Kind::Question, Question(1, "k", "\nField appears twice: author" + twice)},
+      {Kind::Question, Question(1, "k", "\nField appears twice: author" + twice)},
+      {Kind::Question, Question(1, "k", "\nField appears twice: note" + twice)},
+  };
+  EXPECT_EQ(m_recorder.m_entries, expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -110,7 +120,7 @@ TEST_F(ReaderTest, CharactersAfterValueThenInvalidNameAskTwiceAndKeepTheRest) {
   EXPECT_EQ(Describe(1), "article|k|title=abc");
   // The unread rest of the entry goes back after the record, in front of the
   // text that followed the entry.
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "xyz, year = 1999\r\n% after");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "xyz, year = 1999\n% after");
 }
 
 TEST_F(ReaderTest, InvalidFieldNameKeepsTheRestAndReadsTheNextEntry) {
@@ -173,14 +183,16 @@ TEST_F(ReaderTest, WithoutMessagesEveryQuestionIsAnsweredYes) {
 // Entries that are not records, and the text around entries.
 
 TEST_F(ReaderTest, TextAroundEntriesGoesToPreambleAndTrailingTexts) {
-  Read("% head\n\n@article{a, title = {x}}\nbetween a and b\n@string{s = {v}}\n"
-       "after string\n@comment{anything}\n@PREAMBLE{ \"\\def\\x{}\" }\n"
+  Read("% head\n\n@Comment{first}\nbefore a\n@article{a, title = {x}}\nbetween a and b\n"
+       "@string{s = {v}}\nafter string\n@comment{anything}\n@PREAMBLE( \"\\def\\x{}\" )\n"
        "@article{b, title = {y}}\n  tail  \n");
-  EXPECT_EQ(m_records.m_strPreamble,
-            "% head\r\n@comment{anything}\r\n\r\n@preamble{ \"\\def\\x{}\" }\r\n\r\n");
+  // Entries of undefined types before the first record go to the preamble,
+  // as they are written.
+  EXPECT_EQ(m_records.m_strPreamble, "% head\n@Comment{first}\n\nbefore a\n");
   ASSERT_EQ(m_records.GetCount(), 2);
-  // Both texts that followed record a stay with it, in order.
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "between a and b\r\nafter string");
+  // The texts and entries that followed record a stay with it, in order.
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra,
+            "between a and b\nafter string\n@comment{anything}\n@PREAMBLE( \"\\def\\x{}\" )");
   EXPECT_EQ(m_records.RecordAt(1)->m_strExtra, "tail");
   EXPECT_EQ(m_records.m_work.m_strExtra, "tail");
   EXPECT_EQ(m_records.m_astrMacroNames, std::vector<std::string>{"s"});
@@ -188,7 +200,7 @@ TEST_F(ReaderTest, TextAroundEntriesGoesToPreambleAndTrailingTexts) {
 
 TEST_F(ReaderTest, AtSignThatBeginsNoEntryIsOrdinaryText) {
   Read("% mail me@example.com, or @ home\n@article{k, title = {x}}\nwrite to a@b.org\n");
-  EXPECT_EQ(m_records.m_strPreamble, "% mail me@example.com, or @ home\r\n");
+  EXPECT_EQ(m_records.m_strPreamble, "% mail me@example.com, or @ home\n");
   EXPECT_EQ(Describe(1), "article|k|title=x");
   EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "write to a@b.org");
 }
@@ -197,7 +209,7 @@ TEST_F(ReaderTest, FileWithoutEntriesGivesOneEmptyRecord) {
   Read("just text\n with no entry\n");
   ASSERT_EQ(m_records.GetCount(), 1);
   EXPECT_EQ(Describe(1), "article|");
-  EXPECT_EQ(m_records.m_strPreamble, "just text\n with no entry\r\n");
+  EXPECT_EQ(m_records.m_strPreamble, "just text\n with no entry\n");
 
   CBibDatabase empty;
   empty.m_pTypes = &m_definitions;
@@ -429,7 +441,7 @@ TEST_F(ReaderTest, PasteReadsEveryEntryOfTheText) {
   EXPECT_EQ(Describe(3), "book|q|title=y");
   EXPECT_EQ(Describe(4), "article|r|title=z");
   EXPECT_EQ(Describe(5), "article|s");
-  EXPECT_EQ(m_records.m_strPreamble, "@comment{c}\r\n\r\n");
+  EXPECT_EQ(m_records.m_strPreamble, "@comment{c}\n\n");
   EXPECT_EQ(m_records.m_astrMacroNames, std::vector<std::string>{"m"});
   EXPECT_TRUE(m_recorder.m_entries.empty());
 }

@@ -35,6 +35,14 @@ class WriterTest : public ::testing::Test {
 TEST_F(WriterTest, WritesTheExampleRecordByteForByte) {
   AddRecordWith(records, kArticle, "smith99", {{"year", "#1999"}, {"author", "A. Smith"}});
   EXPECT_EQ(RecordText(records),
+            "@article{smith99,\n"
+            "\tauthor={A. Smith},\n"
+            "\tyear= 1999\n"
+            "}\n"
+            "\n");
+  // In a file whose lines end in CR LF, every line the writer makes does.
+  records.m_bCrLf = true;
+  EXPECT_EQ(RecordText(records),
             "@article{smith99,\r\n"
             "\tauthor={A. Smith},\r\n"
             "\tyear= 1999\r\n"
@@ -55,11 +63,21 @@ TEST_F(WriterTest, EnclosesEachKindOfValueSoThatItReadsBack) {
       {"leading space stays inside the braces", " x", "title={ x}"},
       {"accents become TeX forms", "Über Ça", "title={{\\\"U}ber {\\c{C}}a}"},
       {"accents in a raw value", "#Ä", "title= {\\\"A}"},
+      // BibTeX stops at a raw value it cannot read and loses the fields
+      // after it: such a value goes in braces.
+      {"raw value that is no BibTeX value", "#12--15", "title={12--15}"},
+      {"raw pieces without a number sign", "#a b", "title={a b}"},
+      {"raw value ending in a number sign", "#a #", "title={a #}"},
+      {"raw macro name written with a TeX form", "#caf\xC3\xA9", "title={caf{\\'e}}"},
+      {"raw value whose braces do not balance stays bare", "#a # {b", "title= a # {b"},
+      {"raw value of every kind of piece", "#\"q\" # {b} # 12 # m-2", "title= \"q\" # {b} # 12 # m-2"},
+      {"quoted parts without a number sign", "\"a\" \"b\"", "title={\"a\" \"b\"}"},
+      {"quoted part then other text", "\"a\". b", "title={\"a\". b}"},
   };
   for (const auto& c : cases) {
     records.Clear();
     AddRecordWith(records, kArticle, "k", {{"title", c.stored}});
-    EXPECT_EQ(RecordText(records), std::string("@article{k,\r\n\t") + c.written + "\r\n}\r\n\r\n")
+    EXPECT_EQ(RecordText(records), std::string("@article{k,\n\t") + c.written + "\n}\n\n")
         << c.name;
   }
 }
@@ -69,6 +87,7 @@ TEST_F(WriterTest, FoldsLongValuesWithABareLineFeedAndTwoTabs) {
   for (int i = 0; i < 20; ++i) words += "word ";
   words.pop_back();  // 99 characters, spaces at 4, 9, ...
   AddRecordWith(records, kArticle, "k", {{"title", words}});
+  records.m_bCrLf = true;
   const std::string expected = "@article{k,\r\n\ttitle={" + words.substr(0, 74) + "\n\t\t" +
                                words.substr(75) + "}\r\n}\r\n\r\n";
   EXPECT_EQ(RecordText(records), expected);
@@ -79,7 +98,7 @@ TEST_F(WriterTest, RawValueFoldCountsTheBlankThatReplacesItsMarker) {
   const std::string value = "#" + std::string(70, 'a') + " # b";
   AddRecordWith(records, kArticle, "k", {{"title", value}});
   EXPECT_EQ(RecordText(records),
-            "@article{k,\r\n\ttitle= " + std::string(70, 'a') + "\n\t\t# b\r\n}\r\n\r\n");
+            "@article{k,\n\ttitle= " + std::string(70, 'a') + "\n\t\t# b\n}\n\n");
 }
 
 TEST_F(WriterTest, EmptyFieldsAreLeftOutAndOrderIsTheTypes) {
@@ -90,15 +109,26 @@ TEST_F(WriterTest, EmptyFieldsAreLeftOutAndOrderIsTheTypes) {
   const std::string text = RecordText(records);
   std::string expected = "@wide{k";
   for (int i = 0; i < 15; ++i)
-    if (i != 2 && i != 7 && i != 14) expected += ",\r\n\tf" + std::to_string(i) + "={v}";
-  expected += "\r\n}\r\n\r\n";
+    if (i != 2 && i != 7 && i != 14) expected += ",\n\tf" + std::to_string(i) + "={v}";
+  expected += "\n}\n\n";
   EXPECT_EQ(text, expected);
+}
+
+TEST_F(WriterTest, FieldsPresentWithAnEmptyValueAreWrittenEmptyInTypeOrder) {
+  AddRecordWith(records, kArticle, "k", {{"title", "T"}});
+  records.m_work.MarkPresentEmpty(10, true);  // key
+  records.m_work.MarkPresentEmpty(2, true);   // journal
+  records.StoreRecord();
+  EXPECT_EQ(RecordText(records), "@article{k,\n\ttitle={T},\n\tjournal={},\n\tkey={}\n}\n\n");
+  AddRecordWith(records, kArticle, "", {});
+  records.m_work.MarkPresentEmpty(10, true);
+  EXPECT_FALSE(IsEmptyRecord(records));
 }
 
 TEST_F(WriterTest, RecordWithKeyOnlyIsThreeLinesAndWithNeitherIsNothing) {
   AddRecordWith(records, kBook, "lonely", {});
   EXPECT_FALSE(IsEmptyRecord(records));
-  EXPECT_EQ(RecordText(records), "@book{lonely\r\n}\r\n\r\n");
+  EXPECT_EQ(RecordText(records), "@book{lonely\n}\n\n");
 
   AddRecordWith(records, kBook, "", {});
   EXPECT_TRUE(IsEmptyRecord(records));
@@ -114,30 +144,33 @@ TEST_F(WriterTest, IsEmptyRecordLooksAtEverySlotNotOnlyTheTypesFields) {
   AddRecordWith(records, kArticle, "", {});
   records.m_work.SetField(14, "left over");
   EXPECT_FALSE(IsEmptyRecord(records));
-  EXPECT_EQ(RecordText(records), "@article{\r\n}\r\n\r\n");
+  EXPECT_EQ(RecordText(records), "@article{\n}\n\n");
 }
 
 TEST_F(WriterTest, TextAfterARecordFollowsIt) {
   AddRecordWith(records, kArticle, "k", {});
   records.m_work.m_strExtra = "% a comment";
   records.StoreRecord();
-  EXPECT_EQ(RecordText(records), "@article{k\r\n}\r\n\r\n% a comment\r\n\r\n");
+  EXPECT_EQ(RecordText(records), "@article{k\n}\n\n% a comment\n\n");
 }
 
 TEST_F(WriterTest, WritesPreambleMacrosRecordsAndUnreadRestInOrder) {
-  records.m_strPreamble = "% head\r\n\r\n@preamble{\"x\"}";
+  records.m_strPreamble = "% head\n\n@preamble{\"x\"}";
   records.m_astrMacroNames = {"jan", "j"};
   records.m_astrMacroValues = {"January", "Journal"};
   AddRecordWith(records, kArticle, "a", {{"year", "#1999"}});
   AddRecordWith(records, kBook, "b", {{"title", "T"}});
   records.m_strUnreadText = "@article{broken, title={";
+  // The macros come after the free text the preamble begins with and before
+  // its first entry, which may use them.
   EXPECT_EQ(WriteFileToString(records),
-            "% head\r\n\r\n@preamble{\"x\"}\r\n"
-            "@STRING{ jan = \"January\"}\r\n"
-            "@STRING{ j = \"Journal\"}\r\n"
-            "@article{a,\r\n\tyear= 1999\r\n}\r\n\r\n"
-            "@book{b,\r\n\ttitle={T}\r\n}\r\n\r\n"
-            "@article{broken, title={\r\n");
+            "% head\n\n"
+            "@STRING{ jan = \"January\"}\n"
+            "@STRING{ j = \"Journal\"}\n"
+            "@preamble{\"x\"}\n"
+            "@article{a,\n\tyear= 1999\n}\n\n"
+            "@book{b,\n\ttitle={T}\n}\n\n"
+            "@article{broken, title={\n");
 }
 
 TEST_F(WriterTest, MacroValuesAreEnclosedSoThatTheyReadBack) {
@@ -145,13 +178,18 @@ TEST_F(WriterTest, MacroValuesAreEnclosedSoThatTheyReadBack) {
     const char* stored;
     const char* written;
   } cases[] = {
-      {"Journal of the ACM", "@STRING{ m = \"Journal of the ACM\"}\r\n"},
-      {"#jan", "@STRING{ m =  jan}\r\n"},
-      {"#{a} # {b}", "@STRING{ m =  {a} # {b}}\r\n"},
-      {"\"a\" # b", "@STRING{ m = \"a\" # b}\r\n"},
-      {"say \"hi\"", "@STRING{ m = {say \"hi\"}}\r\n"},
-      {"", "@STRING{ m = \"\"}\r\n"},
-      {"Ça", "@STRING{ m = \"Ça\"}\r\n"},  // as stored, no TeX forms
+      {"Journal of the ACM", "@STRING{ m = \"Journal of the ACM\"}\n"},
+      {"#jan", "@STRING{ m =  jan}\n"},
+      {"#{a} # {b}", "@STRING{ m =  {a} # {b}}\n"},
+      {"\"a\" # b", "@STRING{ m = \"a\" # b}\n"},
+      {"say \"hi\"", "@STRING{ m = {say \"hi\"}}\n"},
+      {"", "@STRING{ m = \"\"}\n"},
+      {"Ça", "@STRING{ m = \"Ça\"}\n"},  // as stored, no TeX forms
+      {"  spaced  ", "@STRING{ m = \"  spaced  \"}\n"},
+      {"#12--15", "@STRING{ m = \"12--15\"}\n"},
+      {"#a \"b\"", "@STRING{ m = {a \"b\"}}\n"},
+      {"#a # {b", "@STRING{ m =  a # {b}\n"},
+      {"\"a\" \"b\"", "@STRING{ m = {\"a\" \"b\"}}\n"},
   };
   for (const auto& c : cases) {
     records.Clear();
@@ -166,7 +204,7 @@ TEST_F(WriterTest, EmptyRecordsAreDroppedButTheTextAfterThemIsKept) {
   records.m_work.m_strExtra = "% kept";
   records.StoreRecord();
   AddRecordWith(records, kArticle, "", {});
-  EXPECT_EQ(WriteFileToString(records), "% kept\r\n\r\n");
+  EXPECT_EQ(WriteFileToString(records), "% kept\n\n");
 }
 
 TEST_F(WriterTest, DatabaseWithOneEmptyRecordGivesAnEmptyFile) {
@@ -174,7 +212,7 @@ TEST_F(WriterTest, DatabaseWithOneEmptyRecordGivesAnEmptyFile) {
   EXPECT_EQ(WriteFileToString(records), "");
   records.m_astrMacroNames = {"m"};
   records.m_astrMacroValues = {"v"};
-  EXPECT_EQ(WriteFileToString(records), "@STRING{ m = \"v\"}\r\n");
+  EXPECT_EQ(WriteFileToString(records), "@STRING{ m = \"v\"}\n");
 }
 
 TEST_F(WriterTest, RecordTextIsTheRecordsPartOfTheSavedFile) {
@@ -225,10 +263,10 @@ TEST_F(WriterTest, WritesInTheEncodingTheFileWasReadIn) {
   records.m_strPreamble = "% ¿€";
   AddRecordWith(records, kArticle, "k", {{"title", "Qué"}});
   EXPECT_EQ(WriteFileToString(records),
-            "% \xBF\x80\r\n@article{k,\r\n\ttitle={Qu{\\'e}}\r\n}\r\n\r\n");
+            "% \xBF\x80\n@article{k,\n\ttitle={Qu{\\'e}}\n}\n\n");
 
   records.m_encoding = text::Encoding::Utf8();
-  EXPECT_EQ(WriteFileToString(records), "% ¿€\r\n@article{k,\r\n\ttitle={Qu{\\'e}}\r\n}\r\n\r\n");
+  EXPECT_EQ(WriteFileToString(records), "% ¿€\n@article{k,\n\ttitle={Qu{\\'e}}\n}\n\n");
 }
 
 TEST_F(WriterTest, WindowsFileWithACharacterItCannotHoldIsWrittenWhollyInUtf8) {
@@ -240,14 +278,14 @@ TEST_F(WriterTest, WindowsFileWithACharacterItCannotHoldIsWrittenWhollyInUtf8) {
   AddRecordWith(records, kArticle, "m", {{"title", "Łódź"}});
   const std::string bytes = WriteFileToString(records);
   EXPECT_TRUE(text::IsValidUtf8(bytes));
-  EXPECT_EQ(bytes.substr(0, 6), "% ¿\r\n");
+  EXPECT_EQ(bytes.substr(0, 5), "% ¿\n");
   EXPECT_NE(bytes.find("title={Ł{\\'o}dź}"), std::string::npos);
 }
 
 TEST_F(WriterTest, AnyCodePageWithACharacterItCannotHoldIsWrittenWhollyInUtf8) {
   records.m_encoding = *text::Encoding::Named("windows-1251");
   AddRecordWith(records, kArticle, "k", {{"title", "Война"}});
-  EXPECT_EQ(WriteFileToString(records), "@article{k,\r\n\ttitle={\xC2\xEE\xE9\xED\xE0}\r\n}\r\n\r\n");
+  EXPECT_EQ(WriteFileToString(records), "@article{k,\n\ttitle={\xC2\xEE\xE9\xED\xE0}\n}\n\n");
   AddRecordWith(records, kArticle, "m", {{"title", "Łódź"}});
   const std::string bytes = WriteFileToString(records);
   EXPECT_TRUE(text::IsValidUtf8(bytes));

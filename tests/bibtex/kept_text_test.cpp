@@ -40,37 +40,37 @@ INSTANTIATE_TEST_SUITE_P(
     SkippedText, KeptTextTest,
     ::testing::Values(
         KeptTextCase{"TextAfterTheKey", "@article{key extra, title = {abc}}",
-                     "@article{key,\r\n\ttitle={abc}\r\n}\r\n\r\nextra\r\n\r\n",
+                     "@article{key,\n\ttitle={abc}\n}\n\nextra\n\n",
                      "Possible error in record 1, key\nText after Name key: extra"},
         KeptTextCase{"TextAfterAFieldName", "@article{a, ti tle = {abc}, year = 2000}",
-                     "@article{a,\r\n\tyear= 2000,\r\n\tti={abc}\r\n}\r\n\r\ntle\r\n\r\n",
+                     "@article{a,\n\tyear= 2000,\n\tti={abc}\n}\n\ntle\n\n",
                      "Possible error in record 1, a\nText after Name ti: tle"},
         KeptTextCase{"CharactersAfterAValue", "@article{a, title = {abc} xyz, year = 1999}",
-                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\nxyz, year = 1999\r\n\r\n",
+                     "@article{a,\n\ttitle={abc}\n}\n\nxyz, year = 1999\n\n",
                      "Possible error in record 1, a\nCharacters remained after"},
         KeptTextCase{"NameFollowedByTextAndAnEmptyValue",
                      "@article{a, title \"On Notions\", organization = \"\", year = 1983}",
-                     "@article{a,\r\n\tyear= 1983\r\n}\r\n\r\ntitle \"On Notions\", organization\r\n\r\n",
+                     "@article{a,\n\ttitle={},\n\tyear= 1983\n}\n\n\"On Notions\", organization\n\n",
                      "Possible error in record 1, a\nText after Name title: \"On Notions\", organization"},
         KeptTextCase{"NameWithoutAnEqualsSign", "@article{a, title = {abc}, lost words}",
-                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\nlost words\r\n\r\n",
+                     "@article{a,\n\ttitle={abc}\n}\n\nlost words\n\n",
                      "Possible error in record 1, a\nText after Name lost: words"},
         KeptTextCase{"InvalidFieldName", "@article{a, ti(tle = {abc}, year = 2000}",
-                     "@article{a\r\n}\r\n\r\nti(tle = {abc}, year = 2000\r\n\r\n",
+                     "@article{a\n}\n\nti(tle = {abc}, year = 2000\n\n",
                      "Possible error in record 1, a\n\nField contains invalid name: ti(tle"},
         KeptTextCase{"UnmatchedBraces", "@article(a, title = {ab{c)\n@article{b, title = {d}}",
-                     "@article{a,\r\n\ttitle={ab{c}}\r\n}\r\n\r\n"
-                     "@article{b,\r\n\ttitle={d}\r\n}\r\n\r\n",
+                     "@article{a,\n\ttitle={ab{c}}\n}\n\n"
+                     "@article{b,\n\ttitle={d}\n}\n\n",
                      "Possible error in record 1, a\nUnmatched braces in record."},
         KeptTextCase{"BracesOfAValueTakeTheRestOfTheEntry",
                      "@article(a, title = {ab{c}, year = 1999)",
-                     "@article{a,\r\n\ttitle={ab{c}, year = 1999}\r\n}\r\n\r\n", ""},
+                     "@article{a,\n\ttitle={ab{c}, year = 1999}\n}\n\n", ""},
         KeptTextCase{"LoneBraceInAQuotedValue", "@article(a, title = \"ab}c\")\n@misc{b, note = {n}}",
-                     "@article{a,\r\n\ttitle={{ab}c}\r\n}\r\n\r\n"
-                     "@misc{b,\r\n\tnote={n}\r\n}\r\n\r\n",
+                     "@article{a,\n\ttitle={{ab}c}\n}\n\n"
+                     "@misc{b,\n\tnote={n}\n}\n\n",
                      ""},
         KeptTextCase{"UnmatchedQuotes", "@article{a, title = \"abc}",
-                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\n",
+                     "@article{a,\n\ttitle={abc}\n}\n\n",
                      "Possible error in record 1, a\nUnmatched quotes in record."}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -80,31 +80,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeptTextCase{"KeyBeginsWithTheClosingBrace",
                      "@BOOK(}gM68, author = \"A\", year = 1968 )\n@article{b, title = {def}}",
-                     "@BOOK(}gM68, author = \"A\", year = 1968 )\r\n\r\n"
-                     "@article{b,\r\n\ttitle={def}\r\n}\r\n\r\n",
+                     "@BOOK(}gM68, author = \"A\", year = 1968 )\n\n"
+                     "@article{b,\n\ttitle={def}\n}\n\n",
                      ""},
         KeptTextCase{"EmptyEntryBetweenRecords",
                      "@article{a, title = {abc}}\n@misc{}\n@article{b, title = {def}}",
-                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\n@misc{}\r\n\r\n"
-                     "@article{b,\r\n\ttitle={def}\r\n}\r\n\r\n",
+                     "@article{a,\n\ttitle={abc}\n}\n\n@misc{}\n\n"
+                     "@article{b,\n\ttitle={def}\n}\n\n",
                      ""},
         KeptTextCase{"MacroNameFollowedByText",
                      "@String{LINKOPENURL n= \"http://x.org\"}\n@article{a, title = {abc}}",
-                     "@String{LINKOPENURL n= \"http://x.org\"}\r\n\r\n"
-                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\n",
+                     "@String{LINKOPENURL n= \"http://x.org\"}\n\n\n"
+                     "@article{a,\n\ttitle={abc}\n}\n\n",
                      "The macro LINKOPENURL is followed by \"n\" before its \"=\"; its @STRING "
                      "entry is kept as text."},
         KeptTextCase{"MacroNameRunningIntoItsValue",
                      "@article{a, title = {abc}}\n"
                      "@string{pjaa\"pjaa/0386-2194/\" #\"Proceedings of the Japan Academy\"}",
-                     "@article{a,\r\n\ttitle={abc}\r\n}\r\n\r\n"
-                     "@string{pjaa\"pjaa/0386-2194/\" #\"Proceedings of the Japan Academy\"}\r\n\r\n",
+                     "@article{a,\n\ttitle={abc}\n}\n\n"
+                     "@string{pjaa\"pjaa/0386-2194/\" #\"Proceedings of the Japan Academy\"}\n\n",
                      "The macro pjaa\"pjaa/0386-2194/\" is followed by"},
         KeptTextCase{"MacroEntryKeepsItsEarlierMacrosAsText",
                      "@string{a = \"x\", b c = \"y\"}\n@string{d = \"z\"}",
-                     "@string{a = \"x\", b c = \"y\"}\r\n\r\n@STRING{ d = \"z\"}\r\n",
+                     "@STRING{ d = \"z\"}\n@string{a = \"x\", b c = \"y\"}\n\n\n",
                      "The macro b is followed by \"c\""},
-        KeptTextCase{"UndefinedParenthesisEntryHoldingABrace", "@x({)", "@x({)\r\n\r\n\r\n", ""}),
+        KeptTextCase{"UndefinedParenthesisEntryHoldingABrace", "@x({)", "@x({)\n\n\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(ReadDefinitionsTest, TextBetweenEntriesLeavesKindLettersAlone) {
   EXPECT_EQ(defs.RecordAt(0)->m_strExtra, "R");
   EXPECT_EQ(defs.RecordAt(1)->m_strExtra, "O");
   EXPECT_EQ(defs.m_work.m_strExtra, "O");
-  EXPECT_EQ(defs.m_strPreamble, "% definitions\r\n");
+  EXPECT_EQ(defs.m_strPreamble, "% definitions\n");
 }
 
 TEST(ReadDefinitionsTest, StringEntriesDefineMacrosAndNoType) {

@@ -22,8 +22,9 @@ class ReaderTest : public ::testing::Test {
 
   void Read(std::string_view bytes) { ReadFile(m_records, bytes); }
 
-  /// Record number n (from 1) as "type|key|name=value|..." with its non-empty
-  /// fields in slot order; "(none)" when there is no such record.
+  /// Record number n (from 1) as "type|key|name=value|..." with its fields
+  /// (non-empty, or present and empty) in slot order; "(none)" when there
+  /// is no such record.
   std::string Describe(int n) const {
     const CBibRecord* record = m_records.RecordAt(n - 1);
     if (!record) return "(none)";
@@ -32,7 +33,7 @@ class ReaderTest : public ::testing::Test {
     s += '|';
     s += record->m_strKey;
     for (int i = 0; i < record->FieldCount(); ++i) {
-      if (record->FieldRef(i).empty()) continue;
+      if (record->FieldRef(i).empty() && !record->IsPresentEmpty(i)) continue;
       s += '|';
       s += type ? type->FieldRef(i) : "?";
       s += '=';

@@ -34,58 +34,59 @@ INSTANTIATE_TEST_SUITE_P(
         // A file that is not UTF-8 is written back in its own code page.
         RoundTripCase{"WindowsFileStaysWindows",
                       "@article{k, title = {\xBF Qu\xE9? 10 \x80}}",
-                      "@article{k,\r\n\ttitle={\xBF Qu{\\'e}? 10 \x80}\r\n}\r\n\r\n"},
+                      "@article{k,\n\ttitle={\xBF Qu{\\'e}? 10 \x80}\n}\n\n"},
         // A UTF-8 file with a stray byte that is not UTF-8 stays UTF-8, and
         // the stray byte stays as it was.
         RoundTripCase{"StrayByteInAUtf8File",
                       "@misc{a, note = {1994\xE2\x80\x93" "2001, Copyright \xA9 ACM, M\xC3\xBCller}}",
-                      "@misc{a,\r\n\tnote={1994\xE2\x80\x93" "2001, Copyright \xA9 ACM, M{\\\"u}ller}\r\n}\r\n\r\n"},
+                      "@misc{a,\n\tnote={1994\xE2\x80\x93" "2001, Copyright \xA9 ACM, M{\\\"u}ller}\n}\n\n"},
         RoundTripCase{"Utf8FileStaysUtf8", "@article{k, title = {Łódź ¿}}",
-                      "@article{k,\r\n\ttitle={Ł{\\'o}dź ¿}\r\n}\r\n\r\n"},
+                      "@article{k,\n\ttitle={Ł{\\'o}dź ¿}\n}\n\n"},
         // Macro values come back as they were read: concatenations bare,
         // values holding quotes in braces.
         RoundTripCase{"MacroValues",
                       "@string{j = {a} # {b}}\n@string{q = {say \"hi\"}}\n@string{r = \"x\" # j}\n"
                       "@string{m = jan}",
-                      "@STRING{ j =  {a} # {b}}\r\n@STRING{ q = {say \"hi\"}}\r\n"
-                      "@STRING{ r = \"x\" # j}\r\n@STRING{ m =  jan}\r\n"},
-        // An empty field of a name the type lacks must not put that name
-        // before names the next read finds first, or every save reorders.
+                      "@STRING{ j =  {a} # {b}}\n@STRING{ q = {say \"hi\"}}\n"
+                      "@STRING{ r = \"x\" # j}\n@STRING{ m =  jan}\n"},
+        // An empty field of a name the type lacks is kept, and adds its name
+        // to the type as any field does: the saved file has it in the same
+        // place, so the next save does not reorder.
         RoundTripCase{"EmptyFieldTheTypeLacks",
                       "@article{a, remark = \"\", isbn = {1}}\n@article{b, isbn = {2}, remark = {r}}",
-                      "@article{a,\r\n\tisbn={1}\r\n}\r\n\r\n"
-                      "@article{b,\r\n\tisbn={2},\r\n\tremark={r}\r\n}\r\n\r\n"},
+                      "@article{a,\n\tremark={},\n\tisbn={1}\n}\n\n"
+                      "@article{b,\n\tremark={r},\n\tisbn={2}\n}\n\n"},
         // The text after a record that has neither key nor fields stays,
         // and so does the entry itself, as text.
-        RoundTripCase{"TextAfterAnEmptyRecord", "@article{,}\n% kept\n",
-                      "@article{,}\r\n% kept\r\n\r\n"},
+        RoundTripCase{"TextAfterAnEmptyRecord", "@article{,}\n% kept\n", "@article{,}\n% kept\n\n"},
         // The rest of a file whose last entry is never closed is kept.
         RoundTripCase{"RestAfterAnUnclosedEntry",
                       "@article{a, title={x}}\n@article{b, title={unclosed}\n\n",
-                      "@article{a,\r\n\ttitle={x}\r\n}\r\n\r\n@article{b, title={unclosed}\r\n"},
+                      "@article{a,\n\ttitle={x}\n}\n\n@article{b, title={unclosed}\n"},
         // A macro without "=" must not take the entry's closing brace into
         // its name: written back, that brace ended the entry early and the
         // file grew at every save.
         RoundTripCase{"MacroWithoutAValue", "@string{a}\n@string{b = x, c}",
-                      "@STRING{ a = \"\"}\r\n@STRING{ b =  x}\r\n@STRING{ c = \"\"}\r\n"},
+                      "@STRING{ a = \"\"}\n@STRING{ b =  x}\n@STRING{ c = \"\"}\n"},
         // Entries that begin inside a record whose closing brace was
         // forgotten: the text after them was dropped, and an entry of an
         // undefined type took the record's closing brace along.
         RoundTripCase{"StringInsideAnUnclosedRecord", "@article{k, title={x},\n@string{j={y}} after}",
-                      "@STRING{ j = \"y\"}\r\n@article{k,\r\n\ttitle={x}\r\n}\r\n\r\nafter\r\n\r\n"},
+                      "@STRING{ j = \"y\"}\n@article{k,\n\ttitle={x}\n}\n\nafter\n\n"},
         // A braced text that begins with a quote was written bare like a
         // concatenation: the next read dropped its quotes, or took the next
-        // field into it. Concatenations that begin with a quote stay bare.
+        // field into it. Concatenations that begin with a quote stay bare;
+        // two quoted parts without "#" between them are no concatenation.
         RoundTripCase{"BracedTextsThatBeginWithAQuote",
                       "@article{k, title = {\"Quoted\"}, note = {\"a, b}, year = 1999}\n"
                       "@article{j, title = \"a\" # b, note = \"x\" \"y\"}\n"
                       "@string{q = {\"x\"}}\n@string{r = \"x\" # j}",
-                      "@STRING{ q = {\"x\"}}\r\n@STRING{ r = \"x\" # j}\r\n"
-                      "@article{k,\r\n\ttitle={\"Quoted\"},\r\n\tyear= 1999,\r\n\tnote={\"a, b}\r\n}\r\n\r\n"
-                      "@article{j,\r\n\ttitle=\"a\" # b,\r\n\tnote=\"x\" \"y\"\r\n}\r\n\r\n"},
+                      "@STRING{ q = {\"x\"}}\n@STRING{ r = \"x\" # j}\n"
+                      "@article{k,\n\ttitle={\"Quoted\"},\n\tyear= 1999,\n\tnote={\"a, b}\n}\n\n"
+                      "@article{j,\n\ttitle=\"a\" # b,\n\tnote={\"x\" \"y\"}\n}\n\n"},
         RoundTripCase{"UndefinedEntryInsideAnUnclosedRecord",
                       "@article{k, title={x},\n@foo{f, a={b}} after}",
-                      "@foo{f, a={b}}\r\n\r\n\r\n@article{k,\r\n\ttitle={x}\r\n}\r\n\r\nafter\r\n\r\n"}),
+                      "@article{k,\n\ttitle={x}\n}\n\n@foo{f, a={b}}\nafter\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file in the code page of another script is read in it and written back
@@ -101,8 +102,8 @@ TEST(RoundTrip, KeepsTheCodePageOfAFileInAnotherScript) {
   const std::string input = *text::Encode(
       "@book{t, author = {" + cyrillic + "}, title = {" + title + "}, note = {Caf{\\'e}}}", cp1251);
   const std::string first = ReadAndWrite(input).bytes;
-  EXPECT_EQ(first, *text::Encode("@book{t,\r\n\tauthor={" + cyrillic + "},\r\n\ttitle={" + title +
-                                     "},\r\n\tnote={Caf{\\'e}}\r\n}\r\n\r\n",
+  EXPECT_EQ(first, *text::Encode("@book{t,\n\tauthor={" + cyrillic + "},\n\ttitle={" + title +
+                                     "},\n\tnote={Caf{\\'e}}\n}\n\n",
                                  cp1251));
   EXPECT_EQ(ReadAndWrite(first).bytes, first);
 }
@@ -112,21 +113,21 @@ TEST(RoundTrip, KeepsTheCodePageOfAFileInAnotherScript) {
 // lost its first field name. It is kept as text after the record and reads
 // as an entry of its own from the saved file.
 TEST(RoundTrip, KeepsAParenthesisEntryInsideAnUnclosedRecord) {
-  const std::string record = "@article{k,\r\n\ttitle={x}\r\n}\r\n\r\n";
+  const std::string record = "@article{k,\n\ttitle={x}\n}\n\n";
   const struct {
     std::string input;
     std::string written;
   } cases[] = {
       {"@article{k, title={x},\n@article(j, title={y}) after}",
-       record + "@article(j, title={y}) after\r\n\r\n"},
+       record + "@article(j, title={y}) after\n\n"},
       {"@article{k, title={x},\n@string{s={t}}\n@article(j, title={y}) after}",
-       "@STRING{ s = \"t\"}\r\n" + record + "@article(j, title={y}) after\r\n\r\n"},
+       "@STRING{ s = \"t\"}\n" + record + "@article(j, title={y}) after\n\n"},
   };
   for (const auto& c : cases) {
     const std::string first = ReadAndWrite(c.input).bytes;
     EXPECT_EQ(first, c.written) << c.input;
     const std::string second = ReadAndWrite(first).bytes;
-    EXPECT_NE(second.find("@article{j,\r\n\ttitle={y}\r\n}\r\n\r\nafter\r\n\r\n"), std::string::npos)
+    EXPECT_NE(second.find("@article{j,\n\ttitle={y}\n}\n\nafter\n\n"), std::string::npos)
         << second;
     EXPECT_EQ(ReadAndWrite(second).bytes, second) << c.input;
   }

@@ -90,7 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
         FromCase{"AlternateFormBare", "\\\"{u}ber", true, "über"},
         FromCase{"TrailingSpaceFormInBraces", "{\\AA }", true, "Å"},
         FromCase{"TrailingSpaceFormMissing", "{\\AA}", true, "{\\AA}"},
-        FromCase{"FormStartsControlWord", "\\ssection", true, "ßection"},
+        // A form made of letters is a TeX control word: it is that word only
+        // where no letter follows, as TeX reads it (\ssf is a font switch).
+        FromCase{"ControlWordInALongerWord", "\\ssection", true, "\\ssection"},
+        FromCase{"FontSwitchIsNotSharpS", "{\\ssf dc-fonts}", true, "{\\ssf dc-fonts}"},
+        FromCase{"LongerWordsOfEachLetterForm", "\\aaa \\aex \\AEsop", true, "\\aaa \\aex \\AEsop"},
+        FromCase{"ControlWordBeforeABrace", "\\ss{}", true, "ß{}"},
+        FromCase{"ControlWordBeforeASpace", "\\ae x", true, "æ x"},
+        FromCase{"ControlWordBeforeADigit", "\\aa1", true, "å1"},
+        FromCase{"ControlWordBeforeALetterOutsideAscii", "\\ssé", true, "ßé"},
+        FromCase{"ControlWordAtTheEnd", "Cl\\AE", true, "ClÆ"},
+        FromCase{"AccentBeforeALetterIsNoControlWord", "\\\"Ab \\'ex", true, "Äb éx"},
         FromCase{"BracesStayWhenNotDirectlyAround", "{\\'u\\ss}", true, "{úß}"},
         FromCase{"CedillaOnlyInAlternate", "{\\c{C}}a", true, "Ça"},
         FromCase{"SlashedO", "{\\o }rsted", true, "ørsted"},
@@ -113,6 +123,28 @@ TEST(FromTeX, TargetMayBeTheSource) {
   std::string s = "Jos{\\'e}  M\\\"uller";
   FromTeX(s, true, s);
   EXPECT_EQ(s, "José Müller");
+}
+
+TEST(TranslateAccents, TranslatesAsFromTeXAndKeepsWhiteSpaceExactly) {
+  const struct {
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {" Symposium on the  Theory\n\tof Computing ", " Symposium on the  Theory\n\tof Computing "},
+      {"{\\'e}  M\\\"uller", "é  Müller"},
+      {"  {\\AA }", "  Å"},
+      {"{\\ssf dc}  \\ss{}", "{\\ssf dc}  ß{}"},
+      {"\\TeX\\", "\\TeX\\"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "old";
+    TranslateAccents(c.input, out);
+    EXPECT_EQ(out, c.expected) << c.input;
+  }
+  std::string same = "Jos{\\'e}  x";
+  TranslateAccents(same, same);
+  EXPECT_EQ(same, "José  x");
 }
 
 TEST(ToTeX, WritesTheFirstFormOfEachListedCharacter) {
@@ -211,6 +243,15 @@ namespace literal {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A form of letters only found at s[at], with a letter after it: part of a
+// longer control word.
+bool FollowedByLetter(std::string_view s, std::size_t at, std::string_view form) {
+  const std::size_t end = at + form.size();
+  return IsLetter(form.front()) && IsLetter(form.back()) && end < s.size() && IsLetter(s[end]);
+}
+
 const TexForm* Entry(char32_t c) {
   for (const TexForm* table : {TexPrimary, TexAlternate})
     for (int k = 0; k < kTexTableSize; ++k)
@@ -237,7 +278,9 @@ std::string FromTeX(std::string_view s, bool translate) {
       const TexForm* match = nullptr;
       for (const TexForm* table : {TexPrimary, TexAlternate})
         for (int k = 0; k < kTexTableSize && !match; ++k)
-          if (s.substr(i + 1).starts_with(table[k].form)) match = &table[k];
+          if (s.substr(i + 1).starts_with(table[k].form) &&
+              !FollowedByLetter(s, i + 1, table[k].form))
+            match = &table[k];
       if (match) {
         const std::size_t end = i + 1 + std::string_view(match->form).size();
         const bool dropBraces = afterBrace && end < s.size() && s[end] == '}';

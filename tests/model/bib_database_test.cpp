@@ -24,6 +24,40 @@ TEST(BibRecordTest, SlotsAppendOnlyAtTheEnd) {
   EXPECT_EQ(r.m_strKey, "k") << "Reset keeps the key";
 }
 
+TEST(BibRecordTest, PresentEmptyMarkLastsUntilTheSlotGetsText) {
+  CBibRecord r(0);
+  r.SetField(0, "a");
+  r.MarkPresentEmpty(1, true);  // appended
+  ASSERT_EQ(r.FieldCount(), 2);
+  EXPECT_TRUE(r.IsPresentEmpty(1));
+  r.SetField(1, "");
+  EXPECT_TRUE(r.IsPresentEmpty(1)) << "writing the same empty text back keeps the field";
+  r.SetField(1, std::string("b"));
+  EXPECT_FALSE(r.IsPresentEmpty(1));
+  r.MarkPresentEmpty(0, true);
+  EXPECT_EQ(r.GetField(0), "") << "the mark stands for an empty value";
+  r.MarkPresentEmpty(0, false);
+  EXPECT_FALSE(r.IsPresentEmpty(0));
+  r.MarkPresentEmpty(5, true);
+  EXPECT_EQ(r.FieldCount(), 2) << "no gaps";
+  EXPECT_FALSE(r.IsPresentEmpty(-1));
+  EXPECT_FALSE(r.IsPresentEmpty(7));
+}
+
+TEST_F(BibDatabaseTest, StoreAndLoadCarryThePresentEmptyMark) {
+  MakeRecords({"a", "b"}, 1);
+  records.m_work.MarkPresentEmpty(14, true);  // the last field of a book
+  records.StoreRecord();
+  EXPECT_TRUE(records.GetCurrent()->IsPresentEmpty(14));
+  records.GoNext(true);
+  EXPECT_FALSE(records.m_work.IsPresentEmpty(14));
+  records.GoFirst(true);
+  EXPECT_TRUE(records.m_work.IsPresentEmpty(14));
+  records.m_work.MarkPresentEmpty(14, false);
+  records.StoreRecord();
+  EXPECT_FALSE(records.GetCurrent()->IsPresentEmpty(14));
+}
+
 TEST_F(BibDatabaseTest, SlotCountIsTheLargestTypeAndShorterTypesEndEarly) {
   EXPECT_EQ(records.SlotCount(), 15);
   MakeRecords({"k"}, 0);  // article: 13 fields

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "frame_fixture.h"
+#include "form_fixture.h"
 #include "ui/bib_list.h"
 #include "ui/command_table.h"
 #include "ui/context_menu.h"
@@ -68,6 +68,7 @@ class TestContextMenu : public QObject {
 
  private slots:
   void rightClickOffersTheEditAndRecordCommands();
+  void rightClickInAFormFieldWorksOnThatField();
   void deleteInTheListCutsTheSelectedRecords();
   void droppedBibFileOpensAfterTheQuestionAboutChanges();
   void otherDroppedFilesAreRefused();
@@ -101,6 +102,32 @@ void TestContextMenu::rightClickOffersTheEditAndRecordCommands() {
   QCOMPARE(fixture.Doc().m_records.GetCount(), 2);
   QCOMPARE(fixture.Doc().m_records.RecordAt(1)->m_strKey, std::string("brown03"));
   QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("@book{jones01,")));
+}
+
+void TestContextMenu::rightClickInAFormFieldWorksOnThatField() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  QMenu& menu = *fixture.Frame().ViewContextMenu()->Menu();
+  auto* author = qobject_cast<QLineEdit*>(fixture.Edit(fixture.Row("author")));
+  QVERIFY(author);
+  author->selectAll();
+  fixture.KeyWidget()->setFocus();
+
+  // The right-click gives the field the focus; Copy then copies its text,
+  // not the record.
+  const QPoint at = author->rect().center();
+  QTest::mousePress(author, Qt::RightButton, {}, at);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, author->mapToGlobal(at));
+  QApplication::sendEvent(author, &event);
+  QTest::mouseRelease(author, Qt::RightButton, {}, at);
+  QTRY_VERIFY(menu.isVisible());
+  QCOMPARE(CommandsOf(menu), EditAndRecordCommands());
+  QCOMPARE(QApplication::focusWidget(), author);
+  QAction* copy = fixture.Frame().Action(57634);
+  QVERIFY(copy->isEnabled());
+  QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(copy).center());
+  QTRY_VERIFY(!menu.isVisible());
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Anna Smith"));
 }
 
 void TestContextMenu::deleteInTheListCutsTheSelectedRecords() {

@@ -1,5 +1,5 @@
 // Edit Preamble: the text before the first record, through the dialog's
-// edit, with the file's CR LF line breaks kept.
+// edit, with the line breaks of the file kept.
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +17,7 @@ class TestPreambleDialog : public QObject {
   void editShowsLineBreaksAndOkGivesCrLfBack();
   void okWithoutChangeKeepsTheTextToTheByte();
   void commandReplacesThePreambleOnOkOnly();
+  void typedLinesTakeTheFilesLineBreak();
 };
 
 void TestPreambleDialog::editShowsLineBreaksAndOkGivesCrLfBack() {
@@ -74,6 +75,32 @@ void TestPreambleDialog::commandReplacesThePreambleOnOkOnly() {
   QCOMPARE(db.m_strPreamble, std::string("@PREAMBLE{\"new\"}"));
   // Closing without saving would otherwise lose the change unasked.
   QVERIFY(fixture.Doc().IsModified());
+}
+
+void TestPreambleDialog::typedLinesTakeTheFilesLineBreak() {
+  // A file with LF line breaks must not get CR LF lines from an edit, or
+  // version control shows them as changed.
+  const struct {
+    const char* file;
+    const char* preamble;
+  } cases[] = {
+      {"% old\n@article{a, title={T}}\n", "% old\n% new"},
+      {"% old\r\n@article{a, title={T}}\r\n", "% old\r\n% new"},
+  };
+  for (const auto& c : cases) {
+    FrameFixture fixture;
+    CMainFrame& frame = fixture.StartWith(c.file);
+    frame.SetDialogRunner(DriveDialog<CPreambleDlg>([](CPreambleDlg& dialog) {
+      QPlainTextEdit* edit = dialog.PreambleEdit();
+      edit->selectAll();
+      QTest::keyClicks(edit, QStringLiteral("% old"));
+      QTest::keyClick(edit, Qt::Key_Return);
+      QTest::keyClicks(edit, QStringLiteral("% new"));
+      Click(dialog.OkButton());
+    }));
+    fixture.Trigger(cmd::EditPreamble);
+    QCOMPARE(fixture.Doc().m_records.m_strPreamble, std::string(c.preamble));
+  }
 }
 
 QTEST_MAIN(TestPreambleDialog)

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Pictures of the main window for the manual on a virtual display, written
+# as PNG files into OUTPUT_FOLDER (default: resources/help/images). With the
+# shared corpus beside the checkout it also pictures two of its files.
+#
+#   scripts/manual-screenshots.sh [OUTPUT_FOLDER]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build_dir=${BUILD_DIR:-build}
+[ -f "$build_dir/build.ninja" ] || scripts/build.sh
+cmake --build "$build_dir" --target manual_screenshots >/dev/null
+out=${1:-resources/help/images}
+xvfb-run -a -s "-screen 0 1280x800x24" "$build_dir/tests/ui/manual_screenshots" "$out" ../shared/corpus
+echo "Pictures in $out:"
+ls "$out"

@@ -1,0 +1,198 @@
+// Saving must not change the bibliography LaTeX users get. For every file of
+// the shared corpus, BibTeX (style plain, every entry cited) is run on the
+// file and on its litmark-cli normalization, and the two .bbl files must
+// hold the same items once TeX accent forms are read as letters and braces
+// and runs of white space are ignored. Runs only where bibtex is installed.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <cctype>
+#include <map>
+#include <set>
+#include <utility>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bibtex/tex_accents.h"
+#include "model/text.h"
+#include "spawn_program.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> FindOnPath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return std::nullopt;
+  std::istringstream folders(path);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (folder.empty()) continue;
+    const fs::path candidate = fs::path(folder) / program;
+    std::error_code error;
+    if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return std::nullopt;
+}
+
+// The .bbl of a database that lies in folder under name.bib; empty when
+// BibTeX wrote none.
+std::string RunBibTeX(const fs::path& bibtex, const TempFolder& folder, const std::string& name) {
+  WriteBytes(folder / (name + ".aux"),
+             "\\relax\n\\citation{*}\n\\bibstyle{plain}\n\\bibdata{" + name + "}\n");
+  // BibTeX exits with 1 on warnings and 2 on errors; what it wrote is
+  // compared either way.
+  SpawnProgram({bibtex.string(), name}, folder / (name + ".out"), folder / (name + ".err"),
+               folder.Path().string());
+  return ReadBytes(folder / (name + ".bbl"));
+}
+
+// The items of a .bbl by cite key, each as a reader of the typeset list sees
+// it: TeX accent forms as letters, without braces, white space runs as one
+// blank. A tie is a blank to the reader (BibTeX places ties in names by the
+// length of their parts, which a TeX form changes). BibTeX ends a line it
+// has to break where there is no blank with "%".
+std::map<std::string, std::string> Items(std::string_view bbl) {
+  std::string joined;
+  for (std::size_t i = 0; i < bbl.size(); ++i) {
+    if (bbl[i] == '%' && i + 1 < bbl.size() && bbl[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    const bool tie = bbl[i] == '~' && (i == 0 || bbl[i - 1] != '\\');
+    joined.push_back(tie ? ' ' : bbl[i]);
+  }
+  std::string letters;
+  FromTeX(text::DecodeFileBytes(joined).text, true, letters);
+  constexpr std::string_view kEnd = "\\end{thebibliography}";
+  if (const std::size_t end = letters.rfind(kEnd); end != std::string::npos) letters.resize(end);
+
+  std::map<std::string, std::string> items;
+  constexpr std::string_view kItem = "\\bibitem{";
+  for (std::size_t at = letters.find(kItem); at != std::string::npos;) {
+    const std::size_t keyStart = at + kItem.size();
+    const std::size_t keyEnd = letters.find('}', keyStart);
+    const std::size_t next = letters.find(kItem, keyStart);
+    const std::size_t textStart = keyEnd == std::string::npos ? keyStart : keyEnd + 1;
+    std::string item;
+    for (const char c : letters.substr(textStart, next == std::string::npos ? std::string::npos
+                                                                            : next - textStart)) {
+      if (c == '{' || c == '}') continue;
+      if (c == ' ' && (item.empty() || item.back() == ' ')) continue;
+      item.push_back(c);
+    }
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+    items[letters.substr(keyStart, keyEnd - keyStart)] = item;
+    at = next;
+  }
+  return items;
+}
+
+// The key of every entry of a .bib file that BibTeX, by its log, stopped
+// reading part way ("I'm skipping whatever remains of this entry"). The
+// writer keeps the text BibTeX skipped, where BibTeX can read it, so such an
+// item is expected to differ.
+std::set<std::string> EntriesBibTeXSkipped(std::string_view bib, std::string_view blg,
+                                           std::string_view bibName) {
+  // Line number (from 1) and key of every entry start.
+  std::vector<std::pair<int, std::string>> starts;
+  int line = 1;
+  for (std::size_t i = 0; i < bib.size(); ++i) {
+    if (bib[i] == '\n') ++line;
+    if (bib[i] != '@') continue;
+    std::size_t j = i + 1;
+    while (j < bib.size() && std::isspace(static_cast<unsigned char>(bib[j]))) ++j;
+    while (j < bib.size() && (std::isalnum(static_cast<unsigned char>(bib[j])) || bib[j] == '-')) ++j;
+    while (j < bib.size() && std::isspace(static_cast<unsigned char>(bib[j]))) ++j;
+    if (j >= bib.size() || (bib[j] != '{' && bib[j] != '(')) continue;
+    ++j;
+    while (j < bib.size() && std::isspace(static_cast<unsigned char>(bib[j]))) ++j;
+    std::size_t k = j;
+    while (k < bib.size() && std::string_view(",}) \t\r\n").find(bib[k]) == std::string_view::npos) ++k;
+    starts.emplace_back(line, std::string(bib.substr(j, k - j)));
+  }
+
+  std::set<std::string> skipped;
+  const std::string where = " of file " + std::string(bibName);
+  int errorLine = 0;
+  std::istringstream lines{std::string(blg)};
+  for (std::string text; std::getline(lines, text);) {
+    const std::size_t at = text.find("---line ");
+    if (at != std::string::npos && text.find(where) != std::string::npos) {
+      errorLine = std::atoi(text.c_str() + at + 8);
+      continue;
+    }
+    if (text.find("I'm skipping whatever remains of this entry") == std::string::npos) continue;
+    std::string key;
+    for (const auto& [startLine, startKey] : starts)
+      if (startLine <= errorLine) key = startKey;
+    skipped.insert(key);
+  }
+  return skipped;
+}
+
+std::string Difference(const std::map<std::string, std::string>& original,
+                       const std::map<std::string, std::string>& normalized) {
+  std::string out;
+  for (const auto& [key, item] : original) {
+    const auto found = normalized.find(key);
+    if (found == normalized.end()) {
+      out += "  " + key + " only in the original: " + item + "\n";
+    } else if (found->second != item) {
+      out += "  " + key + "\n    original:   " + item + "\n    normalized: " + found->second + "\n";
+    }
+  }
+  for (const auto& [key, item] : normalized)
+    if (!original.contains(key)) out += "  " + key + " only in the normalized copy: " + item + "\n";
+  return out;
+}
+
+TEST(BibTeXCorpus, SavedFileGivesTheSameBibliography) {
+  const fs::path corpus = fs::path(LITMARK_SHARED_DIR) / "corpus";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus;
+  const std::optional<fs::path> bibtex = FindOnPath("bibtex");
+  if (!bibtex) GTEST_SKIP() << "bibtex is not on the PATH";
+
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(corpus))
+    if (entry.path().extension() == ".bib") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+
+  const std::string cli = LITMARK_CLI_PATH;
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    TempFolder folder;
+    const std::string bytes = ReadBytes(file);
+    WriteBytes(folder / "original.bib", bytes);
+    ASSERT_EQ(SpawnProgram({cli, "normalize", file.string(), "-o", folder / "normalized.bib",
+                            "--messages", folder / "messages.jsonl"},
+                           folder / "cli.out", folder / "cli.err"),
+              0)
+        << ReadBytes(folder / "cli.err");
+
+    const std::string original = RunBibTeX(*bibtex, folder, "original");
+    if (original.empty()) continue;  // BibTeX makes nothing of the file itself
+    const std::string normalized = RunBibTeX(*bibtex, folder, "normalized");
+    ASSERT_FALSE(normalized.empty()) << ReadBytes(folder / "normalized.blg");
+    std::map<std::string, std::string> before = Items(original);
+    std::map<std::string, std::string> after = Items(normalized);
+    for (const std::string& key :
+         EntriesBibTeXSkipped(bytes, ReadBytes(folder / "original.blg"), "original.bib")) {
+      before.erase(key);
+      after.erase(key);
+    }
+    EXPECT_TRUE(before == after) << Difference(before, after) << "BibTeX on the saved file said:\n"
+                                 << ReadBytes(folder / "normalized.blg");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Pictures of the record form and its dialogs as a user sees them, for
+// looking at the layout by eye: the form on an article, on a book after Add
+// Field, in the edit-labels mode, and each of its dialogs. Not a test; run
+// by scripts/form-screenshots.sh on a virtual display.
+//
+//   form_screenshots OUTPUT_FOLDER
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "app/desktop_interfaces.h"
+#include "app/litmark_app.h"
+#include "app/litmark_doc.h"
+#include "model/messages.h"
+#include "ui/add_field_dialog.h"
+#include "ui/command_ids.h"
+#include "ui/edit_field_dialog.h"
+#include "ui/find_record_dialog.h"
+#include "ui/init_instance.h"
+#include "ui/litmark_view.h"
+#include "ui/main_frame.h"
+#include "ui/select_record_dialog.h"
+
+namespace {
+
+const char kSample[] =
+    "@string{jacm = {Journal of the ACM}}\n"
+    "@article{knuth74, author = {Donald E. Knuth}, title = {Computer Programming as an Art}, "
+    "journal = {Communications of the ACM}, year = {1974}, month = dec, volume = {17}, "
+    "number = {12}, pages = {667--673}, abstract = {The author discusses the art of "
+    "programming.}}\n"
+    "@book{lamport94, author = {Leslie Lamport}, title = {{\\LaTeX}: A Document Preparation "
+    "System}, publisher = {Addison-Wesley}, year = {1994}, edition = {2nd}, "
+    "address = {Reading, Mass.}}\n"
+    "@inproceedings{dijkstra68, author = {Edsger W. Dijkstra}, title = {Go To Statement "
+    "Considered Harmful}, booktitle = {Letters}, year = {1968}, organization = {ACM}}\n"
+    "@misc{web01, author = {W3C}, title = {Home page}, howpublished = {online}}\n";
+
+class NoChooser final : public FileChooser {
+ public:
+  std::optional<std::string> ChooseFileToOpen(const Request&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToSave(const Request&) override { return std::nullopt; }
+};
+
+QString g_folder;
+
+void Save(QWidget* widget, const QString& name) {
+  QApplication::processEvents();
+  QTest::qWait(100);
+  const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
+  if (!widget->grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: form_screenshots OUTPUT_FOLDER\n");
+    return 2;
+  }
+  g_folder = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(g_folder);
+  QTemporaryDir home;
+  qputenv("LITMARK_HOME", home.path().toUtf8());
+  const QString file = QDir(home.path()).filePath(QStringLiteral("sample.bib"));
+  {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return 1;
+    out.write(kSample);
+    // Taller rows for the second and the tenth field (an article's abstract).
+    QFile ini(QDir(home.path()).filePath(QStringLiteral("litmark.ini")));
+    if (!ini.open(QIODevice::WriteOnly)) return 1;
+    ini.write("[Field Heights]\nField2=2\nField10=5\n");
+  }
+
+  SilentMessages messages;
+  NoChooser chooser;
+  NoWaitCursor cursor;
+  CLitmarkApp app(messages, chooser, cursor);
+  std::unique_ptr<CMainFrame> frame =
+      InitInstance(app, messages, chooser, {file}, CLitmarkView::Factory());
+  if (!frame) return 1;
+  frame->resize(760, 560);
+  frame->activateWindow();  // focus changes reach only the active window
+  if (!QTest::qWaitForWindowActive(frame.get()))
+    std::fprintf(stderr, "the window did not become active; focus may be off in the pictures\n");
+  frame->RunCommand(cmd::ViewRecord);
+  auto& form = *static_cast<CLitmarkView*>(frame->FormView());
+  Save(frame.get(), QStringLiteral("form-article"));
+
+  // Each dialog is pictured as it opens, then answered.
+  form.SetDialogRunner([](QDialog& dialog) {
+    dialog.show();
+    if (auto* find = qobject_cast<CFindRecordDlg*>(&dialog)) {
+      QTest::keyClicks(find->TextEdit(), QStringLiteral("lamport"));
+      Save(&dialog, QStringLiteral("dialog-find"));
+      QTest::mouseClick(find->CancelButton(), Qt::LeftButton);
+    } else if (auto* add = qobject_cast<CAddFieldDlg*>(&dialog)) {
+      QTest::keyClicks(add->NamesCombo()->lineEdit(), QStringLiteral("isbn"));
+      Save(&dialog, QStringLiteral("dialog-add-field"));
+      QTest::mouseClick(add->OkButton(), Qt::LeftButton);
+    } else if (auto* edit = qobject_cast<CEditFieldDlg*>(&dialog)) {
+      Save(&dialog, QStringLiteral("dialog-edit-field"));
+      QTest::mouseClick(edit->CancelButton(), Qt::LeftButton);
+    } else if (auto* select = qobject_cast<CSelectRecordDlg*>(&dialog)) {
+      Save(&dialog, QStringLiteral("dialog-select-record"));
+      QTest::mouseClick(select->CancelButton(), Qt::LeftButton);
+    }
+    return dialog.result() == QDialog::Accepted;
+  });
+  frame->RunCommand(cmd::Find);
+  QTest::mouseClick(form.FieldEdit(9)->Widget(), Qt::LeftButton);  // the abstract
+  frame->RunCommand(cmd::EditField);
+  frame->RunCommand(cmd::SelectRecord);
+
+  frame->RunCommand(cmd::NextRecord);  // the book
+  frame->RunCommand(cmd::EditAddField);
+  Save(frame.get(), QStringLiteral("form-book-after-add-field"));
+
+  frame->RunCommand(cmd::EditLabels);
+  Save(frame.get(), QStringLiteral("form-edit-labels"));
+  frame->RunCommand(cmd::EditLabels);
+
+  // The longest labels and names of the default types.
+  frame->RunCommand(cmd::LastRecord);
+  Save(frame.get(), QStringLiteral("form-misc"));
+  frame->RunCommand(cmd::PrevRecord);
+  frame->RunCommand(cmd::EditLabels);
+  Save(frame.get(), QStringLiteral("form-inproceedings-edit-labels"));
+  frame->RunCommand(cmd::EditLabels);
+  frame->RunCommand(cmd::FirstRecord);
+  frame->RunCommand(cmd::NextRecord);
+
+  // A window too low for the book's rows: the form scrolls.
+  frame->resize(760, 380);
+  Save(frame.get(), QStringLiteral("form-book-scrolling"));
+  frame.reset();
+  return 0;
+}

@@ -1,0 +1,346 @@
+// The record form's editing: storing and checking the record, moving
+// between fields and records, the clipboard and Undo, the type change, Find
+// and Select Record, Sort and Save, and the frame's record commands.
+
+#include "ui/litmark_view.h"
+
+#include <QDialog>
+
+#include "app/litmark_app.h"
+#include "app/litmark_doc.h"
+#include "app/settings_keys.h"
+#include "bibtex/bib_writer.h"
+#include "model/bib_database.h"
+#include "model/messages.h"
+#include "model/record_checks.h"
+#include "model/text.h"
+#include "ui/find_record_dialog.h"
+#include "ui/main_frame.h"
+#include "ui/qt_text.h"
+#include "ui/select_record_dialog.h"
+
+namespace {
+
+// Position in a QString (UTF-16) of character number index of the same text.
+int QtIndexOfChar(const QString& text, std::size_t index) {
+  int at = 0;
+  for (std::size_t i = 0; i < index && at < text.size(); ++i)
+    at += text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+  return at;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Storing and checking
+
+bool CLitmarkView::UpdateRecord(bool save) {
+  DoDataExchange(save);
+  if (!save) return true;
+  m_document.UpdateAllViews(this);
+  CollectModified();
+  return ValidateRecord();
+}
+
+void CLitmarkView::CollectModified() {
+  bool modified = false;
+  const int rows = RowCount();
+  for (int j = 0; j < rows; ++j) {
+    CFieldEdit* edit = FieldEdit(j);
+    if (!edit) continue;
+    modified = modified || edit->IsModified();
+    edit->ClearModified();
+  }
+  if (!modified) return;
+  m_document.SetModifiedFlag();
+  m_document.UpdateAllViews(this);
+}
+
+bool CLitmarkView::ValidateRecord() {
+  CBibDatabase& db = *m_pDatabase;
+  Messages& messages = m_document.GetMessages();
+  bool valid = true;
+  const int rows = RowCount();
+  for (int j = 0; j < rows; ++j) {
+    const std::string& value = db.FieldValue(j);
+    if (value.empty() || IsBalancedFieldText(value)) continue;
+    FocusEdit(j);
+    FieldEdit(j)->SelectAllText();
+    messages.Warning(BraceMessage(db.FieldName(j), value));
+    valid = false;
+    break;
+  }
+  if (const std::optional<std::size_t> at = FindKeyError(db.m_work.m_strKey)) {
+    FocusEdit(-1);
+    m_pKeyEdit->Select(QtIndexOfChar(m_pKeyEdit->Text(), *at), 1);
+    messages.Warning(std::string(kKeyCharactersMessage));
+    valid = false;
+  }
+  return valid;
+}
+
+void CLitmarkView::EndFieldEdit(int index) {
+  Target(index)->DiscardUndo();
+  CollectModified();
+}
+
+void CLitmarkView::OnFieldChanged(int index) {
+  if (m_bExchanging) return;
+  if (m_focus.lastChanged != index) {
+    EndFieldEdit(m_focus.lastChanged);
+    m_focus.lastChanged = index;
+  }
+  if (m_focus.undoAvailable) return;
+  m_focus.undoAvailable = true;
+  m_frame.UpdateCommandStates();  // Undo's keys work at once, not at the next idle time
+}
+
+// ---------------------------------------------------------------------------
+// Moving between fields
+
+void CLitmarkView::FocusEdit(int index) {
+  CFieldEdit* edit = Target(index);
+  m_focus.current = edit->Index();
+  edit->Widget()->setFocus(Qt::OtherFocusReason);
+  ScrollIntoView(edit->Widget());
+}
+
+void CLitmarkView::ScrollIntoView(QWidget* control) {
+  // The whole control, not only its caret as ensureWidgetVisible would;
+  // its top when it is taller than the view.
+  const QRect place(control->mapTo(m_pForm, QPoint(0, 0)), control->size());
+  ensureVisible(place.left(), place.top() + place.height(), 0, 0);
+  ensureVisible(place.left(), place.top(), 0, 0);
+}
+
+void CLitmarkView::NextField() {
+  const int next = m_focus.current + 1;
+  if (next >= std::min(RowCount(), kRowCount)) return;
+  const int offset = m_focus.current >= 0 ? Target(m_focus.current)->SelectionStart() : 0;
+  FocusEdit(next);
+  Target(next)->SetCaret(offset);
+}
+
+void CLitmarkView::PreviousField() {
+  const int current = m_focus.current;
+  if (current < 0) return;
+  const int offset = current == 0 ? 0 : Target(current)->SelectionStart();
+  FocusEdit(current - 1);
+  Target(current - 1)->SetCaret(offset);
+}
+
+bool CLitmarkView::HandleFieldKey(int key) {
+  switch (key) {
+    case Qt::Key_PageUp: OnPrevRecord(); return true;
+    case Qt::Key_PageDown: OnNextRecord(); return true;
+    case Qt::Key_Up: PreviousField(); return true;
+    case Qt::Key_Down: NextField(); return true;
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Moving between records
+
+void CLitmarkView::MoveTo(const std::function<void(CBibDatabase&)>& go) {
+  CollectModified();
+  if (!UpdateRecord(true)) return;
+  m_pDatabase->StoreRecordCheckingKey();
+  go(*m_pDatabase);
+  ShowCurrentRecord();
+}
+
+void CLitmarkView::OnNextRecord() {
+  MoveTo([](CBibDatabase& db) { db.GoNext(true); });
+}
+
+void CLitmarkView::OnPrevRecord() {
+  MoveTo([](CBibDatabase& db) { db.GoPrev(true); });
+}
+
+void CLitmarkView::OnFirstRecord() {
+  MoveTo([](CBibDatabase& db) { db.GoFirst(true); });
+}
+
+void CLitmarkView::OnLastRecord() {
+  MoveTo([](CBibDatabase& db) { db.GoLast(true); });
+}
+
+void CLitmarkView::ShowCurrentRecord() {
+  SelectWorkingType();
+  UpdateRecord(false);
+  RefreshFields();
+  FocusEdit(RowCount() > 0 ? 0 : -1);
+}
+
+void CLitmarkView::OnRecordUpdate() {
+  if (UpdateRecord(true)) m_pDatabase->StoreRecordCheckingKey();
+}
+
+void CLitmarkView::OnRecordRestore() {
+  m_pDatabase->LoadRecord(true);
+  UpdateRecord(false);
+  RefreshFields();
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard and Undo on the texts
+
+void CLitmarkView::OnEditCopy() { Target(m_focus.current)->CopySelection(); }
+
+void CLitmarkView::OnEditCut() {
+  CFieldEdit* target = Target(m_focus.current);
+  m_focus.undoAvailable = true;
+  target->DiscardUndo();
+  target->CutSelection();
+}
+
+void CLitmarkView::OnEditPaste() {
+  CFieldEdit* target = Target(m_focus.current);
+  m_focus.undoAvailable = true;
+  target->DiscardUndo();
+  target->PasteClipboard();
+}
+
+void CLitmarkView::OnEditUndo() { Target(m_focus.lastChanged)->Undo(); }
+
+// ---------------------------------------------------------------------------
+// Entry type
+
+void CLitmarkView::OnFieldComboSelect(int index) {
+  if (index != -2) {
+    OnFieldNameSelected(index);
+    return;
+  }
+  const int type = m_pTypeCombo->currentData().toInt();
+  if (!UpdateRecord(true)) return;
+  m_pDatabase->StoreRecordCheckingKey();
+  m_pDatabase->ChangeType(type);
+  m_document.SetModifiedFlag();
+  m_document.UpdateAllViews(this);
+  SelectWorkingType();
+  UpdateRecord(false);
+  RefreshFields();
+}
+
+// ---------------------------------------------------------------------------
+// Find and Select Record
+
+void CLitmarkView::OnFindRecord() {
+  FindValues& values = m_frame.App().m_findValues;
+  CFindRecordDlg dialog(this);
+  dialog.m_strText = values.m_strText;
+  dialog.m_bMatchCase = values.m_bMatchCase;
+  dialog.m_bBackward = values.m_bBackward;
+  dialog.m_bFromBeginning = values.m_bFromBeginning;
+  if (!m_runDialog(dialog)) return;
+  if (!UpdateRecord(true)) return;
+
+  values.m_strText = dialog.m_strText;
+  values.m_bMatchCase = dialog.m_bMatchCase;
+  values.m_bBackward = dialog.m_bBackward;
+  values.m_bFromBeginning = dialog.m_bFromBeginning;
+  const std::string pattern =
+      dialog.m_bMatchCase ? dialog.m_strText : text::ToLower(dialog.m_strText);
+
+  int field = -2;
+  int position = -1;
+  if (!m_pDatabase->Find(field, position, pattern, dialog.m_bFromBeginning, dialog.m_bBackward,
+                         dialog.m_bMatchCase, false, false)) {
+    m_document.GetMessages().Warning("Could not find search string");
+    return;
+  }
+  UpdateRecord(false);
+  RefreshFields();
+  FocusEdit(field);
+  CFieldEdit* edit = Target(field);
+  const QString shown = edit->Text();
+  const std::size_t start = static_cast<std::size_t>(position);
+  const int from = QtIndexOfChar(shown, start);
+  const int to = QtIndexOfChar(shown, start + text::CharCount(dialog.m_strText));
+  edit->Select(from, to - from);
+}
+
+void CLitmarkView::OnSelectRecord() {
+  if (!UpdateRecord(true)) return;
+  m_pDatabase->StoreRecordCheckingKey();
+  CSelectRecordDlg dialog(*m_pDatabase, this);
+  if (!m_runDialog(dialog)) return;
+  m_pDatabase->GoToNumber(dialog.m_nRecord, true);
+  UpdateRecord(false);
+  RefreshFields();
+  FocusEdit(RowCount() > 0 ? 0 : -1);
+}
+
+// ---------------------------------------------------------------------------
+// Sort and Save
+
+void CLitmarkView::OnSortRecords() {
+  UpdateRecord(true);  // a record that fails its checks is sorted as typed
+  CBibDatabase& db = *m_pDatabase;
+  db.StoreRecord();
+  db.SortByKey();
+  db.GoFirst(true);
+  m_document.SetModifiedFlag();
+  ShowCurrentRecord();
+  db.GoFirst(true);
+  m_frame.OnViewList();
+}
+
+void CLitmarkView::OnFileSave(bool saveAs) {
+  if (settings::IsSet(m_document.Settings(), settings::kSortOnSave))
+    OnSortRecords();
+  else
+    UpdateRecord(true);  // saved as typed; the check has said what is wrong
+  if (saveAs) {
+    m_document.SaveDocumentAs();
+    return;
+  }
+  m_document.SaveDocument();
+  UpdateRecord(false);
+}
+
+// ---------------------------------------------------------------------------
+// The frame's record commands
+
+bool CLitmarkView::AddOrInsert(bool insert) {
+  if (!UpdateRecord(true)) return false;
+  CBibDatabase& db = *m_pDatabase;
+  db.StoreRecordCheckingKey();
+  if (insert)
+    db.InsertRecord(true);
+  else
+    db.AddRecord(true, false);
+  UpdateRecord(false);
+  RefreshFields();
+  FocusEdit(-1);
+  return true;
+}
+
+bool CLitmarkView::AddNewRecord() { return AddOrInsert(false); }
+
+bool CLitmarkView::InsertNewRecord() { return AddOrInsert(true); }
+
+void CLitmarkView::CutCurrentRecord() {
+  CollectModified();
+  if (!UpdateRecord(true)) return;
+  CBibDatabase& db = *m_pDatabase;
+  db.StoreRecord();
+  m_frame.PutClipboardText(RecordText(db), false);
+  const bool recordsRemain = db.DeleteRecord() != 0;
+  m_document.SetModifiedFlag(recordsRemain);
+  UpdateRecord(false);
+  RefreshFields();
+  FocusEdit(-1);
+}
+
+void CLitmarkView::CopyCurrentRecord() {
+  CollectModified();
+  if (!UpdateRecord(true)) return;
+  m_pDatabase->StoreRecordCheckingKey();
+  m_frame.PutClipboardText(RecordText(*m_pDatabase), false);
+}
+
+void CLitmarkView::GetCurrentKey(std::string& key) {
+  if (UpdateRecord(true)) key = m_pDatabase->m_work.m_strKey;
+}

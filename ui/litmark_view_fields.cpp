@@ -1,0 +1,92 @@
+// The record form's commands on the fields of an entry type: the
+// edit-labels mode with its field swap, Add Field and Edit Field.
+
+#include "ui/litmark_view.h"
+
+#include <QLabel>
+
+#include "app/litmark_doc.h"
+#include "bibtex/bib_reader.h"
+#include "model/bib_database.h"
+#include "model/messages.h"
+#include "model/text.h"
+#include "ui/add_field_dialog.h"
+#include "ui/edit_field_dialog.h"
+#include "ui/qt_text.h"
+
+void CLitmarkView::OnEditLabels() {
+  // What was typed is kept: the form is built again from the stored record.
+  if (!UpdateRecord(true)) return;
+  m_pDatabase->StoreRecordCheckingKey();
+  for (const Row& r : m_rows) {
+    QWidget* side = m_bEditLabels ? static_cast<QWidget*>(r.names) : r.label;
+    if (side) side->hide();
+  }
+  m_nVisibleRows = 0;
+  m_bEditLabels = !m_bEditLabels;
+  DoDataExchange(false);
+  FillTypeCombo();
+  OnRecordRestore();
+  UpdateRecord(false);
+  RefreshFields();
+}
+
+void CLitmarkView::OnFieldNameSelected(int row) {
+  CTypeCombo* names = NameCombo(row);
+  if (!names) return;
+  const int chosen = names->currentIndex();
+  if (chosen == row || chosen < 0) return;
+  if (!UpdateRecord(true)) return;
+  m_pDatabase->StoreRecordCheckingKey();
+  m_pDatabase->SwapFields(row, chosen);
+  // The texts have moved: a close must not drop that without asking.
+  m_document.SetModifiedFlag();
+  FillLabelCombos();
+  m_document.UpdateAllViews(this);
+  UpdateRecord(false);
+}
+
+void CLitmarkView::OnAddField() {
+  if (!UpdateRecord(true)) return;
+  CBibDatabase& db = *m_pDatabase;
+  db.StoreRecordCheckingKey();
+  CAddFieldDlg dialog(m_document.Settings(), m_document.GetMessages(), this);
+  if (!m_runDialog(dialog)) return;
+  m_focus.undoAvailable = false;
+
+  const std::string name = text::ToLower(dialog.m_strName);
+  int row = 0;
+  while (row < kRowCount && !db.FieldName(row).empty() && db.FieldName(row) != name) ++row;
+  Messages& messages = m_document.GetMessages();
+  if (!CheckKey(db, name)) {
+    messages.Warning(db.GetError());
+    return;
+  }
+  const bool exists = row < kRowCount && !db.FieldName(row).empty();
+  if (exists) {
+    messages.Warning("A " + name + " field already exists");
+  } else if (row >= kRowCount) {
+    messages.Warning("There are not enough spare fields to change type.");
+  } else {
+    db.SetFieldName(row, name);
+  }
+  UpdateRecord(false);
+  RefreshFields();
+  if (row < kRowCount) FocusEdit(row);
+}
+
+void CLitmarkView::OnEditField() {
+  const int row = m_focus.current;
+  if (row < 0) return;
+  if (!UpdateRecord(true)) return;
+  CEditFieldDlg dialog(this);
+  dialog.m_strLabel = m_pDatabase->FieldName(row);
+  dialog.m_strText = m_pDatabase->FieldValue(row);
+  if (!m_runDialog(dialog)) return;
+  EndFieldEdit(row);
+  m_focus.lastChanged = row;
+  const std::string text = m_pDatabase->WithLineBreaks(dialog.m_strText);
+  if (text != m_pDatabase->FieldValue(row)) m_document.SetModifiedFlag();
+  m_pDatabase->m_work.SetField(row, text);
+  UpdateRecord(false);
+}
