@@ -3,7 +3,7 @@
 // file may be lost on the way.
 //
 // LITMARK_MUTATIONS sets the number of damaged versions of each file
-// (default 30); scripts/mutate-corpus.sh runs many more, and keeps a version
+// (default 100); scripts/mutate-corpus.sh runs many more, and keeps a version
 // that fails in the folder LITMARK_MUTATION_DUMP names.
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ std::string ReadBytes(const fs::path& path) {
 int MutationsPerFile() {
   const char* value = std::getenv("LITMARK_MUTATIONS");
   const int n = value ? std::atoi(value) : 0;
-  return n > 0 ? n : 30;
+  return n > 0 ? n : 100;
 }
 
 bool IsAlnum(char c) {
