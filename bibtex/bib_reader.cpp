@@ -190,7 +190,16 @@ class EntryParser {
   }
 
   void AddTrailingText(std::string_view t) {
-    if (m_definitions || !m_lastRead) return;
+    if (m_definitions) return;
+    if (!m_lastRead) {
+      // Before the first record of a file it is text before the records, as
+      // between entries of the file itself.
+      if (m_db.m_nRecord == 0) {
+        m_db.m_strPreamble += t;
+        m_db.m_strPreamble += m_db.LineBreak();
+      }
+      return;
+    }
     std::string& extra = m_lastRead->m_strExtra;
     if (!extra.empty()) extra += m_db.LineBreak();
     extra += t;

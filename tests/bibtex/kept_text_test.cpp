@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "@string{a = \"x\", b c = \"y\"}\n@string{d = \"z\"}",
                      "@STRING{ d = \"z\"}\n@string{a = \"x\", b c = \"y\"}\n\n\n",
                      "The macro b is followed by \"c\""},
+        KeptTextCase{"TextAfterAMacroEntryBeforeAnyRecord",
+                     "@string(a = 1 }\n@note = {kept words})\n@misc{b, note = {n}}",
+                     "@note = {kept words}\n\n@STRING{ a =  1}\n@misc{b,\n\tnote={n}\n}\n\n", ""},
         KeptTextCase{"UndefinedParenthesisEntryHoldingABrace", "@x({)", "@x({)\n\n\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
