@@ -378,6 +378,13 @@ class EntryParser {
       m_pos = reader::SkipWhite(m_text, m_pos);
       if (m_pos >= m_text.size()) return;
       if (m_text[m_pos] == '}') {
+        // An entry that defines no macro (@string{}, or one whose body
+        // begins with a closing brace) stays as its text.
+        if (m_db.m_astrMacroNames.size() == macros && !m_definitions) {
+          m_pos = body;
+          KeepAsText();
+          return;
+        }
         ++m_pos;
         return;
       }

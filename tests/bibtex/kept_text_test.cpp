@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeptTextCase{"TextAfterAMacroEntryBeforeAnyRecord",
                      "@string(a = 1 }\n@note = {kept words})\n@misc{b, note = {n}}",
                      "@note = {kept words}\n\n@STRING{ a =  1}\n@misc{b,\n\tnote={n}\n}\n\n", ""},
+        KeptTextCase{"MacroEntryBeginningWithAClosingBrace",
+                     "@misc{a, note = {n}}\n@string(}NOTE = {kept words})\n@string{}",
+                     "@misc{a,\n\tnote={n}\n}\n\n@string(}NOTE = {kept words})\n@string{}\n\n", ""},
         KeptTextCase{"UndefinedParenthesisEntryHoldingABrace", "@x({)", "@x({)\n\n\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
