@@ -22,6 +22,8 @@
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
+#include "bibtex/text_reader.h"
+#include "cli/heap_growth.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
 
@@ -57,10 +59,15 @@ struct Document {
   CBibDatabase definitions{&messages};
   CBibDatabase records{&messages};
 
-  explicit Document(std::string_view fileBytes) {
+  /// inPieces false: the file's text is read in one go (the file must be
+  /// UTF-8, which the benchmark file is).
+  explicit Document(std::string_view fileBytes, bool inPieces = true) {
     ReadFile(definitions, kDefaultDefinitions);
     records.m_pTypes = &definitions;
-    ReadFile(records, fileBytes);
+    if (inPieces)
+      ReadFile(records, fileBytes);
+    else
+      reader::ReadText(records, fileBytes, true);
   }
 };
 
@@ -116,7 +123,23 @@ void BM_Read(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Reading uses every core, so its throughput is counted in wall-clock time.
+BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The same read in one go on one thread, for comparison.
+void BM_ReadInOneGo(benchmark::State& state) {
+  if (!HaveFile(state)) return;
+  const std::string& bytes = *BenchFile();
+  for (auto _ : state) {
+    auto document = std::make_unique<Document>(bytes, false);
+    benchmark::DoNotOptimize(document->records.GetCount());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadInOneGo)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_Write(benchmark::State& state) {
   if (!HaveFile(state)) return;
@@ -147,7 +170,7 @@ void BM_ReadWrite(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_ReadWrite)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ReadWrite)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -181,6 +204,7 @@ int ReadWriteOnce(const char* input, const char* output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  GrowHeapsInLargeSteps();  // as the programs do
   if (argc == 4 && std::strcmp(argv[1], "--read-write-once") == 0) {
     try {
       return ReadWriteOnce(argv[2], argv[3]);

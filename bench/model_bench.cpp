@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -49,14 +50,19 @@ Databases& Shared() {
   return db;
 }
 
+// Building and freeing the databases is outside the timing: it is no part
+// of sorting and costs as much again.
 void BM_SortByKey(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Databases db;
+    auto db = std::make_unique<Databases>();
     state.ResumeTiming();
-    db.records.StoreRecord();
-    db.records.SortByKey();
-    db.records.GoFirst(true);
+    db->records.StoreRecord();
+    db->records.SortByKey();
+    db->records.GoFirst(true);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_SortByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -64,9 +70,12 @@ BENCHMARK(BM_SortByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_SortWithCompareKeys(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Databases db;
+    auto db = std::make_unique<Databases>();
     state.ResumeTiming();
-    db.records.Sort(CompareKeys);
+    db->records.Sort(CompareKeys);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_SortWithCompareKeys)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "bibtex/bib_writer.h"
+#include "bibtex/parallel_read.h"
 #include "bibtex/reader_messages.h"
 #include "bibtex/reader_scan.h"
 #include "bibtex/tex_accents.h"
+#include "bibtex/text_reader.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
 #include "model/text.h"
@@ -64,6 +66,8 @@ class EntryParser {
 
   /// The record this parser stored last, if any.
   CBibRecord* LastRead() const { return m_lastRead; }
+  /// For a read that goes on after records read before it.
+  void SetLastRead(CBibRecord* record) { m_lastRead = record; }
 
  private:
   // One entry at the "@" at m_pos. False when the user chose to stop.
@@ -627,14 +631,17 @@ std::string_view EntryText(std::string_view text, std::size_t at, const EntrySpa
 // Reads a whole decoded file entry by entry.
 class FileReader {
  public:
-  FileReader(CBibDatabase& db, std::string_view text, bool intoEmpty)
-      : m_db(db), m_text(text), m_intoEmpty(intoEmpty), m_parser(db) {}
+  FileReader(CBibDatabase& db, std::string_view text, bool intoEmpty, const reader::ReadStart& start)
+      : m_db(db), m_text(text), m_intoEmpty(intoEmpty), m_parser(db), m_start(start) {
+    m_parser.SetLastRead(start.lastRead);
+  }
 
-  void Run() {
+  /// The number the entry after the last one read would have had.
+  int Run() {
     // Limits count characters: the text between entries, and one entry.
     const std::int64_t limit = std::max<std::int64_t>(std::int64_t{m_db.m_nBufferSize} - 10, 0);
-    int entryNumber = 1;
-    std::size_t pos = 0;
+    int entryNumber = m_start.entryNumber;
+    std::size_t pos = m_start.offset;
     for (;;) {
       const std::size_t start = reader::SkipWhite(m_text, pos);
       const std::size_t at = reader::FindEntryStart(m_text, start);
@@ -644,7 +651,7 @@ class FileReader {
         if (m_intoEmpty) KeepUnread(start);
         Warn(m_db, std::string(m_intoEmpty ? reader::kTextBetweenTooLong
                                            : reader::kTextBetweenTooLongImport));
-        return;
+        return entryNumber;
       }
       const std::string_view leading = reader::TrimTrailingWhite(between);
       if (!leading.empty()) {
@@ -655,7 +662,7 @@ class FileReader {
           SetTrailingText(leading);
         }
       }
-      if (at == kNone) return;
+      if (at == kNone) return entryNumber;
 
       const EntrySpan span = FindEntrySpan(m_text, at);
       const std::string_view read = m_text.substr(at, span.end - at);
@@ -666,12 +673,12 @@ class FileReader {
         const std::string_view soFar = text::CutChars(read, static_cast<std::size_t>(length));
         Warn(m_db, reader::MissingBraceWarning(entryNumber, soFar, length) + m_db.GetError());
         if (m_intoEmpty) KeepUnread(at);
-        return;
+        return entryNumber;
       }
       std::size_t stoppedAt = 0;
       if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt, read)) {
         if (m_intoEmpty) KeepUnread(at + stoppedAt);
-        return;
+        return entryNumber;
       }
       ++entryNumber;
       pos = span.end;
@@ -702,6 +709,7 @@ class FileReader {
   std::string_view m_text;
   const bool m_intoEmpty;
   EntryParser m_parser;
+  const reader::ReadStart m_start;
   std::string m_buffer;  // an entry in parenthesis form, given braces
 };
 
@@ -714,14 +722,14 @@ bool BreaksLinesWithCrLf(std::string_view bytes) {
 }  // namespace
 
 int ReadFile(CBibDatabase& db, std::string_view fileBytes,
-             const std::optional<text::Encoding>& encoding) {
+             const std::optional<text::Encoding>& encoding, const reader::PieceOptions& pieces) {
   // A read into a database that already holds records is an import: it
   // neither changes the database's encoding nor keeps an unread rest, since
   // the imported file is not the one that will be written.
   const bool intoEmpty = db.IsEmpty();
   // Valid UTF-8 is read in place (unless another encoding is asked for);
   // only other files need a decoded copy.
-  const bool inPlace = (!encoding || encoding->IsUtf8()) && text::IsValidUtf8(fileBytes);
+  const bool inPlace = (!encoding || encoding->IsUtf8()) && reader::IsValidUtf8InPieces(fileBytes, pieces);
   text::Decoded decoded;
   if (!inPlace)
     decoded = encoding ? text::DecodeFileBytes(fileBytes, *encoding) : text::DecodeFileBytes(fileBytes);
@@ -730,9 +738,13 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
     db.m_nStrayBytes = inPlace ? 0 : decoded.strayBytes;
     db.m_bCrLf = BreaksLinesWithCrLf(fileBytes);
   }
-  FileReader(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty).Run();
+  reader::ReadTextInPieces(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty, pieces);
   if (db.IsEmpty()) db.AddRecord(false, false);
   return 1;
+}
+
+int reader::ReadText(CBibDatabase& db, std::string_view text, bool intoEmpty, const ReadStart& start) {
+  return FileReader(db, text, intoEmpty, start).Run();
 }
 
 bool ParseRecords(CBibDatabase& db, std::string_view text) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "bibtex/parallel_read.h"
 #include "model/encoding.h"
 
 class CBibDatabase;
@@ -23,8 +24,11 @@ class ReadAbandoned : public std::runtime_error {
 /// mode (no m_pTypes) or records mode. Always 1; afterwards the list holds
 /// at least one record.
 /// May throw ReadAbandoned.
+/// A large file is read in pieces on every core, with the same result
+/// (reader::ReadTextInPieces); pieces tells how.
 int ReadFile(CBibDatabase& db, std::string_view fileBytes,
-             const std::optional<text::Encoding>& encoding = std::nullopt);
+             const std::optional<text::Encoding>& encoding = std::nullopt,
+             const reader::PieceOptions& pieces = {});
 
 /// Parses the entry that starts at the first "@" of a UTF-8 text, then any
 /// further entries. False when there is no "@" (pending error "No record

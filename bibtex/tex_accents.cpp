@@ -138,22 +138,40 @@ constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char b) {
   return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
 }
 
+// The high bit of every byte of word below b (b at most 0x80), and of no
+// byte before the first such one.
+constexpr std::uint64_t BytesBelow(std::uint64_t word, unsigned char b) {
+  return (word - kLowBits * b) & ~word & kHighBits;
+}
+
 // Index of the first byte from i on that may need more than copying: a tab,
-// line end or backslash, or a space right after another space. Single spaces
-// between words, the usual case, do not stop the scan.
+// line end or backslash, or a space right after another space; now and then
+// another control character, which the caller passes over. Single spaces
+// between words, the usual case, do not stop the scan, and eight bytes at a
+// time are looked at, the last eight of a text too.
 std::size_t FindStop(std::string_view s, std::size_t i) {
   const std::size_t n = s.size();
-  std::uint64_t spaceCarry = 0;  // high bit of byte 0 when the byte before was a space
-  while (i + 8 <= n) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
+  const auto stopsIn = [](std::uint64_t word, std::uint64_t spaceBefore) {
     const std::uint64_t spaces = BytesEqual(word, ' ');
-    const std::uint64_t stops = BytesEqual(word, '\t') | BytesEqual(word, '\r') |
-                                BytesEqual(word, '\n') | BytesEqual(word, '\\') |
-                                (spaces & ((spaces << 8) | spaceCarry));
-    if (stops) return i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-    spaceCarry = (spaces >> 56) & 0x80;
+    // Tab, line feed and carriage return are the three bytes below 0x0E that
+    // text has; the others are rare enough to be looked at one by one.
+    return BytesBelow(word, 0x0E) | BytesEqual(word, '\\') | (spaces & ((spaces << 8) | spaceBefore));
+  };
+  std::uint64_t spaceCarry = 0;  // high bit of byte 0 when the byte before was a space
+  std::uint64_t word;
+  while (i + 8 <= n) {
+    std::memcpy(&word, s.data() + i, 8);
+    if (const std::uint64_t stops = stopsIn(word, spaceCarry))
+      return i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    spaceCarry = (BytesEqual(word, ' ') >> 56) & 0x80;
     i += 8;
+  }
+  if (i == n) return n;
+  if (n >= 8) {
+    // The last eight bytes, of which those before i have been looked at.
+    std::memcpy(&word, s.data() + n - 8, 8);
+    const std::uint64_t stops = stopsIn(word, 0) >> (8 * (8 - (n - i)));
+    return stops ? i + static_cast<std::size_t>(std::countr_zero(stops)) / 8 : n;
   }
   for (; i < n; ++i) {
     const char c = s[i];
@@ -171,6 +189,10 @@ void AppendFromTeX(std::string_view source, bool translate, std::string& target)
     i = FindStop(source, i);
     if (i == n) break;
     const char c = source[i];
+    if (c != '\\' && !IsWhiteSpace(c)) {
+      ++i;  // a control character that looked like a stop
+      continue;
+    }
     if (IsWhiteSpace(c)) {
       // The scan stops after the first space of a run of white space.
       std::size_t start = i;

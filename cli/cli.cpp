@@ -205,7 +205,26 @@ struct Session {
   CLitmarkDoc document;
 };
 
-int Normalize(const NormalizeOptions& options, std::ostream& out, std::ostream& err) {
+/// Owns a session, or leaves it to the end of the program: then it stays
+/// reachable from here, so that a leak checker does not count it.
+class SessionHolder {
+ public:
+  SessionHolder(std::unique_ptr<Session> session, DocumentAtEnd atEnd)
+      : m_session(std::move(session)), m_atEnd(atEnd) {}
+  SessionHolder(const SessionHolder&) = delete;
+  SessionHolder& operator=(const SessionHolder&) = delete;
+  ~SessionHolder() {
+    if (m_atEnd == DocumentAtEnd::kLeftToTheSystem) s_leftToTheSystem = m_session.release();
+  }
+  Session& operator*() const { return *m_session; }
+
+ private:
+  static inline Session* s_leftToTheSystem = nullptr;
+  std::unique_ptr<Session> m_session;
+  DocumentAtEnd m_atEnd;
+};
+
+int Normalize(const NormalizeOptions& options, std::ostream& out, std::ostream& err, DocumentAtEnd atEnd) {
   std::unique_ptr<std::ofstream> jsonLines;
   if (options.messages) {
     jsonLines = std::make_unique<std::ofstream>(*options.messages, std::ios::binary | std::ios::trunc);
@@ -215,9 +234,11 @@ int Normalize(const NormalizeOptions& options, std::ostream& out, std::ostream& 
     }
   }
   CliMessages messages(err, jsonLines.get(), options.answerYes);
-  Session session(MakeSettings(options.translate, options.bufferSize, options.definitions),
-                  messages, !options.definitions);
-  CLitmarkDoc& doc = session.document;
+  const SessionHolder session(
+      std::make_unique<Session>(MakeSettings(options.translate, options.bufferSize, options.definitions),
+                                messages, !options.definitions),
+      atEnd);
+  CLitmarkDoc& doc = (*session).document;
   if (!doc.OnOpenDocument(options.input)) return kExitFailure;
 
   if (options.sort) {
@@ -238,11 +259,13 @@ int Normalize(const NormalizeOptions& options, std::ostream& out, std::ostream& 
   return kExitSuccess;
 }
 
-int Find(const FindOptions& options, std::ostream& out, std::ostream& err) {
+int Find(const FindOptions& options, std::ostream& out, std::ostream& err, DocumentAtEnd atEnd) {
   CliMessages messages(err, nullptr, true);
-  Session session(MakeSettings(true, std::nullopt, std::nullopt), messages, true);
-  CBibDatabase& records = session.document.m_records;
-  if (!session.document.OnOpenDocument(options.input)) return kExitFailure;
+  const SessionHolder session(
+      std::make_unique<Session>(MakeSettings(true, std::nullopt, std::nullopt), messages, true), atEnd);
+  CLitmarkDoc& doc = (*session).document;
+  CBibDatabase& records = doc.m_records;
+  if (!doc.OnOpenDocument(options.input)) return kExitFailure;
 
   // Without Match Case the Find dialogs look for the lower-cased text.
   const std::string pattern = options.matchCase ? options.text : text::ToLower(options.text);
@@ -261,7 +284,8 @@ int Find(const FindOptions& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunLitmarkCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunLitmarkCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  DocumentAtEnd atEnd) {
   try {
     if (args.empty()) throw UsageError{"no command given"};
     for (const std::string& arg : args) {
@@ -276,8 +300,8 @@ int RunLitmarkCli(const std::vector<std::string>& args, std::ostream& out, std::
       out << "litmark-cli " << LITMARK_VERSION << '\n';
       return kExitSuccess;
     }
-    if (command == "normalize") return Normalize(ParseNormalize(args), out, err);
-    if (command == "find") return Find(ParseFind(args), out, err);
+    if (command == "normalize") return Normalize(ParseNormalize(args), out, err, atEnd);
+    if (command == "find") return Find(ParseFind(args), out, err, atEnd);
     throw UsageError{"unknown command " + command};
   } catch (const UsageError& error) {
     err << "litmark-cli: " << error.text << "\n\n" << kCliUsage;

@@ -1,7 +1,6 @@
 #include "model/bib_database.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "model/messages.h"
 
@@ -178,13 +177,10 @@ void CBibDatabase::Sort(const std::function<int(const CBibRecord&, const CBibRec
 
 void CBibDatabase::SortByKey() {
   auto& records = Records();
-  std::vector<std::string> keys;
+  std::vector<std::string_view> keys;
   keys.reserve(records.size());
-  for (const auto& r : records) keys.push_back(text::CollationKey(r->m_strKey));
-  std::vector<std::size_t> order(records.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  for (const auto& r : records) keys.push_back(r->m_strKey);
+  const std::vector<std::size_t> order = text::CollationOrder(keys);
   std::vector<std::unique_ptr<CBibRecord>> sorted;
   sorted.reserve(records.size());
   for (std::size_t i : order) sorted.push_back(std::move(records[i]));

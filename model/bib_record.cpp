@@ -1,9 +1,5 @@
 #include "model/bib_record.h"
 
-namespace {
-const std::string kNoText;
-}
-
 void CBibRecord::SetField(int i, std::string_view value) {
   if (i >= 0 && i < FieldCount()) {
     CBibField& field = m_aFields[static_cast<std::size_t>(i)];
@@ -44,9 +40,9 @@ void CBibRecord::CopyField(int i, const CBibRecord& from, int j) {
   }
 }
 
-const std::string& CBibRecord::FieldRef(int i) const {
-  if (i < 0 || i >= FieldCount()) return kNoText;
-  return m_aFields[static_cast<std::size_t>(i)].m_strValue;
+const std::string& CBibRecord::NoText() {
+  static const std::string empty;
+  return empty;
 }
 
 void CBibRecord::Reset() {

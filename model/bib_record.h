@@ -32,8 +32,14 @@ class CBibRecord {
   /// Copy of slot i, or empty text when there is no such slot.
   std::string GetField(int i) const { return FieldRef(i); }
   /// Slot i without a copy; a shared empty text when there is no such slot.
-  const std::string& FieldRef(int i) const;
+  /// In the header: the reader and the search ask for every slot of every
+  /// record.
+  const std::string& FieldRef(int i) const {
+    return i >= 0 && i < FieldCount() ? m_aFields[static_cast<std::size_t>(i)].m_strValue : NoText();
+  }
   int FieldCount() const { return static_cast<int>(m_aFields.size()); }
+  /// The empty text FieldRef gives for a slot that does not exist.
+  static const std::string& NoText();
 
   /// True when slot i is a field that is present with an empty value.
   bool IsPresentEmpty(int i) const {

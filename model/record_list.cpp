@@ -1,5 +1,6 @@
 #include "model/record_list.h"
 
+#include <iterator>
 #include <new>
 
 #include "model/messages.h"
@@ -118,6 +119,12 @@ void CRecordList::DeleteAll() {
   m_posCurrent = -1;
   m_bBOF = m_bEOF = true;
   m_nRecord = 0;
+}
+
+void CRecordList::TakeRecords(CRecordList& other) {
+  m_records.insert(m_records.end(), std::make_move_iterator(other.m_records.begin()),
+                   std::make_move_iterator(other.m_records.end()));
+  other.DeleteAll();
 }
 
 void CRecordList::ReportOutOfMemory() {

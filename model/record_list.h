@@ -34,6 +34,9 @@ class CRecordList {
   void DeleteAll();
   CBibRecord* AppendNew(int type);
   CBibRecord* InsertNew(std::unique_ptr<CBibRecord> record);
+  /// Moves every record of other, in order, to the end of this list without
+  /// moving this list's cursor; other is left empty.
+  void TakeRecords(CRecordList& other);
 
   int GetCount() const { return static_cast<int>(m_records.size()); }
   bool IsEmpty() const { return m_records.empty(); }

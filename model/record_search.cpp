@@ -1,27 +1,10 @@
 #include "model/bib_database.h"
 
-#include <algorithm>
+#include <atomic>
+
+#include "model/parallel.h"
 
 namespace {
-
-// Character index in value of the character whose lower-case form begins at
-// byte lowerOffset of ToLower(value). A few characters lower-case to more
-// characters than one (U+0130 to "i" and a combining dot), so the index in
-// the lower-cased text would point past the match in value itself.
-std::size_t CharIndexInOriginal(std::string_view value, std::size_t lowerOffset) {
-  // A match that begins inside a character's lower-case form counts from
-  // that character.
-  std::size_t index = 0;
-  std::size_t lowered = 0;
-  for (std::size_t i = 0; i < value.size(); ++index) {
-    const std::size_t n =
-        std::min(text::SequenceLength(static_cast<unsigned char>(value[i])), value.size() - i);
-    lowered += text::ToLower(value.substr(i, n)).size();
-    if (lowered > lowerOffset) break;
-    i += n;
-  }
-  return index;
-}
 
 // Character index of the first occurrence of pattern in value, or -1.
 int FindIn(const std::string& value, std::string_view pattern, bool matchCase) {
@@ -29,24 +12,67 @@ int FindIn(const std::string& value, std::string_view pattern, bool matchCase) {
     const std::size_t at = value.find(pattern);
     return at == std::string::npos ? -1 : static_cast<int>(text::CharIndexOfByte(value, at));
   }
-  const std::string lower = text::ToLower(value);
-  const std::size_t at = lower.find(pattern);
-  if (at == std::string::npos) return -1;
-  const bool ascii = std::all_of(value.begin(), value.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  return static_cast<int>(ascii ? at : CharIndexInOriginal(value, at));
+  const std::size_t at = text::FindLowerCase(value, pattern);
+  return at == std::string::npos ? -1 : static_cast<int>(at);
 }
+
+// The key first, then the fields while they have a name.
+template <typename NameOf, typename ValueOf>
+bool Match(const std::string& key, const NameOf& nameOf, const ValueOf& valueOf, std::string_view pattern,
+           bool matchCase, int& field, int& position) {
+  position = FindIn(key, pattern, matchCase);
+  field = position >= 0 ? -1 : -2;
+  for (int i = 0; position < 0 && !nameOf(i).empty(); ++i) {
+    position = FindIn(valueOf(i), pattern, matchCase);
+    if (position >= 0) field = i;
+  }
+  return position >= 0;
+}
+
+// What FieldName(i) and FieldValue(i) of a records database give once a
+// record of its list has been loaded without synchronisation and the
+// definitions have been moved to its entry type, as stepping through the
+// list with the Go operations does, found without loading anything: the
+// search over every record then only reads, and can read on every core.
+class LoadedRecordView {
+ public:
+  explicit LoadedRecordView(const CBibDatabase& db)
+      : m_db(db), m_slots(db.SlotCount()), m_types(db.m_pTypes), m_typeSlots(m_types ? m_types->SlotCount() : 0) {}
+
+  const std::string& Value(const CBibRecord& r, int i) const {
+    // Loading copies the first m_slots slots and leaves the others alone.
+    return i < m_slots ? r.FieldRef(i) : m_db.m_work.FieldRef(i);
+  }
+
+  const std::string& Name(const CBibRecord& r, int i) const {
+    if (!m_types) return Value(r, i);
+    // The definitions move to the record numbered by the type, to their
+    // first record when there is none such, and nowhere when they are empty.
+    const CBibRecord* type = m_types->RecordAt(r.m_nType);
+    if (!type) type = m_types->RecordAt(0);
+    if (!type || i >= m_typeSlots) return m_types->m_work.FieldRef(i);
+    return type->FieldRef(i);
+  }
+
+  bool Match(const CBibRecord& r, std::string_view pattern, bool matchCase, int& field, int& position) const {
+    return ::Match(
+        r.m_strKey, [&](int i) -> const std::string& { return Name(r, i); },
+        [&](int i) -> const std::string& { return Value(r, i); }, pattern, matchCase, field, position);
+  }
+
+ private:
+  const CBibDatabase& m_db;
+  int m_slots;
+  const CBibDatabase* m_types;
+  int m_typeSlots;
+};
 
 }  // namespace
 
 bool CBibDatabase::MatchCurrent(int& field, int& position, std::string_view pattern, bool matchCase) {
-  position = FindIn(m_work.m_strKey, pattern, matchCase);
-  field = position >= 0 ? -1 : -2;
-  for (int i = 0; position < 0 && !FieldName(i).empty(); ++i) {
-    position = FindIn(FieldValue(i), pattern, matchCase);
-    if (position >= 0) field = i;
-  }
-  return position >= 0;
+  return Match(
+      m_work.m_strKey, [&](int i) -> const std::string& { return FieldName(i); },
+      [&](int i) -> const std::string& { return FieldValue(i); }, pattern, matchCase, field, position);
 }
 
 bool CBibDatabase::Find(int& field, int& position, std::string_view pattern, bool fromBeginning,
@@ -71,29 +97,46 @@ bool CBibDatabase::Find(int& field, int& position, std::string_view pattern, boo
       GoPrev(true);
   }
 
+  // Every record is searched through the fields of its own entry type, as
+  // loading it with the definitions synchronised would show them; only the
+  // record found is loaded.
+  const LoadedRecordView view(*this);
+  const auto searched = [&](const CBibRecord& r) { return !selectionOnly || r.m_bSelected; };
   bool matched = false;
-  while (searching && IsOnRecord()) {
-    const CBibRecord& record = *GetCurrent();
-    if (!selectionOnly || record.m_bSelected) {
-      // Every record is searched through the fields of its own entry type,
-      // not those of the record the search started from.
-      SyncTypes();
-      int f = -2;
-      int p = -1;
-      if (MatchCurrent(f, p, pattern, matchCase)) {
-        matched = true;
-        if (!markAll) {
-          field = f;
-          position = p;
-          LoadRecord(true);
-          return true;
-        }
-        MarkCurrent(true);
-      } else if (markAll) {
-        MarkCurrent(false);
+  if (searching && IsOnRecord() && markAll) {
+    // Each record's mark depends on that record alone, so the order of
+    // visiting does not matter: from the start to either end.
+    const int start = m_posCurrent;
+    const int first = backward ? 0 : start;
+    const int last = backward ? start : GetCount() - 1;
+    std::atomic<bool> any{false};
+    parallel::ForRanges(static_cast<std::size_t>(last - first + 1), 2048,
+                        [&](std::size_t, std::size_t begin, std::size_t end) {
+                          bool found = false;
+                          for (std::size_t k = begin; k < end; ++k) {
+                            CBibRecord& r = *RecordAt(first + static_cast<int>(k));
+                            if (!searched(r)) continue;
+                            int f = -2;
+                            int p = -1;
+                            const bool hit = view.Match(r, pattern, matchCase, f, p);
+                            r.m_bWasSelected = r.m_bSelected;
+                            r.m_bSelected = hit;
+                            found = found || hit;
+                          }
+                          if (found) any = true;
+                        });
+    matched = any;
+  } else if (searching && IsOnRecord()) {
+    for (int i = m_posCurrent; i >= 0 && i < GetCount(); i += backward ? -1 : 1) {
+      const CBibRecord& r = *RecordAt(i);
+      if (searched(r) && view.Match(r, pattern, matchCase, field, position)) {
+        MoveTo(i);
+        LoadRecord(true);
+        return true;
       }
     }
-    backward ? GoPrev(false) : GoNext(false);
+    field = -2;
+    position = -1;
   }
 
   if (markAll) {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/encoding.h"
 
@@ -38,6 +39,11 @@ inline std::size_t SequenceLength(unsigned char c) {
 /// Unicode lower-case mapping (full case mapping, root locale).
 std::string ToLower(std::string_view utf8);
 
+/// Where lowerPattern first occurs in ToLower(utf8), as the index of the
+/// character of utf8 itself whose lower-case form the match begins in;
+/// std::string::npos when it does not occur.
+std::size_t FindLowerCase(std::string_view utf8, std::string_view lowerPattern);
+
 /// Locale-aware, case-sensitive order of two texts: the collator of the
 /// user's locale (root when that is not available) at tertiary strength.
 /// Negative, zero or positive like strcmp.
@@ -46,6 +52,10 @@ int CompareKeys(std::string_view a, std::string_view b);
 /// Collation sort key of a text under the same collator as CompareKeys:
 /// comparing two keys byte for byte gives the order of CompareKeys.
 std::string CollationKey(std::string_view utf8);
+
+/// The indices of texts in the order of CompareKeys, texts of equal order
+/// keeping theirs; the collation keys are computed once each, on every core.
+std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& texts);
 
 /// templ with "%1" ... "%9" replaced by the arguments in one pass, so that an
 /// argument is never read as a template or a format. A number without an

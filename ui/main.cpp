@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/litmark_app.h"
+#include "cli/heap_growth.h"
 #include "ui/desktop_services.h"
 #include "ui/init_instance.h"
 #include "ui/litmark_view.h"
@@ -17,6 +18,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  GrowHeapsInLargeSteps();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Litmark"));
   QApplication::setApplicationVersion(QStringLiteral(LITMARK_VERSION));
