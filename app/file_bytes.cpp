@@ -67,6 +67,16 @@ FileBytes::FileBytes(FileBytes&& other) noexcept
       m_size(std::exchange(other.m_size, 0)),
       m_read(std::move(other.m_read)) {}
 
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+  if (this != &other) {
+    if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_size);
+    m_mapped = std::exchange(other.m_mapped, nullptr);
+    m_size = std::exchange(other.m_size, 0);
+    m_read = std::move(other.m_read);
+  }
+  return *this;
+}
+
 FileBytes::~FileBytes() {
   if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_size);
 }

@@ -26,7 +26,7 @@ class FileBytes final : public reader::PassedBytes {
   static std::optional<FileBytes> Open(const std::string& path, std::error_code* error = nullptr);
 
   FileBytes(FileBytes&& other) noexcept;
-  FileBytes& operator=(FileBytes&&) = delete;
+  FileBytes& operator=(FileBytes&& other) noexcept;
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
   ~FileBytes() override;

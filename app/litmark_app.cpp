@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::string_view kDefinitionsFileName = "Litmark.bib";
 constexpr std::string_view kSettingsFileName = "litmark.ini";
+/// Where the recovery files of modified documents are written.
+constexpr std::string_view kRecoveryFolderName = "recovery/";
 constexpr std::string_view kBibFilter = "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||";
 
 std::string WithSeparator(std::string folder) {
@@ -100,6 +102,14 @@ bool CLitmarkApp::Start(const std::string& programDirectory, const std::vector<s
   LoadRecentFiles();
   CreateDocument();
   if (!Document().OnNewDocument()) return false;
+  // Text a crashed program left is offered only when no file was asked for,
+  // so that a file to open never waits behind the question.
+  std::string path;
+  ParseCommandLine(args, path);
+  if (path.empty()) {
+    Document().RecoverUntitled();
+    return true;
+  }
   return OpenCommandLine(args);
 }
 
@@ -173,7 +183,7 @@ bool CLitmarkApp::OpenCommandLine(const std::vector<std::string>& args) {
   std::string path;
   ParseCommandLine(args, path);
   if (path.empty()) return true;
-  if (OpenDocumentFile(path)) return true;
+  if (OpenDocumentFile(path) || Document().DeclinedLastOpen()) return true;
   m_messages.Warning("Could not open file: " + Joined(args, 0));
   return false;
 }
@@ -232,7 +242,7 @@ bool CLitmarkApp::OpenRecentFile(int index) {
   const std::string path = m_recentFiles[index];
   if (!Document().SaveModified()) return false;
   if (OpenDocumentFile(path)) return true;
-  std::erase(m_recentFiles, path);
+  if (!Document().DeclinedLastOpen()) std::erase(m_recentFiles, path);
   return false;
 }
 
@@ -257,5 +267,6 @@ CLitmarkDoc& CLitmarkApp::CreateDocument() {
   m_pDocument = std::make_unique<CLitmarkDoc>(m_settings, m_messages, m_chooser, m_waitCursor,
                                               m_strDefinitionsPath);
   m_pDocument->SetRecentFileHook([this](const std::string& path) { AddToRecentFiles(path); });
+  m_pDocument->SetRecoveryFolder(m_strProgramDirectory + std::string(kRecoveryFolderName));
   return *m_pDocument;
 }

@@ -46,7 +46,8 @@ class CLitmarkApp {
   /// is the search text (m_strGoToText).
   void ParseCommandLine(const std::vector<std::string>& args, std::string& path);
   /// Opens the path of the command line, if there is one. On failure shows
-  /// "Could not open file: " with the whole command line and returns false.
+  /// "Could not open file: " with the whole command line and returns false;
+  /// a file the user chose not to open is no failure.
   bool OpenCommandLine(const std::vector<std::string>& args);
 
   void LoadRecentFiles();
@@ -65,7 +66,7 @@ class CLitmarkApp {
   /// document, then opens it.
   bool OpenFile(const std::string& path);
   /// Recently used file number index (from 0); an entry that cannot be
-  /// opened leaves the list.
+  /// opened leaves the list (one the user chose not to open stays).
   bool OpenRecentFile(int index);
   /// Reads the document's file again in the given encoding, for a code page
   /// guessed wrong; asks to save a modified document first. False when the

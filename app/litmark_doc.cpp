@@ -1,14 +1,18 @@
 #include "app/litmark_doc.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <initializer_list>
 #include <new>
 #include <stdexcept>
 #include <system_error>
 
 #include "app/file_bytes.h"
+#include "app/recovery_files.h"
 #include "app/safe_save.h"
 #include "app/settings_file.h"
 #include "app/settings_keys.h"
@@ -40,6 +44,61 @@ std::string WithPathAndReason(std::string_view message, const std::string& path,
   return text;
 }
 
+constexpr std::string_view kNotBibTeXQuestion = "%1 does not look like a BibTeX file. Open it anyway?";
+constexpr std::string_view kChangedOverwriteQuestion =
+    "The file %1 has been changed by another program. Overwrite it?";
+constexpr std::string_view kChangedReloadQuestion =
+    "The file %1 has been changed by another program. Reload it?";
+constexpr std::string_view kRecoverQuestion =
+    "Litmark found changes to %1 that were not saved (%2). Recover them?";
+
+/// How much of a file is looked at for the zero bytes of a binary file.
+constexpr std::size_t kBinaryProbeSize = 64 * 1024;
+
+bool LooksBinary(std::string_view bytes) {
+  return bytes.substr(0, kBinaryProbeSize).find('\0') != std::string_view::npos;
+}
+
+class DroppingSink final : public ByteSink {
+ public:
+  void Write(std::string_view) override {}
+};
+
+// HashBytes of a file's bytes, in steps that give each step's bytes back
+// after it.
+std::uint64_t HashGivingBack(FileBytes& bytes) {
+  constexpr std::size_t kStep = 4 << 20;
+  DroppingSink dropped;
+  HashingSink hashing(dropped);
+  const std::string_view all = bytes.View();
+  for (std::size_t at = 0; at < all.size(); at += kStep) {
+    const std::size_t step = std::min(kStep, all.size() - at);
+    hashing.Write(all.substr(at, step));
+    bytes.Passed(at, at + step);
+  }
+  return hashing.Hash();
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
+/// Marks the document busy for as long as it lives: an operation that may
+/// ask the user something, and so run the event loop, is under way.
+class BusyScope {
+ public:
+  explicit BusyScope(int& busy) : m_busy(busy) { ++m_busy; }
+  ~BusyScope() { --m_busy; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  int& m_busy;
+};
+
 bool IsWritableFile(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) == 0;
 }
@@ -58,6 +117,8 @@ CLitmarkDoc::CLitmarkDoc(CSettingsFile& settings, Messages& messages, FileChoose
   m_records.m_bTranslate = settings::IsSet(m_settings, settings::kTranslate);
   m_records.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
 }
+
+CLitmarkDoc::~CLitmarkDoc() = default;
 
 std::string CLitmarkDoc::DefinitionsPath() const {
   std::string chosen = settings::Get(m_settings, settings::kFieldDefinitions);
@@ -88,6 +149,7 @@ bool CLitmarkDoc::OnNewDocument() {
   DeleteContents();
   SetPathName({});
   SetModifiedFlag(false);
+  ForgetFile();
 
   m_records.m_pTypes = nullptr;
   try {
@@ -116,40 +178,59 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   m_records.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
   m_records.m_nBufferSize = BufferSizeSetting();
 
-  WaitCursorScope wait(m_waitCursor);
+  const BusyScope busy(m_nBusy);
+  std::optional<FileBytes> bytes;
   std::error_code reason;
-  try {
-    std::optional<FileBytes> bytes = FileBytes::Open(path, &reason);
-    if (!bytes) throw std::system_error(reason);
-    if (!OnNewDocument()) return false;
-    m_records.Clear();
-    reader::PieceOptions pieces;
-    pieces.passed = &*bytes;
-    ReadFile(m_records, bytes->View(), encoding, pieces);
-    UpdateAllViews(nullptr);
-  } catch (const std::exception&) {
-    // The reader has told the user what stopped it; only the system's
-    // failures have a reason to add.
-    m_messages.Warning(WithPathAndReason(kCannotOpen, path, reason));
-    DeleteContents();
-    if (!OnNewDocument()) {
-      // Without definitions New leaves the emptied document as it is; it
-      // must not keep the old path, or a Save would overwrite that file
-      // with nothing.
-      SetPathName({});
-      SetModifiedFlag(false);
-      m_bNewDocument = true;
-      if (m_records.IsEmpty()) {
-        m_records.m_pTypes = &m_definitions;
-        m_records.DeleteRecord();
-      }
+  {
+    WaitCursorScope wait(m_waitCursor);
+    try {
+      bytes = FileBytes::Open(path, &reason);
+    } catch (const std::bad_alloc&) {
+      bytes.reset();  // reported below like any file that cannot be read
+      reason = std::make_error_code(std::errc::not_enough_memory);
     }
+  }
+  // Reading a program or an image as BibTeX would turn it into text that a
+  // save writes back in place of it.
+  m_bDeclinedOpen = bytes && LooksBinary(bytes->View()) &&
+                    !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path}));
+  if (m_bDeclinedOpen) return false;
+  if (!bytes) {
+    m_messages.Warning(WithPathAndReason(kCannotOpen, path, reason));
+    StartAfterFailedOpen();
     return false;
   }
-  wait.End();
+  // Hashed before the read, which gives the bytes back as it passes them.
+  const std::uint64_t hash = HashGivingBack(*bytes);
+  if (!LoadBytes(path, bytes->View(), encoding, &*bytes)) return false;
+
+  ForgetFile();
+  m_strStampPath = AbsolutePath(path);
+  m_stamp = StampOf(path, hash);
   if (m_records.m_nStrayBytes > 0)
     m_messages.Message(FillIn("%1 holds %2 bytes that are not UTF-8; they are kept as they are.",
                               {path, std::to_string(m_records.m_nStrayBytes)}));
+  if (m_pRecovery) OfferRecovery(m_strStampPath);
+  return true;
+}
+
+bool CLitmarkDoc::LoadBytes(const std::string& path, std::string_view bytes,
+                            const std::optional<text::Encoding>& encoding, reader::PassedBytes* passed) {
+  WaitCursorScope wait(m_waitCursor);
+  try {
+    if (!OnNewDocument()) return false;
+    m_records.Clear();
+    reader::PieceOptions pieces;
+    pieces.passed = passed;
+    ReadFile(m_records, bytes, encoding, pieces);
+    UpdateAllViews(nullptr);
+  } catch (const std::exception&) {
+    // The reader has told the user what stopped it.
+    wait.End();
+    m_messages.Warning(WithPathAndReason(kCannotOpen, path, std::error_code()));
+    StartAfterFailedOpen();
+    return false;
+  }
   SetModifiedFlag(false);
   m_records.GoFirst(true);
   m_bNewDocument = false;
@@ -157,24 +238,88 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   return true;
 }
 
+void CLitmarkDoc::StartAfterFailedOpen() {
+  DeleteContents();
+  if (OnNewDocument()) return;
+  // Without definitions New leaves the emptied document as it is; it must
+  // not keep the old path, or a Save would overwrite that file with nothing.
+  SetPathName({});
+  SetModifiedFlag(false);
+  m_bNewDocument = true;
+  ForgetFile();
+  if (m_records.IsEmpty()) {
+    m_records.m_pTypes = &m_definitions;
+    m_records.DeleteRecord();
+  }
+}
+
+void CLitmarkDoc::ForgetFile() {
+  m_strStampPath.clear();
+  m_stamp.reset();
+  m_declinedReload.reset();
+  m_strBackedUp.clear();
+}
+
 void CLitmarkDoc::WriteContents(ByteSink& out) { WriteFile(m_records, out); }
 
 bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
+  const BusyScope busy(m_nBusy);
   m_records.StoreRecord();
   m_records.m_nBufferSize = BufferSizeSetting();
   bool saved = false;
+  std::uint64_t hash = 0;
   std::error_code reason;
   {
     WaitCursorScope wait(m_waitCursor);
-    saved = SaveFileSafely(path, [this](ByteSink& out) { WriteContents(out); }, &reason);
+    saved = SaveFileSafely(
+        path,
+        [this, &hash](ByteSink& out) {
+          HashingSink hashing(out);
+          WriteContents(hashing);
+          hash = hashing.Hash();
+        },
+        &reason);
   }
   if (!saved) {
     m_messages.Warning(WithPathAndReason(kCannotSave, path, reason));
     return false;
   }
+  m_strStampPath = AbsolutePath(path);
+  m_stamp = StampOf(ResolveSymlinks(path), hash);
+  m_declinedReload.reset();
   SetModifiedFlag(false);
   m_messages.Status(FillIn("Saved %1 (%2 records).",
                            {FileNameOfPath(path), std::to_string(RecordCount())}));
+  return true;
+}
+
+bool CLitmarkDoc::ChangedByAnotherProgram(const std::string& path) const {
+  return m_stamp && AbsolutePath(path) == m_strStampPath &&
+         ChangedOnDisk(ResolveSymlinks(path), *m_stamp);
+}
+
+bool CLitmarkDoc::KeepBackup(const std::string& path) {
+  const std::string absolute = AbsolutePath(path);
+  if (!settings::IsSet(m_settings, settings::kBackup) || absolute == m_strBackedUp) return true;
+  const std::string real = ResolveSymlinks(path);
+  struct stat st {};
+  if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing to keep
+
+  const std::string backup = path + ".bak";
+  std::optional<std::string> old;
+  bool kept = false;
+  std::error_code error;
+  {
+    WaitCursorScope wait(m_waitCursor);
+    old = ReadFileBytes(real, &error);
+    if (old) kept = SaveFileSafely(backup, [&old](ByteSink& out) { out.Write(*old); }, &error);
+  }
+  if (!kept) {
+    m_messages.Warning(FillIn("Could not keep the old %1 as %2: %3. The file was not saved.",
+                              {path, backup, error.message()}));
+    return false;
+  }
+  m_strBackedUp = absolute;
   return true;
 }
 
@@ -191,8 +336,22 @@ bool CLitmarkDoc::DoSave(bool askForName) {
     if (!chosen || chosen->empty()) return false;
     target = *chosen;
   }
+  if (ChangedByAnotherProgram(target)) {
+    if (!m_messages.AskYesNo(FillIn(kChangedOverwriteQuestion, {AbsolutePath(target)})))
+      return false;
+    // The other program's version is the one a backup keeps now.
+    m_strBackedUp.clear();
+  }
+  if (!KeepBackup(target)) return false;
+  const std::string before = GetPathName();
   if (!OnSaveDocument(target)) return false;
+  // A file this document wrote is no one's earlier version.
+  m_strBackedUp = AbsolutePath(target);
   SetPathName(target);
+  if (m_pRecovery) {
+    m_pRecovery->Remove(before);
+    m_pRecovery->Remove(GetPathName());
+  }
   return true;
 }
 
@@ -212,6 +371,7 @@ bool CLitmarkDoc::SaveModified() {
     case Messages::Answer::Cancel:
       return false;
     case Messages::Answer::No:
+      if (m_pRecovery) m_pRecovery->Remove(GetPathName());
       return true;
     case Messages::Answer::Yes:
       break;
@@ -219,7 +379,110 @@ bool CLitmarkDoc::SaveModified() {
   return SaveDocument();
 }
 
+void CLitmarkDoc::SetRecoveryFolder(std::string folder) {
+  m_pRecovery = std::make_unique<RecoveryFiles>(std::move(folder));
+}
+
+void CLitmarkDoc::OnAutosaveTimer(std::chrono::steady_clock::time_point now) {
+  // Never in the middle of another operation (its questions run the event
+  // loop that gives the ticks).
+  if (m_nBusy > 0) return;
+  const int seconds = settings::Get(m_settings, settings::kAutosaveSeconds);
+  if (!m_pRecovery || seconds <= 0 || !IsModified()) {
+    m_autosaveFrom.reset();
+    return;
+  }
+  if (!m_autosaveFrom) {
+    m_autosaveFrom = now;
+    return;
+  }
+  if (now - *m_autosaveFrom < std::chrono::seconds(seconds)) return;
+  // A failed write is tried again at the next tick; the user's file is not
+  // at stake, so nothing is said.
+  if (WriteRecoveryFile()) m_autosaveFrom = now;
+}
+
+bool CLitmarkDoc::WriteRecoveryFile() {
+  if (!m_pRecovery) return false;
+  const BusyScope busy(m_nBusy);
+  // The copy must hold the working record's edits, yet leave the record
+  // list and the working record as they were: what is stored is the user's
+  // to decide (Restore brings the stored record back).
+  CBibRecord* const current = m_records.GetCurrent();
+  if (!current) return m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
+  const CBibRecord stored = *current;
+  const CBibRecord work = m_records.m_work;
+  m_records.StoreRecord();
+  const bool written =
+      m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
+  *current = stored;
+  m_records.m_work = work;
+  m_records.SyncTypes();
+  return written;
+}
+
+void CLitmarkDoc::OfferRecovery(const std::string& path) {
+  const std::optional<RecoveryFiles::Found> found = m_pRecovery->NewerThanFile(path);
+  if (!found) return;
+  if (!m_messages.AskYesNo(FillIn(kRecoverQuestion,
+                                  {path, RecoveryFiles::TimeText(found->modifiedNs)})))
+    return;
+  LoadRecovered(*found);
+}
+
+bool CLitmarkDoc::RecoverUntitled() {
+  if (!m_pRecovery) return false;
+  const std::optional<RecoveryFiles::Found> found = m_pRecovery->LeftByUntitled();
+  if (!found) return false;
+  // Either way the file becomes this program's: Yes edits its text, No keeps
+  // it until the next autosave replaces it.
+  m_pRecovery->Adopt(*found);
+  const RecoveryFiles::Found own{m_pRecovery->PathFor(std::string()), found->modifiedNs};
+  if (!m_messages.AskYesNo(
+          FillIn(kRecoverQuestion, {GetTitle(), RecoveryFiles::TimeText(found->modifiedNs)})))
+    return false;
+  return LoadRecovered(own);
+}
+
+bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
+  const std::optional<std::string> bytes = ReadFileBytes(found.path);
+  if (!bytes) {
+    m_messages.Warning(FillIn("Could not read the recovered changes in %1.", {found.path}));
+    return false;
+  }
+  // The document stays the one of its file: the same path, the stamp of
+  // the file on disk, and modified, since the recovered text is not saved.
+  const std::string path = m_strStampPath;
+  const std::optional<FileStamp> stamp = m_stamp;
+  const std::string backedUp = m_strBackedUp;
+  if (!LoadBytes(found.path, *bytes, std::nullopt)) return false;
+  m_strStampPath = path;
+  m_stamp = stamp;
+  m_strBackedUp = backedUp;
+  SetModifiedFlag(true);
+  return true;
+}
+
+bool CLitmarkDoc::CheckFileOnDisk() {
+  if (m_nBusy > 0) return false;  // asked again at the next activation
+  const std::string& path = GetPathName();
+  if (path.empty() || IsModified() || !ChangedByAnotherProgram(path)) return false;
+  const std::optional<FileStamp> now = StampOf(ResolveSymlinks(path), 0);
+  if (now && m_declinedReload && now->size == m_declinedReload->size &&
+      now->modifiedNs == m_declinedReload->modifiedNs)
+    return false;
+  if (!m_messages.AskYesNo(FillIn(kChangedReloadQuestion, {path}))) {
+    m_declinedReload = now;
+    return false;
+  }
+  const std::string reopened = path;
+  if (!OnOpenDocument(reopened)) return true;  // the document was emptied
+  SetPathName(reopened, false);
+  return true;
+}
+
 void CLitmarkDoc::ImportFile() {
+  const BusyScope busy(m_nBusy);
   std::optional<std::string> path = m_chooser.ChooseFileToOpen(
       {"Import BibTeX File", std::string(kBibFilter), std::string(kBibSuffix), std::string()});
   if (!path) return;

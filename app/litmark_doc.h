@@ -1,9 +1,15 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/document_base.h"
+#include "app/file_stamp.h"
+#include "app/recovery_files.h"
+#include "bibtex/text_reader.h"
 #include "model/bib_database.h"
 
 class ByteSink;
@@ -23,21 +29,29 @@ class CLitmarkDoc : public CDocumentBase {
   /// follow the user's settings.
   CLitmarkDoc(CSettingsFile& settings, Messages& messages, FileChooser& chooser,
               WaitCursor& waitCursor, std::string definitionsPath);
+  ~CLitmarkDoc() override;
 
   /// Reloads the definitions and leaves one empty record. When the
   /// definitions cannot be read the document stays as it was.
   bool OnNewDocument();
   /// New, then the file's records, read in encoding or, without one, in the
   /// encoding the bytes are most likely in. On failure the document is new
-  /// and empty.
+  /// and empty. A file that looks binary is read only when the user agrees;
+  /// when not, the document stays as it was. With recovery files on, a
+  /// recovery file newer than the file is offered instead of it.
   bool OnOpenDocument(const std::string& path,
                       const std::optional<text::Encoding>& encoding = std::nullopt);
+  /// Whether the last OnOpenDocument returned false because the user chose
+  /// not to open the file: nothing failed, and nothing is to be reported.
+  bool DeclinedLastOpen() const { return m_bDeclinedOpen; }
   /// Writes the records to path without ever harming the file there on
-  /// failure.
+  /// failure, and remembers the stamp of what it wrote.
   bool OnSaveDocument(const std::string& path);
   void DeleteContents();
   /// Save to the document's path; Save As when there is none or it cannot
-  /// be written.
+  /// be written. Saving over the document's own file asks first when
+  /// another program changed it; the first save over an existing file after
+  /// Open or New keeps its old bytes as FILE.bak ("Files"/"Backup").
   bool SaveDocument();
   bool SaveDocumentAs();
   void ImportFile();
@@ -49,8 +63,29 @@ class CLitmarkDoc : public CDocumentBase {
 
   /// Asks "Save changes to %1?" for a modified document and saves on Yes.
   /// False when the user cancelled (or the save failed): the command that
-  /// would discard the document stops.
+  /// would discard the document stops. No discards the changes on purpose,
+  /// and the recovery file goes with them.
   bool SaveModified();
+
+  /// Keeps recovery files of the modified document in folder (the desktop
+  /// program's "recovery/"); without it there are none, and nothing is
+  /// offered at Open.
+  void SetRecoveryFolder(std::string folder);
+  /// The desktop calls this every few seconds: while the document is
+  /// modified its recovery file is written every "Settings"/"Autosave
+  /// Seconds" (0: never).
+  void OnAutosaveTimer(std::chrono::steady_clock::time_point now);
+  /// Writes the records to the recovery file now; false when there is no
+  /// recovery folder or the write failed.
+  bool WriteRecoveryFile();
+  /// At start-up: offers the text an untitled document of a program that
+  /// ended without saving it left. True when it became the document.
+  bool RecoverUntitled();
+  /// When the main window is activated: if another program changed the
+  /// document's file, an unmodified document asks to reload it (once for
+  /// each change); a modified one waits for Save to ask. True when the
+  /// document was reloaded.
+  bool CheckFileOnDisk();
 
   /// New reads this text instead of any definitions file (for front ends
   /// that must not depend on, or create, files of their own).
@@ -75,6 +110,25 @@ class CLitmarkDoc : public CDocumentBase {
 
  private:
   bool DoSave(bool askForName);
+  /// New, then the records from bytes; false (document new and empty) when
+  /// the read fails. passed, when given, is told of the bytes the read has
+  /// passed.
+  bool LoadBytes(const std::string& path, std::string_view bytes,
+                 const std::optional<text::Encoding>& encoding, reader::PassedBytes* passed = nullptr);
+  /// Asks about a recovery file newer than the file just opened and loads it
+  /// on Yes.
+  void OfferRecovery(const std::string& path);
+  /// Keeps path's bytes as path.bak unless that was done since Open or New;
+  /// false (the user told why) when the backup failed.
+  bool KeepBackup(const std::string& path);
+  /// Whether the file at path was changed by another program since the
+  /// document read or wrote it.
+  bool ChangedByAnotherProgram(const std::string& path) const;
+  void ForgetFile();
+  /// After a failed read: New, or without definitions an empty untitled
+  /// document.
+  void StartAfterFailedOpen();
+  bool LoadRecovered(const RecoveryFiles::Found& found);
 
   CSettingsFile& m_settings;
   Messages& m_messages;
@@ -82,4 +136,14 @@ class CLitmarkDoc : public CDocumentBase {
   WaitCursor& m_waitCursor;
   std::string m_strDefinitionsPath;
   std::optional<std::string> m_builtInDefinitions;
+
+  // The file as the document last read or wrote it.
+  std::string m_strStampPath;
+  std::optional<FileStamp> m_stamp;
+  std::optional<FileStamp> m_declinedReload;  // the change whose reload was refused
+  std::string m_strBackedUp;                  // the file already kept as .bak
+  std::unique_ptr<RecoveryFiles> m_pRecovery;
+  std::optional<std::chrono::steady_clock::time_point> m_autosaveFrom;
+  bool m_bDeclinedOpen = false;
+  int m_nBusy = 0;  // Open, Import or a save is under way
 };

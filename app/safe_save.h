@@ -9,9 +9,12 @@ class ByteSink;
 /// Replaces the file at path with the bytes that produce writes, so that a
 /// failure at any point leaves the file that was there untouched.
 ///
-/// The bytes go to a new temporary file in the same folder, which is
-/// flushed to disk and then renamed over the target; it gets the target's
-/// permissions (and, where allowed, its owner). A symbolic link is followed
+/// The bytes go to a new file without a name in the same folder (a named
+/// temporary file where the file system has no unnamed ones), which is
+/// flushed to disk, given a temporary name and renamed over the target; it
+/// gets the target's permissions (and, where allowed, its owner). Temporary
+/// files of earlier saves of the same target whose writing process is gone
+/// (it was killed) are removed first. A symbolic link is followed
 /// and the file it finally names is replaced, so the link stays a link. A
 /// target that exists but is not writable counts as write protected and is
 /// refused. A target that is neither a regular file nor missing (a device,
@@ -27,3 +30,8 @@ bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)
 /// Follows symbolic links from path to the name that is not a link (which
 /// may not exist). Gives path itself after too many links.
 std::string ResolveSymlinks(const std::string& path);
+
+/// Removes the temporary files that saves of path made beside it and left
+/// behind because their process died: names of our own pattern
+/// (".NAME.tmp-PID-NUMBER") whose process PID no longer runs.
+void RemoveLeftoverTemporaries(const std::string& path);

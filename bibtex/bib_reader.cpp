@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bibtex/bib_writer.h"
 #include "bibtex/parallel_read.h"
 #include "bibtex/reader_messages.h"
 #include "bibtex/reader_scan.h"
@@ -95,6 +96,7 @@ class EntryParser {
       m_db.SyncTypes();
     }
     m_db.m_work.m_strKey = ReadKey();
+    KeepText(m_nameRest);
     m_seen.assign(static_cast<std::size_t>(std::max(m_db.SlotCount(), 0)), 0);
 
     for (int n = 0;; ++n) {
@@ -112,10 +114,30 @@ class EntryParser {
       }
       if (!more) break;
     }
+    if (!m_definitions && IsEmptyRecord(m_db)) KeepEmptyEntry();
     m_db.StoreRecord();
     m_lastRead = m_db.GetCurrent();
     if (!m_db.m_bAppend) m_db.GoNext(true);
     return true;
+  }
+
+  // A record without key and fields is not written; the entry it was read
+  // from stays as its text, as the file had it (an entry whose key begins
+  // with its closing bracket would otherwise lose its type and brackets).
+  // Of a whole entry text all of it is kept, including what follows the
+  // bracket that ended the record.
+  void KeepEmptyEntry() {
+    std::size_t end = m_text.size();
+    if (m_entryStart > 0) end = m_pos < m_text.size() && m_text[m_pos] == '}' ? m_pos + 1 : m_pos;
+    const std::string_view from = m_entryStart == 0 ? m_asWritten : m_text;
+    std::string entry(reader::TrimTrailingWhite(from.substr(m_entryStart, end - m_entryStart)));
+    std::string& extra = m_db.m_work.m_strExtra;
+    if (!extra.empty()) {
+      entry += m_db.LineBreak();
+      entry += extra;
+    }
+    extra = std::move(entry);
+    m_pos = end;
   }
 
   // An entry of a type the definitions lack (@comment and @preamble among
@@ -172,7 +194,16 @@ class EntryParser {
   }
 
   void AddTrailingText(std::string_view t) {
-    if (m_definitions || !m_lastRead) return;
+    if (m_definitions) return;
+    if (!m_lastRead) {
+      // Before the first record of a file it is text before the records, as
+      // between entries of the file itself.
+      if (m_db.m_nRecord == 0) {
+        m_db.m_strPreamble += t;
+        m_db.m_strPreamble += m_db.LineBreak();
+      }
+      return;
+    }
     std::string& extra = m_lastRead->m_strExtra;
     if (!extra.empty()) extra += m_db.LineBreak();
     extra += t;
@@ -188,11 +219,20 @@ class EntryParser {
     std::size_t nameStart = 0;
     const std::string& name = Lower(ReadName('=', nameStart));
     if (name.empty() || !CheckKey(m_db, name)) return RefuseName(name, nameStart);
+    if (!m_bDelimiterFound) {
+      // No "=" follows in the entry: the rest is no field but text.
+      KeepRestOfEntry(nameStart);
+      return false;
+    }
+    // What followed the name stays as text after the record.
+    const std::string_view rest = m_nameRest;
 
+    bool keptAsText = false;
     if (m_definitions)
       ReadDefinitionField(n, name);
     else
-      ReadRecordField(name, nameStart);
+      keptAsText = ReadRecordField(name, nameStart);
+    if (!keptAsText) KeepText(rest);
 
     m_pos = reader::SkipWhite(m_text, m_pos);
     if (m_pos < m_text.size()) {
@@ -242,6 +282,12 @@ class EntryParser {
     m_pos = close == kNone ? m_text.size() : close + 1;
   }
 
+  // Text of the record that is no part of its key or fields (what followed
+  // the key or a field name), kept after it so that a save writes it back.
+  void KeepText(std::string_view t) {
+    if (!t.empty() && !m_definitions) AddToWorkingExtra(t);
+  }
+
   // Text of the record being read that is kept after it.
   void AddToWorkingExtra(std::string_view t) {
     std::string& extra = m_db.m_work.m_strExtra;
@@ -258,7 +304,8 @@ class EntryParser {
     m_db.m_work.m_strExtra += static_cast<unsigned char>(first) < 0x80 ? first : ' ';
   }
 
-  void ReadRecordField(const std::string& name, std::size_t nameStart) {
+  // True when the whole pair was kept as text after the record.
+  bool ReadRecordField(const std::string& name, std::size_t nameStart) {
     // The names of the record's entry type: FieldName(i) for each i.
     const std::vector<CBibField>& names = m_db.m_pTypes->m_work.m_aFields;
     int i = 0;
@@ -272,7 +319,7 @@ class EntryParser {
       m_db.SetError(reader::FieldTwiceError(name));
       NextValue();
       AddToWorkingExtra(reader::TrimTrailingWhite(m_text.substr(nameStart, m_pos - nameStart)));
-      return;
+      return true;
     }
 
     const std::size_t valueStart = reader::SkipWhite(m_text, m_pos);
@@ -283,16 +330,41 @@ class EntryParser {
       // A field the file has with an empty value is kept: it can matter
       // (an empty key stops one being taken over through crossref).
       m_db.m_work.MarkPresentEmpty(i, true);
-      return;
+      return false;
     }
-    std::string_view source = value.text;
+    const std::string_view text = Balanced(value.text);
+    std::string_view source = text;
     if (value.marked || LooksRaw(value, value.text)) {
       m_marked.assign(1, '#');
-      m_marked += value.marked ? value.text : Written(value, valueStart);
+      m_marked += value.marked ? text : Written(value, valueStart);
       source = m_marked;
     }
     FromTeX(source, m_db.m_bTranslate, m_folded);
     m_db.m_work.SetField(i, std::string_view(m_folded));
+    return false;
+  }
+
+  // A value whose braces do not pair up (one that ran to the end of its
+  // entry, or a quoted one holding a lone brace) gets the braces it lacks:
+  // written back as it is, it would end its entry early or never, and the
+  // next read would differ. Its text is all kept.
+  std::string_view Balanced(std::string_view value) {
+    int depth = 0;
+    int unopened = 0;
+    for (std::size_t i = reader::FindEither(value, 0, '{', '}'); i < value.size();
+         i = reader::FindEither(value, i + 1, '{', '}')) {
+      if (value[i] == '{')
+        ++depth;
+      else if (depth > 0)
+        --depth;
+      else
+        ++unopened;
+    }
+    if (depth == 0 && unopened == 0) return value;
+    m_balanced.assign(static_cast<std::size_t>(unopened), '{');
+    m_balanced += value;
+    m_balanced.append(static_cast<std::size_t>(depth), '}');
+    return m_balanced;
   }
 
   reader::ScannedValue NextValue() {
@@ -304,14 +376,27 @@ class EntryParser {
 
   // The body of an @STRING entry: name = value pairs separated by commas.
   void ParseStrings() {
+    const std::size_t body = m_pos;
+    const std::size_t macros = m_db.m_astrMacroNames.size();
     for (;;) {
       m_pos = reader::SkipWhite(m_text, m_pos);
       if (m_pos >= m_text.size()) return;
       if (m_text[m_pos] == '}') {
+        // An entry that defines no macro (@string{}, or one whose body
+        // begins with a closing brace) stays as its text.
+        if (m_db.m_astrMacroNames.size() == macros && !m_definitions) {
+          m_pos = body;
+          KeepAsText();
+          return;
+        }
         ++m_pos;
         return;
       }
       std::string name(ReadMacroName());
+      if (!m_nameRest.empty()) {
+        KeepMacroEntry(body, macros, name);
+        return;
+      }
       const std::size_t valueStart = reader::SkipWhite(m_text, m_pos);
       const reader::ScannedValue value = NextValue();
       // A macro's text is used as it stands, inside a field and beside other
@@ -323,7 +408,7 @@ class EntryParser {
         stored = '#';
         stored += Written(value, valueStart);
       } else {
-        stored += inside;
+        stored += Balanced(inside);
       }
       if (m_db.m_bTranslate) {
         TranslateAccents(stored, m_folded);
@@ -340,6 +425,24 @@ class EntryParser {
       }
       if (m_text[m_pos] == ',') ++m_pos;
     }
+  }
+
+  // A macro name followed by more text before its "=" cannot be written
+  // back as it was read: the entry's macros are dropped again and the whole
+  // entry is kept as text, where it stands in the file.
+  void KeepMacroEntry(std::size_t body, std::size_t macros, const std::string& name) {
+    const std::string rest(m_nameRest);
+    m_db.SetError("");
+    m_db.m_astrMacroNames.resize(macros);
+    m_db.m_astrMacroValues.resize(std::min(m_db.m_astrMacroValues.size(), macros));
+    Warn(m_db, reader::MacroKeptAsTextWarning(name, rest));
+    m_pos = body;
+    if (m_definitions) {
+      const std::size_t close = reader::FindUnmatchedClose(m_text, body);
+      m_pos = m_entryStart == 0 || close == kNone ? m_text.size() : close + 1;
+      return;
+    }
+    KeepAsText();
   }
 
   // A braced or quoted text that begins with "#" would be stored like a raw
@@ -392,7 +495,8 @@ class EntryParser {
     if (end == kNone) end = m_text.size();
     const std::string_view token = m_text.substr(m_pos, end - m_pos);
     CheckNameLength(token);
-    m_pos = end < m_text.size() ? end + 1 : m_text.size();
+    m_bDelimiterFound = end < m_text.size();
+    m_pos = m_bDelimiterFound ? end + 1 : m_text.size();
     return token;
   }
 
@@ -428,6 +532,7 @@ class EntryParser {
     while (cut < token.size() && !reader::IsWhite(token[cut])) ++cut;
     const std::string_view name = token.substr(0, cut);
     const std::string_view rest = reader::TrimLeadingWhite(token.substr(cut));
+    m_nameRest = reader::TrimTrailingWhite(rest);
     if (!rest.empty()) m_db.SetError(reader::TextAfterNameError(name, rest));
     return name;
   }
@@ -472,6 +577,9 @@ class EntryParser {
   CBibRecord* m_lastRead = nullptr;
   std::vector<unsigned char> m_seen;  // fields of the current record already read
   std::string m_marked;               // scratch: an unbraced value with its "#"
+  std::string m_balanced;             // scratch: a value given its missing braces
+  std::string_view m_nameRest;        // what followed the name NameOf cut last
+  bool m_bDelimiterFound = false;     // whether ReadToken's token ended at its delimiter
   std::string m_folded;               // scratch: a value after FromTeX
   std::string m_lowerName;            // scratch: a field name in lower case
 };

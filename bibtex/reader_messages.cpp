@@ -62,4 +62,13 @@ std::string FieldTwiceError(std::string_view name) {
   return s;
 }
 
+std::string MacroKeptAsTextWarning(std::string_view name, std::string_view rest) {
+  std::string s = "The macro ";
+  s += name;
+  s += " is followed by \"";
+  s += rest;
+  s += "\" before its \"=\"; its @STRING entry is kept as text.";
+  return s;
+}
+
 }  // namespace reader

@@ -32,5 +32,7 @@ std::string TextAfterNameError(std::string_view name, std::string_view rest);
 std::string InvalidFieldNameError(std::string_view name);
 std::string CharactersRemainedError(std::string_view typeName, std::string_view fieldName);
 std::string FieldTwiceError(std::string_view name);
+/// An @STRING entry whose macro name is followed by more text before "=".
+std::string MacroKeptAsTextWarning(std::string_view name, std::string_view rest);
 
 }  // namespace reader

@@ -324,16 +324,20 @@ void AppendToTeXDistinct(std::string_view source, std::string& target, std::size
       continue;
     }
     const char32_t c = DecodeAt(source, i, length);
+    i += length;
     if (c <= 0xFF) {
       if (const char* form = index.forms[c - 0x80]) {
-        target.append(source.substr(runStart, i - runStart));
+        target.append(source.substr(runStart, i - length - runStart));
         target.append("{\\");
         target.append(form);
         target.push_back('}');
-        runStart = i + length;
+        runStart = i;
+        // Counted as written: read back without translation, the TeX form
+        // is what the next save counts, and the folds must fall alike.
+        counter += std::strlen(form) + 3;
+        continue;
       }
     }
-    i += length;
     ++counter;
   }
   target.append(source.substr(runStart));

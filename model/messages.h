@@ -16,6 +16,9 @@ class Messages {
   virtual void Message(const std::string& text) = 0;
   /// A question with the warning icon and the buttons Yes and No; true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
+  /// AskYesNo with No as the default button, for a question whose Yes
+  /// risks the user's data.
+  virtual bool AskYesNoDefaultNo(const std::string& text) { return AskYesNo(text); }
   /// A question with the buttons Yes, No and Cancel.
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
   /// A passing note that needs no answer (what a command did); the desktop

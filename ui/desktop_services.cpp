@@ -36,6 +36,11 @@ bool QtMessages::AskYesNo(const std::string& text) {
                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool QtMessages::AskYesNoDefaultNo(const std::string& text) {
+  return RunBox(m_parent, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::No) == QMessageBox::Yes;
+}
+
 Messages::Answer QtMessages::AskYesNoCancel(const std::string& text) {
   switch (RunBox(m_parent, QMessageBox::Question, text,
                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {

@@ -23,6 +23,7 @@ class QtMessages final : public Messages {
   void Warning(const std::string& text) override;
   void Message(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
+  bool AskYesNoDefaultNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
   void Status(const std::string& text) override;
 

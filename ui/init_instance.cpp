@@ -22,7 +22,12 @@ std::unique_ptr<CMainFrame> InitInstance(CLitmarkApp& app, Messages& messages,
   if (!app.CreateDocument().OnNewDocument()) return nullptr;
   auto frame = std::make_unique<CMainFrame>(app, messages, chooser, std::move(formFactory));
   frame->RestoreWindowPlacement();
-  if (args.isEmpty()) return frame;
+  if (args.isEmpty()) {
+    // Text an untitled document of a crashed program left is offered only
+    // when no file was asked for.
+    if (app.Document().RecoverUntitled()) frame->OnDocumentReloaded();
+    return frame;
+  }
 
   std::vector<std::string> arguments;
   for (const QString& arg : args) arguments.push_back(ToStdString(arg));

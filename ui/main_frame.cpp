@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QWhatsThis>
 #include <algorithm>
+#include <chrono>
 
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"
@@ -42,6 +43,8 @@ namespace {
 
 const QString kIdlePrompt = QStringLiteral("For Help, press F1");
 constexpr int kIdleIntervalMs = 250;
+/// How often the document is told the time for its autosave.
+constexpr int kAutosaveTickMs = 1000;
 constexpr QSize kDefaultSize(900, 620);
 
 QString ToolBarIcon(int id) {
@@ -128,7 +131,8 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
       m_pDocumentTarget(m_pDocumentCommands.get()),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
-      m_pIdleTimer(new QTimer(this)) {
+      m_pIdleTimer(new QTimer(this)),
+      m_pAutosaveTimer(new QTimer(this)) {
   // The icons and the manual are compiled into this static library, whose
   // resources a program must ask for.
   Q_INIT_RESOURCE(litmark);
@@ -157,10 +161,17 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
     UpdateTitle();
   });
   m_pIdleTimer->start(kIdleIntervalMs);
+
+  // The document decides when its recovery file is due; the ticks only
+  // give it the time.
+  connect(m_pAutosaveTimer, &QTimer::timeout, this,
+          [this] { Document().OnAutosaveTimer(std::chrono::steady_clock::now()); });
+  m_pAutosaveTimer->start(kAutosaveTickMs);
 }
 
 CMainFrame::~CMainFrame() {
   m_pIdleTimer->stop();
+  m_pAutosaveTimer->stop();
   // The views go first: the list saves its column widths and leaves the
   // document while the frame's members still stand.
   delete m_pListView;
@@ -606,6 +617,22 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   if (m_pHelpWindow) m_pHelpWindow->close();
   event->accept();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Asked once the activation is over, not from inside its event.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    QTimer::singleShot(0, this, &CMainFrame::OnActivated);
+}
+
+void CMainFrame::OnActivated() {
+  // The question's own box gives the activation back when it closes.
+  if (m_bCheckingFile || !isActiveWindow()) return;
+  m_bCheckingFile = true;
+  const bool reloaded = Document().CheckFileOnDisk();
+  m_bCheckingFile = false;
+  if (reloaded) OnDocumentReloaded();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -120,6 +120,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  /// Activation looks for changes another program made to the file.
+  void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -138,6 +140,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void OnRecordCopy();
   void OnRecordPaste();
   void OnImport();
+  /// The window became the active one: a reload the document asks for.
+  void OnActivated();
 
   // The frame's LaTeX commands and Options.
   void OnCopyCitation();
@@ -166,6 +170,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   QLabel* m_panes[kPaneCount] = {};
   std::string m_strTypePane;
   QTimer* m_pIdleTimer;
+  QTimer* m_pAutosaveTimer;
+  bool m_bCheckingFile = false;  // the activation check's question is open
   QPointer<HelpWindow> m_pHelpWindow;
   WindowPlacement m_placementRead;  // keeps the minimized/maximized positions
 };

@@ -33,6 +33,11 @@ TEST(FileBytes, BytesGivenBackReadAsTheFile) {
   FileBytes moved(std::move(*bytes));
   EXPECT_EQ(moved.View(), content);
   EXPECT_TRUE(bytes->View().empty());
+  WriteBytes(folder / "small.bib", "@misc{a}");
+  std::optional<FileBytes> small = FileBytes::Open(folder / "small.bib");
+  ASSERT_TRUE(small);
+  moved = std::move(*small);
+  EXPECT_EQ(moved.View(), "@misc{a}");
 }
 
 TEST(FileBytes, EmptyMissingAndFolder) {

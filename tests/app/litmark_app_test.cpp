@@ -1,6 +1,8 @@
 #include "app/litmark_app.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -167,6 +169,54 @@ TEST_F(AppTest, CommandLineOpensTheFileAndKeepsTheSearchText) {
   EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{refs});
   doc.GoToText(m_app.m_strGoToText);
   EXPECT_EQ(doc.m_records.m_work.m_strKey, "s");
+}
+
+/// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// The program directory's recovery folder holds the text of an untitled
+// document whose program crashed: a start without a file offers it.
+TEST_F(AppTest, StartOffersAnUntitledDocumentsRecoveredTextUnlessAFileIsGiven) {
+  std::filesystem::create_directory(m_folder / "recovery");
+  const std::string left =
+      m_folder / ("recovery/untitled-" + std::to_string(EndedProcess()) + ".bib");
+  WriteBytes(left, "@article{unsaved, title={T}}\n");
+  const std::string refs = m_folder / "refs.bib";
+  WriteBytes(refs, "@article{a, author={Ann}}\n");
+
+  ASSERT_TRUE(m_app.Start(Dir(), {refs}));
+  EXPECT_TRUE(m_messages.m_entries.empty());
+  EXPECT_TRUE(std::filesystem::exists(left));
+
+  CLitmarkApp again{m_messages, m_chooser, m_wait};
+  ASSERT_TRUE(again.Start(Dir(), {}));
+  ASSERT_EQ(m_messages.m_entries.size(), 1u);
+  EXPECT_EQ(m_messages.m_entries[0].text.rfind("Litmark found changes to untitled that were not saved (", 0),
+            0u);
+  EXPECT_EQ(again.Document().m_records.RecordAt(0)->m_strKey, "unsaved");
+  EXPECT_TRUE(again.Document().IsModified());
+}
+
+// No to "does not look like a BibTeX file" is the user's choice, not a
+// failure: the program goes on, and the file stays a recent one.
+TEST_F(AppTest, ABinaryFileTheUserDoesNotOpenIsNoFailure) {
+  const std::string program = m_folder / "program";
+  WriteBytes(program, std::string("\x7f" "ELF") + std::string(4, '\0'));
+  m_messages.m_defaultAnswer = Messages::Answer::No;
+  ASSERT_TRUE(m_app.Start(Dir(), {program}));
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{program + " does not look like a BibTeX file. Open it anyway?"});
+  EXPECT_EQ(m_app.Document().GetPathName(), "");
+
+  m_app.AddToRecentFiles(program);
+  EXPECT_FALSE(m_app.OpenRecentFile(0));
+  EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{program});
 }
 
 TEST_F(AppTest, CommandLineNamingAMissingFileWarnsTwiceAndEnds) {

@@ -376,7 +376,9 @@ TEST_F(DocumentTest, SaveKilledHalfWayLeavesTheOldFileIntact) {
 
   EXPECT_FALSE(doc.SaveDocument());
   EXPECT_EQ(ReadBytes(refs), big);
-  EXPECT_EQ(m_folder.Entries(), (std::vector<std::string>{"Litmark.bib", "refs.bib"}));
+  // The backup of the first save is the only other file beside it.
+  EXPECT_EQ(m_folder.Entries(),
+            (std::vector<std::string>{"Litmark.bib", "refs.bib", "refs.bib.bak"}));
   // The sink's failure is not the system's: only the path is added.
   EXPECT_EQ(m_messages.m_entries,
             (std::vector<Entry>{{Kind::Warning, std::string(kSaveFailed) + "\n" + refs}}));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,6 +58,54 @@ TEST(SafeSave, FailureHalfWayLeavesOldFileIntactAndNoTemporary) {
     EXPECT_EQ(ReadBytes(path), "the old file") << before;
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"refs.bib"}) << before;
   }
+}
+
+// A save killed while writing must leave nothing beside the target: the new
+// content has no name until it is complete.
+TEST(SafeSave, WritesWithoutAnyNewNameInTheFolderUntilTheContentIsComplete) {
+  TempFolder folder;
+  const std::string path = folder / "refs.bib";
+  WriteBytes(path, "old");
+  std::vector<std::string> seenWhileWriting;
+  ASSERT_TRUE(SaveFileSafely(path, [&](ByteSink& sink) {
+    sink.Write(std::string(200000, 'x'));
+    seenWhileWriting = folder.Entries();
+  }));
+  EXPECT_EQ(seenWhileWriting, std::vector<std::string>{"refs.bib"});
+  EXPECT_EQ(ReadBytes(path), std::string(200000, 'x'));
+}
+
+/// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(SafeSave, RemovesTemporariesOfKilledSavesOfTheSameTargetOnly) {
+  TempFolder folder;
+  const std::string path = folder / "refs.bib";
+  WriteBytes(path, "old");
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> kept = {
+      "." + std::string("refs.bib.tmp-") + alive + "-17",  // a save still running
+      ".other.bib.tmp-" + dead + "-17",                    // another target's
+      ".refs.bib.tmp-" + dead,                             // not our pattern
+      ".refs.bib.tmp-x" + dead + "-17",
+      "refs.bib.tmp-" + dead + "-17",
+  };
+  for (const std::string& name : kept) WriteBytes(folder / name, "mine");
+  WriteBytes(folder / (".refs.bib.tmp-" + dead + "-123456"), "left by a killed save");
+  WriteBytes(folder / (".refs.bib.tmp-" + dead + "-9"), "another");
+
+  ASSERT_TRUE(SaveFileSafely(path, Writes("new")));
+  std::vector<std::string> expected = kept;
+  expected.push_back("refs.bib");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.Entries(), expected);
 }
 
 TEST(SafeSave, FollowsSymbolicLinksToTheRealFile) {

@@ -269,11 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReaderTest, EntryWithoutClosingBracketIsReportedWithItsBeginning) {
   const std::string entry = "@article{averyveryverylongkey2020, title = {x}\n";
   // The @STRING entry counts as entry 1 and leaves its error pending.
-  Read("@string{a b = {x}}\n" + entry);
+  Read("@string{a = \"x}\n" + entry);
   const std::string expected =
       "Record 2, beginning with:\n \"@article{averyveryverylongkey2\"\n"
       "is missing a brace, or the record is too long, " +
-      std::to_string(entry.size()) + " chars.Text after Name a: b ";
+      std::to_string(entry.size()) + " chars.Unmatched quotes in record.";
   ASSERT_EQ(m_recorder.m_entries.size(), 1u);
   EXPECT_EQ(m_recorder.m_entries[0], (RecordingMessages::Entry{Kind::Warning, expected}));
   EXPECT_EQ(m_records.m_strUnreadText, entry.substr(0, entry.size() - 1));

@@ -117,7 +117,8 @@ TEST_F(EmptyFieldTest, ARecordWhoseOnlyFieldIsEmptyIsNotAnEmptyRecord) {
   EXPECT_FALSE(IsEmptyRecord(records));
   records.GoNext(true);
   EXPECT_TRUE(IsEmptyRecord(records));
-  EXPECT_EQ(WriteFileToString(records), "@misc{,\n\tnote={}\n}\n\n");
+  // The empty entry is no record to write, but its text stays.
+  EXPECT_EQ(WriteFileToString(records), "@misc{,\n\tnote={}\n}\n\n@misc{}\n\n");
 }
 
 }  // namespace

@@ -17,12 +17,14 @@ struct Written {
 
 /// Opens a file's bytes with the default definitions, as a new document
 /// does, and saves it again: the bytes written and every message shown.
-inline Written ReadAndWrite(std::string_view fileBytes) {
+/// Every question is answered Yes.
+inline Written ReadAndWrite(std::string_view fileBytes, bool translate = true) {
   RecordingMessages messages;
   CBibDatabase definitions(&messages);
   ReadFile(definitions, kDefaultDefinitions);
   CBibDatabase records(&messages);
   records.m_pTypes = &definitions;
+  records.m_bTranslate = translate;
   ReadFile(records, fileBytes);
   return {WriteFileToString(records), messages.Texts()};
 }

@@ -211,14 +211,23 @@ TEST(ToTeX, FoldCounterCountsCharactersNotBytes) {
     return s;
   }();
   EXPECT_EQ(To(unlisted40 + " x"), unlisted40 + " x");
-  // A listed character counts once, although it is written as five bytes.
-  std::string listed71;
-  for (int i = 0; i < 71; ++i) listed71 += "é";
-  const std::string written = To(listed71 + " x");
+}
+
+// A listed character counts as its TeX form is written, "{\'e}" as five:
+// read back without translation that form is what the next save counts, and
+// the folds of the second save must fall where the first put them.
+TEST(ToTeX, FoldCounterCountsTheTeXFormsAsWritten) {
+  std::string listed15;
+  for (int i = 0; i < 15; ++i) listed15 += "é";
+  const std::string written = To(listed15 + " x");
   EXPECT_NE(written.find("}\n\t\tx"), std::string::npos) << written;
-  std::string listed70;
-  for (int i = 0; i < 70; ++i) listed70 += "é";
-  EXPECT_EQ(To(listed70 + " x").find('\n'), std::string::npos);
+  EXPECT_EQ(To(From(written, false)), written);
+  std::string listed14;
+  for (int i = 0; i < 14; ++i) listed14 += "é";
+  EXPECT_EQ(To(listed14 + " x").find('\n'), std::string::npos);
+  const std::string mixed = "Tobias Verbeke and Hinrich Göhlmann and An De Bondt and Willem Talloen "
+                            "and Luc Bijnens and Gößler";
+  EXPECT_EQ(To(From(To(mixed), false)), To(mixed));
 }
 
 TEST(ToTeX, AppendContinuesTheCountOfAValueWrittenInPieces) {
@@ -301,10 +310,13 @@ std::string ToTeX(std::string_view s) {
       continue;
     }
     const char32_t c = one.size() == 2 ? (char32_t(one[0] & 0x1F) << 6) | (one[1] & 0x3F) : 0;
-    if (const TexForm* entry = c ? Entry(c) : nullptr)
-      out += std::string("{\\") + entry->form + "}";
-    else
+    if (const TexForm* entry = c ? Entry(c) : nullptr) {
+      const std::string form = std::string("{\\") + entry->form + "}";
+      out += form;
+      counter += form.size() - 1;
+    } else {
       out += one;
+    }
   }
   return out;
 }

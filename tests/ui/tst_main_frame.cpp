@@ -2,6 +2,8 @@
 // the status bar, start-up from the command line, closing and help.
 
 #include <QClipboard>
+#include <QDateTime>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -58,6 +60,9 @@ class TestMainFrame : public QObject {
   void closingAsksToSaveChanges();
   void failedOpenLeavesNoPathToSaveOver();
   void helpCommands();
+  void activationOffersToReloadAFileChangedByAnotherProgram();
+  void autosaveWritesTheRecoveryFileWhileModified();
+  void startWithoutAFileOffersTheTextACrashLeft();
 };
 
 void TestMainFrame::routeTakesTheFirstHandler() {
@@ -325,6 +330,67 @@ void TestMainFrame::helpCommands() {
   // The help window does not keep the program running once the main window closes.
   QVERIFY(fixture.Close());
   QVERIFY(!frame.Help()->isVisible());
+}
+
+void TestMainFrame::activationOffersToReloadAFileChangedByAnotherProgram() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kThreeRecords);
+  fixture.Activate();
+  QTest::qWait(20);
+  QVERIFY(fixture.m_messages.m_entries.empty());
+
+  // Another program writes the file while another window is active.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  const std::string path = fixture.WriteFile(
+      "test.bib", "@article{other, author = {O}, title = {Written elsewhere}, journal = {J}}\n");
+  QFile file(ToQString(path));
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                           QFileDevice::FileModificationTime));
+  file.close();
+
+  fixture.m_messages.QueueAnswers({Messages::Answer::Yes});
+  fixture.Activate();
+  QTRY_COMPARE(Texts(fixture.m_messages),
+               QStringList({ToQString("The file " + path +
+                                      " has been changed by another program. Reload it?")}));
+  QCOMPARE(frame.ListView()->model()->rowCount(), 1);
+  QCOMPARE(fixture.Doc().m_records.RecordAt(0)->m_strKey, std::string("other"));
+  QVERIFY(!fixture.Doc().IsModified());
+}
+
+void TestMainFrame::autosaveWritesTheRecoveryFileWhileModified() {
+  FrameFixture fixture;
+  fixture.StartWith(kThreeRecords);
+  fixture.Settings().WriteProfileInt("Settings", "Autosave Seconds", 1);
+  const QString recovery = ToQString(fixture.Path("recovery"));
+  QVERIFY(!QDir(recovery).exists());
+  fixture.Doc().SetModifiedFlag(true);
+  QTRY_VERIFY_WITH_TIMEOUT(!QDir(recovery).isEmpty(QDir::Files), 5000);
+  QCOMPARE(QDir(recovery).entryList(QDir::Files).size(), 1);
+
+  fixture.Trigger(57603);  // Save
+  QVERIFY(QDir(recovery).isEmpty(QDir::Files));
+}
+
+void TestMainFrame::startWithoutAFileOffersTheTextACrashLeft() {
+  FrameFixture fixture;
+  QVERIFY(QDir(fixture.FolderPath()).mkdir(QStringLiteral("recovery")));
+  // A process id no program has: beyond the largest the system gives.
+  fixture.WriteFile("recovery/untitled-999999999.bib",
+                    "@article{unsaved, author = {A}, title = {Not saved}, journal = {J}}\n");
+  fixture.m_messages.QueueAnswers({Messages::Answer::Yes});
+  CMainFrame* frame = fixture.Start();
+  QVERIFY(frame != nullptr);
+  QCOMPARE(fixture.m_messages.m_entries.size(), std::size_t{1});
+  QVERIFY(fixture.m_messages.m_entries[0].text.rfind(
+              "Litmark found changes to untitled that were not saved (", 0) == 0);
+  QVERIFY(fixture.Doc().IsModified());
+  QCOMPARE(fixture.Doc().m_records.RecordAt(0)->m_strKey, std::string("unsaved"));
+  QCOMPARE(frame->ListView()->model()->rowCount(), 1);
 }
 
 QTEST_MAIN(TestMainFrame)

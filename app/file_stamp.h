@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bibtex/bib_writer.h"
+
+/// What a document remembers of its file, to notice when another program
+/// has changed it: size, modification time and a hash of the bytes.
+struct FileStamp {
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
+  std::uint64_t hash = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+/// 64-bit hash of a file's bytes.
+std::uint64_t HashBytes(std::string_view bytes);
+
+/// The stamp of the file at path, whose bytes are given (just read or just
+/// written); nothing when the file is gone.
+std::optional<FileStamp> StampOf(const std::string& path, std::uint64_t hash);
+
+/// Whether the file at path now holds other bytes than when stamp was taken.
+/// An unchanged size and time count as unchanged without reading; a new time
+/// over the same size is compared by hash, so a file that was only touched
+/// counts as unchanged. A file that is gone counts as unchanged: there is
+/// nothing to overwrite or reload.
+bool ChangedOnDisk(const std::string& path, const FileStamp& stamp);
+
+/// Passes bytes on to another sink and hashes them on the way.
+class HashingSink final : public ByteSink {
+ public:
+  explicit HashingSink(ByteSink& out);
+  ~HashingSink() override;
+  HashingSink(const HashingSink&) = delete;
+  HashingSink& operator=(const HashingSink&) = delete;
+
+  void Write(std::string_view bytes) override;
+  /// The hash of everything written so far, as HashBytes gives it.
+  std::uint64_t Hash() const;
+
+ private:
+  struct State;
+  ByteSink& m_out;
+  std::unique_ptr<State> m_pState;
+};

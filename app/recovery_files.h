@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class ByteSink;
+
+/// Copies of modified documents' text, written while they are edited so
+/// that a crash loses at most the last minutes of work. They lie in one
+/// folder, each named from its document's path ("<hash>-<file name>"), so
+/// two documents never share one; an untitled document has none, and its
+/// copy is named from the process instead ("untitled-<pid>.bib").
+class RecoveryFiles {
+ public:
+  explicit RecoveryFiles(std::string folder);
+
+  /// The recovery file of the document saved at docPath (an absolute path);
+  /// for an empty docPath, that of this process's untitled document.
+  std::string PathFor(const std::string& docPath) const;
+
+  /// Replaces the document's recovery file with the bytes produce writes,
+  /// with the safe save; the folder is made when missing.
+  bool Write(const std::string& docPath, const std::function<void(ByteSink&)>& produce) const;
+  void Remove(const std::string& docPath) const;
+
+  struct Found {
+    std::string path;
+    std::int64_t modifiedNs = 0;
+  };
+  /// The document's recovery file when it is newer than the file at docPath
+  /// (or that file is gone).
+  std::optional<Found> NewerThanFile(const std::string& docPath) const;
+  /// The newest recovery file of an untitled document whose program no
+  /// longer runs.
+  std::optional<Found> LeftByUntitled() const;
+  /// Renames a recovery file left by another program's untitled document to
+  /// this process's, so that the next autosave replaces it.
+  bool Adopt(const Found& found) const;
+
+  /// A recovery file's time as the question shows it: local "YYYY-MM-DD HH:MM".
+  static std::string TimeText(std::int64_t modifiedNs);
+
+ private:
+  std::string m_strFolder;  // with a trailing separator
+};
