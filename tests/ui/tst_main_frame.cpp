@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWhatsThis>
@@ -60,6 +62,7 @@ class TestMainFrame : public QObject {
   void closingAsksToSaveChanges();
   void failedOpenLeavesNoPathToSaveOver();
   void helpCommands();
+  void everyPictureOfTheManualIsInTheProgram();
   void activationOffersToReloadAFileChangedByAnotherProgram_data();
   void activationOffersToReloadAFileChangedByAnotherProgram();
   void autosaveWritesTheRecoveryFileWhileModified();
@@ -331,6 +334,20 @@ void TestMainFrame::helpCommands() {
   // The help window does not keep the program running once the main window closes.
   QVERIFY(fixture.Close());
   QVERIFY(!frame.Help()->isVisible());
+}
+
+void TestMainFrame::everyPictureOfTheManualIsInTheProgram() {
+  Q_INIT_RESOURCE(litmark);
+  QFile manual(QStringLiteral(":/help/manual.html"));
+  QVERIFY(manual.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(manual.readAll());
+  const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
+  int pictures = 0;
+  for (auto match = picture.globalMatch(html); match.hasNext(); ++pictures) {
+    const QString source = match.next().captured(1);
+    QVERIFY2(!QImage(QStringLiteral(":/help/") + source).isNull(), qPrintable(source));
+  }
+  QVERIFY(pictures > 0);
 }
 
 void TestMainFrame::activationOffersToReloadAFileChangedByAnotherProgram_data() {
