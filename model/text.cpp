@@ -26,25 +26,10 @@ inline void LowerAsciiWord(char* bytes) {
   std::memcpy(bytes, &word, 8);
 }
 
-constexpr UChar32 kCapitalSigma = 0x03A3;
-constexpr UChar32 kCapitalIWithDot = 0x0130;
-
-// Appends the full lower-case mapping of utf8 (root locale), character by
-// character: ASCII by arithmetic, eight bytes at a time where it can, other
-// characters by their simple mapping, which equals the full one for every
-// character but U+0130 (two characters, "i" and a combining dot). False, with out partly written, when the text needs
-// the whole-text mapping instead: a capital sigma, whose lower case depends
-// on the letters around it, or bytes that are not well-formed UTF-8, which
-// the whole-text mapping turns into U+FFFD.
-bool AppendLowerByCharacter(std::string_view utf8, std::string& out) {
-  // Room for the text as it is and a little growth: U+0130 and a few other
-  // two-byte letters take three bytes in lower case. More is made when the
-  // room runs short.
-  const std::size_t start = out.size();
-  out.resize(start + utf8.size() + utf8.size() / 4 + 8);
-  char* to = out.data() + start;
-  const char* from = utf8.data();
-  const char* const end = from + utf8.size();
+// Copies the ASCII run that starts at from to to in lower case, eight bytes
+// at a time where it can, and leaves both after it: at end or at the first
+// byte above 0x7F.
+inline void CopyAsciiRunLowered(const char*& from, const char* end, char*& to) {
   while (from < end) {
     uint64_t word;
     if (end - from >= 8) {
@@ -57,12 +42,35 @@ bool AppendLowerByCharacter(std::string_view utf8, std::string& out) {
         continue;
       }
     }
-    const auto lead = static_cast<unsigned char>(*from);
-    if (lead < 0x80) {
-      *to++ = static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead - 'A' + 'a' : lead);
-      ++from;
-      continue;
-    }
+    const auto b = static_cast<unsigned char>(*from);
+    if (b >= 0x80) return;
+    *to++ = static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
+    ++from;
+  }
+}
+
+constexpr UChar32 kCapitalSigma = 0x03A3;
+constexpr UChar32 kCapitalIWithDot = 0x0130;
+
+// Appends the full lower-case mapping of utf8 (root locale), character by
+// character: ASCII by arithmetic, eight bytes at a time where it can, other
+// characters by their simple mapping, which equals the full one for every
+// character but U+0130 (two characters, "i" and a combining dot). False, with
+// out partly written, when the text needs the whole-text mapping instead: a capital sigma, whose lower case depends
+// on the letters around it, or bytes that are not well-formed UTF-8, which
+// the whole-text mapping turns into U+FFFD.
+bool AppendLowerByCharacter(std::string_view utf8, std::string& out) {
+  // Room for the text as it is and a little growth: U+0130 and a few other
+  // two-byte letters take three bytes in lower case. More is made when the
+  // room runs short.
+  const std::size_t start = out.size();
+  out.resize(start + utf8.size() + utf8.size() / 4 + 8);
+  char* to = out.data() + start;
+  const char* from = utf8.data();
+  const char* const end = from + utf8.size();
+  while (true) {
+    CopyAsciiRunLowered(from, end, to);
+    if (from == end) break;
     auto i = static_cast<int32_t>(from - utf8.data());
     UChar32 c;
     U8_NEXT(utf8.data(), i, static_cast<int32_t>(utf8.size()), c);
@@ -86,34 +94,22 @@ bool AppendLowerByCharacter(std::string_view utf8, std::string& out) {
   return true;
 }
 
-// Writes into out, which has room for utf8, a text in which an ASCII text occurs exactly where it
-// occurs in ToLower(utf8): the ASCII of ToLower(utf8) stays in place between
-// the same neighbours, and everything else becomes bytes of 0x80, which no
-// ASCII text matches. Only two characters lower-case to ASCII: U+0130 (to
-// "i" and a combining dot) and the Kelvin sign (to "k"). Bytes that are not
-// UTF-8 are no ASCII to the whole-text mapping either, which never takes an
-// ASCII byte into an ill-formed sequence.
+// Writes into out, which has room for utf8, a text in which an ASCII text
+// occurs exactly where it occurs in ToLower(utf8): the ASCII of ToLower(utf8)
+// stays in place between the same neighbours, and everything else becomes
+// bytes of 0x80, which no ASCII text matches. Only two characters lower-case
+// to ASCII: U+0130 (to "i" and a combining dot) and the Kelvin sign (to "k").
+// Bytes that are not UTF-8 are no ASCII to the whole-text mapping either,
+// which never takes an ASCII byte into an ill-formed sequence.
 std::size_t FoldForAsciiSearch(std::string_view utf8, char* out) {
   char* to = out;
   const char* from = utf8.data();
   const char* const end = from + utf8.size();
-  while (from < end) {
-    uint64_t word;
-    if (end - from >= 8) {
-      std::memcpy(&word, from, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        std::memcpy(to, &word, 8);
-        LowerAsciiWord(to);
-        from += 8;
-        to += 8;
-        continue;
-      }
-    }
+  while (true) {
+    CopyAsciiRunLowered(from, end, to);
+    if (from == end) break;
     const auto b = static_cast<unsigned char>(*from);
-    if (b < 0x80) {
-      *to++ = static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
-      ++from;
-    } else if (b == 0xC4 && end - from >= 2 && static_cast<unsigned char>(from[1]) == 0xB0) {
+    if (b == 0xC4 && end - from >= 2 && static_cast<unsigned char>(from[1]) == 0xB0) {
       *to++ = 'i';
       *to++ = '\x80';
       from += 2;

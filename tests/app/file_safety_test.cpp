@@ -19,6 +19,7 @@
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
 #include "doc_test_support.h"
+#include "ended_process.h"
 #include "recording_messages.h"
 #include "temp_folder.h"
 
@@ -378,15 +379,6 @@ TEST_F(FileSafetyTest, DiscardingTheChangesOnPurposeRemovesTheRecoveryFile) {
   EXPECT_TRUE(m_doc->SaveModified());
   EXPECT_TRUE(RecoveryEntries().empty());
   EXPECT_EQ(ReadBytes(m_refs), kTwoRecords);
-}
-
-/// The id of a process that has ended.
-pid_t EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
 }
 
 TEST_F(FileSafetyTest, StartUpOffersTheTextOfAnUntitledDocumentLeftByACrash) {

@@ -13,6 +13,7 @@
 #include "app/litmark_doc.h"
 #include "bibtex/default_definitions.h"
 #include "doc_test_support.h"
+#include "ended_process.h"
 #include "recording_messages.h"
 #include "temp_folder.h"
 
@@ -169,15 +170,6 @@ TEST_F(AppTest, CommandLineOpensTheFileAndKeepsTheSearchText) {
   EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{refs});
   doc.GoToText(m_app.m_strGoToText);
   EXPECT_EQ(doc.m_records.m_work.m_strKey, "s");
-}
-
-/// The id of a process that has ended.
-pid_t EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
 }
 
 // The program directory's recovery folder holds the text of an untitled

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bibtex/bib_writer.h"
+#include "ended_process.h"
 #include "temp_folder.h"
 
 namespace {
@@ -73,15 +74,6 @@ TEST(SafeSave, WritesWithoutAnyNewNameInTheFolderUntilTheContentIsComplete) {
   }));
   EXPECT_EQ(seenWhileWriting, std::vector<std::string>{"refs.bib"});
   EXPECT_EQ(ReadBytes(path), std::string(200000, 'x'));
-}
-
-/// The id of a process that has ended.
-pid_t EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
 }
 
 TEST(SafeSave, RemovesTemporariesOfKilledSavesOfTheSameTargetOnly) {

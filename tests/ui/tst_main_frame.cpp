@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWhatsThis>
@@ -60,6 +62,8 @@ class TestMainFrame : public QObject {
   void closingAsksToSaveChanges();
   void failedOpenLeavesNoPathToSaveOver();
   void helpCommands();
+  void everyPictureOfTheManualIsInTheProgram();
+  void activationOffersToReloadAFileChangedByAnotherProgram_data();
   void activationOffersToReloadAFileChangedByAnotherProgram();
   void autosaveWritesTheRecoveryFileWhileModified();
   void startWithoutAFileOffersTheTextACrashLeft();
@@ -332,7 +336,28 @@ void TestMainFrame::helpCommands() {
   QVERIFY(!frame.Help()->isVisible());
 }
 
+void TestMainFrame::everyPictureOfTheManualIsInTheProgram() {
+  Q_INIT_RESOURCE(litmark);
+  QFile manual(QStringLiteral(":/help/manual.html"));
+  QVERIFY(manual.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(manual.readAll());
+  const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
+  int pictures = 0;
+  for (auto match = picture.globalMatch(html); match.hasNext(); ++pictures) {
+    const QString source = match.next().captured(1);
+    QVERIFY2(!QImage(QStringLiteral(":/help/") + source).isNull(), qPrintable(source));
+  }
+  QVERIFY(pictures > 0);
+}
+
+void TestMainFrame::activationOffersToReloadAFileChangedByAnotherProgram_data() {
+  QTest::addColumn<bool>("reload");
+  QTest::newRow("Yes reloads") << true;
+  QTest::newRow("No keeps the document and asks no more") << false;
+}
+
 void TestMainFrame::activationOffersToReloadAFileChangedByAnotherProgram() {
+  QFETCH(bool, reload);
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kThreeRecords);
   fixture.Activate();
@@ -352,14 +377,22 @@ void TestMainFrame::activationOffersToReloadAFileChangedByAnotherProgram() {
                            QFileDevice::FileModificationTime));
   file.close();
 
-  fixture.m_messages.QueueAnswers({Messages::Answer::Yes});
+  fixture.m_messages.QueueAnswers({reload ? Messages::Answer::Yes : Messages::Answer::No});
   fixture.Activate();
-  QTRY_COMPARE(Texts(fixture.m_messages),
-               QStringList({ToQString("The file " + path +
-                                      " has been changed by another program. Reload it?")}));
-  QCOMPARE(frame.ListView()->model()->rowCount(), 1);
-  QCOMPARE(fixture.Doc().m_records.RecordAt(0)->m_strKey, std::string("other"));
+  const QStringList question = {
+      ToQString("The file " + path + " has been changed by another program. Reload it?")};
+  QTRY_COMPARE(Texts(fixture.m_messages), question);
+  QCOMPARE(frame.ListView()->model()->rowCount(), reload ? 1 : 3);
+  QCOMPARE(fixture.Doc().m_records.RecordAt(0)->m_strKey, std::string(reload ? "other" : "smith99"));
   QVERIFY(!fixture.Doc().IsModified());
+  if (reload) return;
+
+  // The same version of the file is not asked about again.
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  fixture.Activate();
+  QTest::qWait(50);
+  QCOMPARE(Texts(fixture.m_messages), question);
 }
 
 void TestMainFrame::autosaveWritesTheRecoveryFileWhileModified() {
