@@ -486,7 +486,7 @@ void CLitmarkDoc::ImportFile() {
   std::optional<std::string> path = m_chooser.ChooseFileToOpen(
       {"Import BibTeX File", std::string(kBibFilter), std::string(kBibSuffix), std::string()});
   if (!path) return;
-  std::optional<std::string> bytes = ReadFileBytes(*path);
+  std::optional<FileBytes> bytes = FileBytes::Open(*path);
   if (!bytes) return;
 
   // The imported file's encoding and unread rest are not the document's:
@@ -505,7 +505,9 @@ void CLitmarkDoc::ImportFile() {
   {
     WaitCursorScope wait(m_waitCursor);
     try {
-      ReadFile(m_records, *bytes);
+      reader::PieceOptions pieces;
+      pieces.passed = &*bytes;
+      ReadFile(m_records, bytes->View(), std::nullopt, pieces);
     } catch (const std::exception&) {
       completed = false;  // the reader has told the user
     }
