@@ -307,11 +307,10 @@ class EntryParser {
   // True when the whole pair was kept as text after the record.
   bool ReadRecordField(const std::string& name, std::size_t nameStart) {
     // The names of the record's entry type: FieldName(i) for each i.
-    const std::vector<CBibField>& names = m_db.m_pTypes->m_work.m_aFields;
+    const CBibRecord& names = m_db.m_pTypes->m_work;
+    const int count = names.FieldCount();
     int i = 0;
-    while (i < static_cast<int>(names.size()) && !names[static_cast<std::size_t>(i)].m_strValue.empty() &&
-           names[static_cast<std::size_t>(i)].m_strValue != name)
-      ++i;
+    while (i < count && !names.FieldRef(i).empty() && names.FieldRef(i) != name) ++i;
     const bool known = !m_db.FieldName(i).empty();
     if (known && Seen(i)) {
       // BibTeX takes the first value of a field named twice; the later one

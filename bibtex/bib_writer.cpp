@@ -75,8 +75,8 @@ class WorkingRecord {
   const std::string& TypeName() const { return m_db.TypeName(); }
   const CBibRecord& Record() const { return m_db.m_work; }
   int Slots() const { return m_db.SlotCount(); }
-  const std::string& Name(int i) const { return m_db.FieldName(i); }
-  const std::string& Value(int i) const { return m_db.FieldValue(i); }
+  std::string_view Name(int i) const { return m_db.FieldName(i); }
+  std::string_view Value(int i) const { return m_db.FieldValue(i); }
   bool PresentEmpty(int i) const { return m_db.m_work.IsPresentEmpty(i); }
 
  private:
@@ -90,8 +90,8 @@ class StoredRecord {
   const std::string& TypeName() const { return m_type.m_strTypeName; }
   const CBibRecord& Record() const { return m_record; }
   int Slots() const { return m_slots; }
-  const std::string& Name(int i) const { return i < m_slots ? m_type.FieldRef(i) : kNoText; }
-  const std::string& Value(int i) const { return i < m_slots ? m_record.FieldRef(i) : kNoText; }
+  std::string_view Name(int i) const { return i < m_slots ? m_type.FieldRef(i) : std::string_view(); }
+  std::string_view Value(int i) const { return i < m_slots ? m_record.FieldRef(i) : std::string_view(); }
   bool PresentEmpty(int i) const { return i < m_slots && m_record.IsPresentEmpty(i); }
 
  private:
@@ -106,7 +106,6 @@ class StoredRecord {
     return types.m_work;
   }
 
-  static inline const std::string kNoText;
   const CBibRecord& m_record;
   const CBibRecord& m_type;
   int m_slots;
@@ -133,9 +132,9 @@ void AppendRecordText(const Record& record, std::string_view lineBreak, std::str
   out.push_back('{');
   out.append(record.Record().m_strKey);
   for (int i = 0;; ++i) {
-    const std::string& name = record.Name(i);
+    const std::string_view name = record.Name(i);
     if (name.empty()) break;
-    const std::string& value = record.Value(i);
+    const std::string_view value = record.Value(i);
     if (value.empty() && !record.PresentEmpty(i)) continue;
     out.push_back(',');
     out.append(lineBreak);
@@ -197,7 +196,7 @@ bool DatabaseFits(const CBibDatabase& db, const text::Encoding& encoding) {
   // Field values are written with accented Latin letters as TeX forms, so a
   // value fits when its written form does.
   std::string written;
-  auto valueFits = [&](const std::string& value) {
+  auto valueFits = [&](std::string_view value) {
     if (fits(value)) return true;
     ToTeX(value, written);
     return fits(written);

@@ -49,9 +49,11 @@ struct TypeFields {
 TypeFields FieldsOf(const CBibDatabase& types) {
   TypeFields fields;
   fields.names.resize(static_cast<std::size_t>(types.GetCount()));
-  for (int t = 0; t < types.GetCount(); ++t)
-    for (const CBibField& field : types.RecordAt(t)->m_aFields)
-      fields.names[static_cast<std::size_t>(t)].push_back(field.m_strValue);
+  for (int t = 0; t < types.GetCount(); ++t) {
+    const CBibRecord& type = *types.RecordAt(t);
+    std::vector<std::string>& names = fields.names[static_cast<std::size_t>(t)];
+    for (int i = 0; i < type.FieldCount(); ++i) names.emplace_back(type.FieldRef(i));
+  }
   fields.width = types.m_work.FieldCount();
   return fields;
 }

@@ -4,7 +4,7 @@
 
 #include "model/messages.h"
 
-const std::string& CBibDatabase::FieldName(int i) const {
+std::string_view CBibDatabase::FieldName(int i) const {
   return m_pTypes ? m_pTypes->m_work.FieldRef(i) : m_work.FieldRef(i);
 }
 

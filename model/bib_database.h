@@ -26,8 +26,10 @@ class CBibDatabase : public CRecordList {
   explicit CBibDatabase(Messages* messages = nullptr) : CRecordList(messages) {}
 
   // Field and type operations; all work on m_work.
-  const std::string& FieldName(int i) const;
-  const std::string& FieldValue(int i) const { return m_work.FieldRef(i); }
+  /// Name and value of slot i of the working record, valid until the
+  /// definitions' or the record's working record changes.
+  std::string_view FieldName(int i) const;
+  std::string_view FieldValue(int i) const { return m_work.FieldRef(i); }
   void SetFieldName(int i, std::string_view name);
   int SlotCount() const;
   const std::string& TypeName() const;

@@ -28,12 +28,12 @@ void CBibRecord::MarkPresentEmpty(int i, bool present) {
 }
 
 void CBibRecord::CopyField(int i, const CBibRecord& from, int j) {
-  const std::string& value = from.FieldRef(j);
+  const std::string_view value = from.FieldRef(j);
   const bool present = from.IsPresentEmpty(j);
   if (i >= 0 && i < FieldCount()) {
     m_aFields[static_cast<std::size_t>(i)].m_strValue.assign(value);
   } else if (i == FieldCount()) {
-    m_aFields.push_back(CBibField{value});
+    m_aFields.push_back(CBibField{std::string(value)});
   } else {
     return;
   }
@@ -55,11 +55,6 @@ void CBibRecord::SetPresentEmpty(int i, bool present) {
     m_presentEmpty.resize(at + 1, 0);
   }
   m_presentEmpty[at] = present ? 1 : 0;
-}
-
-const std::string& CBibRecord::NoText() {
-  static const std::string empty;
-  return empty;
 }
 
 void CBibRecord::Reset() {

@@ -27,16 +27,15 @@ class CBibRecord {
   void SetField(int i, std::string&& value);
   void SetField(int i, const char* value) { SetField(i, std::string_view(value)); }
   /// Copy of slot i, or empty text when there is no such slot.
-  std::string GetField(int i) const { return FieldRef(i); }
-  /// Slot i without a copy; a shared empty text when there is no such slot.
-  /// In the header: the reader and the search ask for every slot of every
-  /// record.
-  const std::string& FieldRef(int i) const {
-    return i >= 0 && i < FieldCount() ? m_aFields[static_cast<std::size_t>(i)].m_strValue : NoText();
+  std::string GetField(int i) const { return std::string(FieldRef(i)); }
+  /// Slot i without a copy, valid until the record changes; empty text when
+  /// there is no such slot. In the header: the reader and the search ask for
+  /// every slot of every record.
+  std::string_view FieldRef(int i) const {
+    return i >= 0 && i < FieldCount() ? std::string_view(m_aFields[static_cast<std::size_t>(i)].m_strValue)
+                                      : std::string_view();
   }
   int FieldCount() const { return static_cast<int>(m_aFields.size()); }
-  /// The empty text FieldRef gives for a slot that does not exist.
-  static const std::string& NoText();
 
   /// True when slot i is a field that is present with an empty value (the
   /// file held it so): it is kept and written back, where an empty slot

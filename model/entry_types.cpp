@@ -10,7 +10,7 @@ namespace {
 // Gives a record empty slots up to position last, so that setting or
 // exchanging a slot there never drops a value.
 void EnsureSlot(CBibRecord& record, int last) {
-  while (record.FieldCount() <= last) record.SetField(record.FieldCount(), std::string());
+  while (record.FieldCount() <= last) record.SetField(record.FieldCount(), std::string_view());
 }
 
 }  // namespace
@@ -24,8 +24,8 @@ int CBibDatabase::ChangeType(int newType) {
   values.reserve(static_cast<std::size_t>(slots));
   presentEmpty.reserve(static_cast<std::size_t>(slots));
   for (int i = 0; i < slots; ++i) {
-    names.push_back(FieldName(i));
-    values.push_back(FieldValue(i));
+    names.emplace_back(FieldName(i));
+    values.emplace_back(FieldValue(i));
     presentEmpty.push_back(m_work.IsPresentEmpty(i));
   }
   for (int i = 0; i < slots; ++i) {
@@ -52,7 +52,7 @@ int CBibDatabase::ChangeType(int newType) {
     if (presentEmpty[j])
       m_work.MarkPresentEmpty(k, true);
     else
-      m_work.SetField(k, std::move(values[j]));
+      m_work.SetField(k, values[j]);
   }
 
   m_work.m_nType = newType;
@@ -75,8 +75,8 @@ void CBibDatabase::SwapFields(int i, int j) {
   SwapSlots(m_work, i, j);
 
   if (m_bKeepTogether && m_pTypes) {
-    const std::string nameI = FieldName(i);
-    const std::string nameJ = FieldName(j);
+    const std::string nameI(FieldName(i));
+    const std::string nameJ(FieldName(j));
     SetFieldName(i, nameJ);
     SetFieldName(j, nameI);
     // The names belong to the entry type, which every record of that type

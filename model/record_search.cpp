@@ -7,7 +7,7 @@
 namespace {
 
 // Character index of the first occurrence of pattern in value, or -1.
-int FindIn(const std::string& value, std::string_view pattern, bool matchCase) {
+int FindIn(std::string_view value, std::string_view pattern, bool matchCase) {
   if (matchCase) {
     const std::size_t at = value.find(pattern);
     return at == std::string::npos ? -1 : static_cast<int>(text::CharIndexOfByte(value, at));
@@ -39,12 +39,12 @@ class LoadedRecordView {
   explicit LoadedRecordView(const CBibDatabase& db)
       : m_db(db), m_slots(db.SlotCount()), m_types(db.m_pTypes), m_typeSlots(m_types ? m_types->SlotCount() : 0) {}
 
-  const std::string& Value(const CBibRecord& r, int i) const {
+  std::string_view Value(const CBibRecord& r, int i) const {
     // Loading copies the first m_slots slots and leaves the others alone.
     return i < m_slots ? r.FieldRef(i) : m_db.m_work.FieldRef(i);
   }
 
-  const std::string& Name(const CBibRecord& r, int i) const {
+  std::string_view Name(const CBibRecord& r, int i) const {
     if (!m_types) return Value(r, i);
     // The definitions move to the record numbered by the type, to their
     // first record when there is none such, and nowhere when they are empty.
@@ -56,8 +56,8 @@ class LoadedRecordView {
 
   bool Match(const CBibRecord& r, std::string_view pattern, bool matchCase, int& field, int& position) const {
     return ::Match(
-        r.m_strKey, [&](int i) -> const std::string& { return Name(r, i); },
-        [&](int i) -> const std::string& { return Value(r, i); }, pattern, matchCase, field, position);
+        r.m_strKey, [&](int i) { return Name(r, i); },
+        [&](int i) { return Value(r, i); }, pattern, matchCase, field, position);
   }
 
  private:
@@ -71,8 +71,8 @@ class LoadedRecordView {
 
 bool CBibDatabase::MatchCurrent(int& field, int& position, std::string_view pattern, bool matchCase) {
   return Match(
-      m_work.m_strKey, [&](int i) -> const std::string& { return FieldName(i); },
-      [&](int i) -> const std::string& { return FieldValue(i); }, pattern, matchCase, field, position);
+      m_work.m_strKey, [&](int i) { return FieldName(i); },
+      [&](int i) { return FieldValue(i); }, pattern, matchCase, field, position);
 }
 
 bool CBibDatabase::Find(int& field, int& position, std::string_view pattern, bool fromBeginning,

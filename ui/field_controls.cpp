@@ -21,7 +21,7 @@ bool IsPlainKey(const QKeyEvent* event) {
 // ---------------------------------------------------------------------------
 // CFieldEdit
 
-void CFieldEdit::SetValue(const std::string& value) {
+void CFieldEdit::SetValue(std::string_view value) {
   const QString text = ToQString(value);
   m_bSettingText = true;
   ReplaceText(text);

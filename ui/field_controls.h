@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <string>
+#include <string_view>
 
 class CLitmarkView;
 class QKeyEvent;
@@ -40,7 +41,7 @@ class CFieldEdit {
   virtual QWidget* Widget() = 0;
   virtual QString Text() const = 0;
   /// Shows a stored text.
-  void SetValue(const std::string& value);
+  void SetValue(std::string_view value);
   /// The text to store: the one SetValue gave, exactly, until the user
   /// changes it, so that what the edit cannot show as it is (line breaks in
   /// a one-line edit) stays as it was.

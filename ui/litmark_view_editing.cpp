@@ -62,7 +62,8 @@ bool CLitmarkView::ValidateRecord() {
   bool valid = true;
   const int rows = RowCount();
   for (int j = 0; j < rows; ++j) {
-    const std::string& value = db.FieldValue(j);
+    // A copy: moving the focus may store the edits into the working record.
+    const std::string value(db.FieldValue(j));
     if (value.empty() || IsBalancedFieldText(value)) continue;
     FocusEdit(j);
     FieldEdit(j)->SelectAllText();

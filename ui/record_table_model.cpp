@@ -9,8 +9,6 @@
 
 namespace {
 
-const std::string kNoText;
-
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -104,7 +102,7 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
   return ToQString(shown);
 }
 
-const std::string& RecordTableModel::FieldText(const CBibRecord& record, int column) const {
+std::string_view RecordTableModel::FieldText(const CBibRecord& record, int column) const {
   const std::string& name = m_fieldNames[static_cast<std::size_t>(column)];
   if (name.empty()) return record.FieldRef(column - 1);
   // Looked up for every cell shown rather than remembered, so that a field
@@ -113,7 +111,7 @@ const std::string& RecordTableModel::FieldText(const CBibRecord& record, int col
   const CBibDatabase* types = m_pDatabase->m_pTypes;
   const CBibRecord* type = types ? types->RecordAt(record.m_nType) : nullptr;
   const int slot = type ? SlotOfField(*type, name) : -1;
-  return slot >= 0 ? record.FieldRef(slot) : kNoText;
+  return slot >= 0 ? record.FieldRef(slot) : std::string_view();
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -53,7 +53,7 @@ class RecordTableModel final : public QAbstractTableModel {
  private:
   int RecordIndexOfRow(int row) const;
   /// The text of field column column (from 1) of record.
-  const std::string& FieldText(const CBibRecord& record, int column) const;
+  std::string_view FieldText(const CBibRecord& record, int column) const;
 
   CBibDatabase* m_pDatabase = nullptr;
   QStringList m_headings;

@@ -66,13 +66,13 @@ inline void AddRecordWith(CBibDatabase& records, int type, const std::string& ke
 /// Value of the working record's field called name; empty when it has none.
 inline std::string ValueOf(const CBibDatabase& records, const std::string& name) {
   for (int i = 0; !records.FieldName(i).empty(); ++i)
-    if (records.FieldName(i) == name) return records.FieldValue(i);
+    if (records.FieldName(i) == name) return std::string(records.FieldValue(i));
   return {};
 }
 
 /// Names of the working record's fields, in order.
 inline std::vector<std::string> FieldNames(const CBibDatabase& records) {
   std::vector<std::string> names;
-  for (int i = 0; !records.FieldName(i).empty(); ++i) names.push_back(records.FieldName(i));
+  for (int i = 0; !records.FieldName(i).empty(); ++i) names.emplace_back(records.FieldName(i));
   return names;
 }

@@ -37,7 +37,7 @@ class EmptyFieldTest : public ::testing::Test {
   // back into the working record, then the record is stored.
   void StoreFormRows() {
     for (int i = 0; !records.FieldName(i).empty(); ++i) {
-      const std::string shown = records.FieldValue(i);
+      const std::string shown(records.FieldValue(i));
       records.m_work.SetField(i, shown);
     }
     records.StoreRecord();

@@ -36,7 +36,7 @@ TEST_F(EntryTypesTest, ValuesKeepTheirFieldNamesInTheNewType) {
   EXPECT_EQ(records.TypeName(), "article");
   EXPECT_EQ(FieldNames(records), kArticleFields);
   for (int i = 0; i < records.SlotCount(); ++i) {
-    const std::string& name = records.FieldName(i);
+    const std::string_view name = records.FieldName(i);
     const std::string expected = name == "author" ? "A" : name == "title" ? "T" : name == "note" ? "N" : "";
     EXPECT_EQ(records.FieldValue(i), expected) << i << " " << name;
   }
@@ -64,10 +64,10 @@ TEST_F(EntryTypesTest, FieldTheNewTypeLacksIsAppendedToIt) {
 TEST_F(EntryTypesTest, ChangingToTheOwnTypeKeepsEveryValueInPlace) {
   AddRecordWith(records, kBook, "k", {{"author", "A"}, {"year", "#1999"}, {"annote", "N"}});
   std::vector<std::string> before;
-  for (int i = 0; i < records.SlotCount(); ++i) before.push_back(records.FieldValue(i));
+  for (int i = 0; i < records.SlotCount(); ++i) before.emplace_back(records.FieldValue(i));
   records.ChangeType(kBook);
   std::vector<std::string> after;
-  for (int i = 0; i < records.SlotCount(); ++i) after.push_back(records.FieldValue(i));
+  for (int i = 0; i < records.SlotCount(); ++i) after.emplace_back(records.FieldValue(i));
   EXPECT_EQ(after, before);
 }
 

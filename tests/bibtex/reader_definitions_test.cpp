@@ -14,7 +14,7 @@ namespace {
 
 std::string Fields(const CBibRecord& type) {
   std::string s;
-  for (int i = 0; i < type.FieldCount(); ++i) s += (i ? "," : "") + type.FieldRef(i);
+  for (int i = 0; i < type.FieldCount(); ++i) (s += i ? "," : "") += type.FieldRef(i);
   return s;
 }
 

@@ -48,7 +48,7 @@ class ReaderTest : public ::testing::Test {
       const CBibRecord& type = *m_definitions.RecordAt(t);
       if (type.m_strTypeName != typeName) continue;
       std::string s;
-      for (int i = 0; i < type.FieldCount(); ++i) s += (i ? "," : "") + type.FieldRef(i);
+      for (int i = 0; i < type.FieldCount(); ++i) (s += i ? "," : "") += type.FieldRef(i);
       return s;
     }
     return "(no such type)";

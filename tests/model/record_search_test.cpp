@@ -225,7 +225,7 @@ std::string StateOf(const ModelFixture& m) {
                       std::to_string(db.m_bBOF) + std::to_string(db.m_bEOF) + " " + db.m_work.m_strKey + " " +
                       std::to_string(db.m_work.m_nType) + " types at " + std::to_string(m.definitions.m_nRecord) +
                       " " + m.definitions.m_work.m_strTypeName + "\n";
-  for (int i = 0; i < db.m_work.FieldCount(); ++i) state += db.m_work.FieldRef(i) + "|";
+  for (int i = 0; i < db.m_work.FieldCount(); ++i) (state += db.m_work.FieldRef(i)) += "|";
   state += "\n";
   for (int i = 0; i < db.GetCount(); ++i)
     state += std::to_string(db.RecordAt(i)->m_bSelected) + std::to_string(db.RecordAt(i)->m_bWasSelected);

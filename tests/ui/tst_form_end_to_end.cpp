@@ -18,7 +18,7 @@ Snapshot TakeSnapshot(CBibDatabase& db) {
   for (int i = 0; i < db.GetCount(); ++i) {
     const CBibRecord& record = *db.RecordAt(i);
     std::vector<std::string> fields;
-    for (int f = 0; f < record.FieldCount(); ++f) fields.push_back(record.FieldRef(f));
+    for (int f = 0; f < record.FieldCount(); ++f) fields.emplace_back(record.FieldRef(f));
     while (!fields.empty() && fields.back().empty()) fields.pop_back();
     records.emplace_back(record.m_strKey, record.m_nType, fields);
   }
