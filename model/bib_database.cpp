@@ -84,12 +84,7 @@ void CBibDatabase::StoreRecord() {
   int used = 0;
   for (; !FieldName(fields).empty(); ++fields)
     if (!FieldValue(fields).empty() || m_work.IsPresentEmpty(fields)) used = fields + 1;
-  if (used > r->FieldCount()) r->m_aFields.reserve(static_cast<std::size_t>(used));
-  for (int i = 0; i < used; ++i) r->CopyField(i, m_work, i);
-  for (int i = used; i < fields && i < r->FieldCount(); ++i) {
-    r->SetField(i, std::string_view());
-    r->MarkPresentEmpty(i, false);
-  }
+  r->CopyFields(m_work, used, fields);
   r->m_nType = m_work.m_nType;
 }
 
@@ -100,7 +95,7 @@ void CBibDatabase::LoadRecord(bool sync) {
   m_work.m_strTypeName = r->m_strTypeName;
   m_work.m_strKey = r->m_strKey;
   const int slots = SlotCount();
-  for (int i = 0; i < slots; ++i) m_work.CopyField(i, *r, i);
+  m_work.CopyFields(*r, slots);
   m_work.m_nType = r->m_nType;
   if (sync) SyncTypes();
 }

@@ -1,60 +1,190 @@
 #include "model/bib_record.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
 #include <utility>
 
-void CBibRecord::SetField(int i, std::string_view value) {
-  if (i >= 0 && i < FieldCount()) {
-    m_aFields[static_cast<std::size_t>(i)].m_strValue.assign(value);
-    if (!value.empty()) SetPresentEmpty(i, false);
-  } else if (i == FieldCount()) {
-    m_aFields.push_back(CBibField{std::string(value)});
-  }
+namespace {
+
+// What a block made again for a change holds beyond what it needs: half as
+// much again, so that a record changed slot by slot (the working record as
+// the reader fills it, or as it is edited) is made again only a few times.
+std::size_t WithRoom(std::size_t needed, std::size_t least) { return needed + needed / 2 + least; }
+
+}  // namespace
+
+CBibRecord::CBibRecord(const CBibRecord& other)
+    : m_nType(other.m_nType),
+      m_bSelected(other.m_bSelected),
+      m_bWasSelected(other.m_bWasSelected),
+      m_strExtra(other.m_strExtra),
+      m_strTypeName(other.m_strTypeName),
+      m_strKey(other.m_strKey) {
+  CopyFields(other, other.FieldCount());
 }
 
-void CBibRecord::SetField(int i, std::string&& value) {
-  if (i >= 0 && i < FieldCount()) {
-    if (!value.empty()) SetPresentEmpty(i, false);
-    m_aFields[static_cast<std::size_t>(i)].m_strValue = std::move(value);
-  } else if (i == FieldCount()) {
-    m_aFields.push_back(CBibField{std::move(value)});
+CBibRecord::CBibRecord(CBibRecord&& other) noexcept
+    : m_nType(other.m_nType),
+      m_bSelected(other.m_bSelected),
+      m_bWasSelected(other.m_bWasSelected),
+      m_strExtra(std::move(other.m_strExtra)),
+      m_strTypeName(std::move(other.m_strTypeName)),
+      m_strKey(std::move(other.m_strKey)),
+      m_pBlock(std::exchange(other.m_pBlock, nullptr)) {}
+
+CBibRecord& CBibRecord::operator=(const CBibRecord& other) {
+  if (this != &other) *this = CBibRecord(other);
+  return *this;
+}
+
+CBibRecord& CBibRecord::operator=(CBibRecord&& other) noexcept {
+  if (this == &other) return *this;
+  m_nType = other.m_nType;
+  m_bSelected = other.m_bSelected;
+  m_bWasSelected = other.m_bWasSelected;
+  m_strExtra = std::move(other.m_strExtra);
+  m_strTypeName = std::move(other.m_strTypeName);
+  m_strKey = std::move(other.m_strKey);
+  Free();
+  m_pBlock = std::exchange(other.m_pBlock, nullptr);
+  return *this;
+}
+
+CBibRecord::~CBibRecord() { Free(); }
+
+void CBibRecord::Free() {
+  ::operator delete(m_pBlock);
+  m_pBlock = nullptr;
+}
+
+CBibRecord::Block* CBibRecord::NewBlock(std::size_t capacity, std::size_t room) {
+  // Offsets and sizes are 32 bits wide: a record beyond that cannot be held.
+  if (capacity > kSizeMask || room > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  void* memory = ::operator new(sizeof(Block) + capacity * sizeof(Slot) + room);
+  return new (memory) Block{0, static_cast<std::uint32_t>(capacity), 0, static_cast<std::uint32_t>(room)};
+}
+
+void CBibRecord::Append(Block* block, std::string_view text, bool mark) {
+  Slot* const slots = reinterpret_cast<Slot*>(block + 1);
+  char* const bytes = reinterpret_cast<char*>(slots + block->capacity);
+  const auto size = static_cast<std::uint32_t>(text.size());
+  if (size != 0) std::memcpy(bytes + block->used, text.data(), size);
+  slots[block->count] = Slot{block->used, mark ? kPresentEmpty : size};
+  ++block->count;
+  block->used += size;
+}
+
+void CBibRecord::Put(int i, std::string_view value, bool mark) {
+  if (value.size() > kSizeMask) throw std::bad_alloc();
+  const auto size = static_cast<std::uint32_t>(value.size());
+  if (m_pBlock && static_cast<std::uint32_t>(i) < m_pBlock->count) {
+    Slot& slot = Slots()[i];
+    // The value may be a text of this record, even of this slot: it is moved,
+    // not copied, and the old texts stay where they are until a new block is
+    // made.
+    if (size <= (slot.size & kSizeMask)) {
+      if (size != 0) std::memmove(Bytes() + slot.offset, value.data(), size);
+      slot.size = mark ? kPresentEmpty : size;
+      return;
+    }
+    if (size <= m_pBlock->room - m_pBlock->used) {
+      std::memmove(Bytes() + m_pBlock->used, value.data(), size);
+      slot = Slot{m_pBlock->used, size};
+      m_pBlock->used += size;
+      return;
+    }
+  } else if (m_pBlock && m_pBlock->count < m_pBlock->capacity && size <= m_pBlock->room - m_pBlock->used) {
+    Append(m_pBlock, value, mark);
+    return;
   }
+  PutGrowing(i, value, mark);
+}
+
+void CBibRecord::PutGrowing(int i, std::string_view value, bool mark) {
+  const int count = FieldCount();
+  const std::size_t newCount = static_cast<std::size_t>(i == count ? count + 1 : count);
+  std::size_t bytes = value.size();
+  for (int k = 0; k < count; ++k)
+    if (k != i) bytes += FieldRef(k).size();
+  const std::size_t capacity =
+      m_pBlock && newCount <= m_pBlock->capacity ? m_pBlock->capacity : WithRoom(newCount, 2);
+  Block* const block = NewBlock(capacity, WithRoom(bytes, 32));
+  for (int k = 0; static_cast<std::size_t>(k) < newCount; ++k) {
+    if (k == i)
+      Append(block, value, mark);
+    else
+      Append(block, FieldRef(k), IsPresentEmpty(k));
+  }
+  Free();
+  m_pBlock = block;
+}
+
+void CBibRecord::SetField(int i, std::string_view value) {
+  if (i < 0 || i > FieldCount()) return;
+  Put(i, value, value.empty() && IsPresentEmpty(i));
 }
 
 void CBibRecord::MarkPresentEmpty(int i, bool present) {
-  if (i == FieldCount()) m_aFields.push_back(CBibField{});
-  if (i < 0 || i >= FieldCount()) return;
-  if (present) m_aFields[static_cast<std::size_t>(i)].m_strValue.clear();
-  SetPresentEmpty(i, present);
+  if (i < 0 || i > FieldCount()) return;
+  if (present || i == FieldCount())
+    Put(i, std::string_view(), present);
+  else
+    Slots()[i].size &= kSizeMask;
 }
 
 void CBibRecord::CopyField(int i, const CBibRecord& from, int j) {
-  const std::string_view value = from.FieldRef(j);
-  const bool present = from.IsPresentEmpty(j);
-  if (i >= 0 && i < FieldCount()) {
-    m_aFields[static_cast<std::size_t>(i)].m_strValue.assign(value);
-  } else if (i == FieldCount()) {
-    m_aFields.push_back(CBibField{std::string(value)});
-  } else {
-    return;
+  if (i < 0 || i > FieldCount()) return;
+  Put(i, from.FieldRef(j), from.IsPresentEmpty(j));
+}
+
+bool CBibRecord::CopyFieldsInPlace(const CBibRecord& from, int count, int clearTo) {
+  if (&from == this || !m_pBlock) return false;
+  const int own = FieldCount();
+  const int newCount = std::max(own, count);
+  if (static_cast<std::uint32_t>(newCount) > m_pBlock->capacity) return false;
+  // A text that stays would be overwritten.
+  for (int k = std::max(count, clearTo); k < own; ++k)
+    if (!FieldRef(k).empty()) return false;
+  std::size_t bytes = 0;
+  for (int k = 0; k < count; ++k) bytes += from.FieldRef(k).size();
+  if (bytes > m_pBlock->room) return false;
+
+  m_pBlock->count = 0;
+  m_pBlock->used = 0;
+  for (int k = 0; k < count; ++k) Append(m_pBlock, from.FieldRef(k), from.IsPresentEmpty(k));
+  Slot* const slots = Slots();
+  for (int k = count; k < own; ++k) slots[k] = Slot{0, k < clearTo ? 0 : slots[k].size};
+  m_pBlock->count = static_cast<std::uint32_t>(newCount);
+  return true;
+}
+
+void CBibRecord::CopyFields(const CBibRecord& from, int count, int clearTo) {
+  count = std::max(count, 0);
+  const int own = FieldCount();
+  const int newCount = std::max(own, count);
+  if (newCount == 0 || CopyFieldsInPlace(from, count, clearTo)) return;
+  std::size_t bytes = 0;
+  for (int k = 0; k < count; ++k) bytes += from.FieldRef(k).size();
+  for (int k = std::max(count, clearTo); k < own; ++k) bytes += FieldRef(k).size();
+  // Packed tight: this is how a record of the list is stored.
+  Block* const block = NewBlock(static_cast<std::size_t>(newCount), bytes);
+  for (int k = 0; k < count; ++k) Append(block, from.FieldRef(k), from.IsPresentEmpty(k));
+  for (int k = count; k < own; ++k) {
+    if (k < clearTo)
+      Append(block, std::string_view(), false);
+    else
+      Append(block, FieldRef(k), IsPresentEmpty(k));
   }
-  SetPresentEmpty(i, present);
+  Free();
+  m_pBlock = block;
 }
 
 void CBibRecord::SwapFields(int i, int j) {
-  std::swap(m_aFields[static_cast<std::size_t>(i)].m_strValue,
-            m_aFields[static_cast<std::size_t>(j)].m_strValue);
-  const bool presentI = IsPresentEmpty(i);
-  SetPresentEmpty(i, IsPresentEmpty(j));
-  SetPresentEmpty(j, presentI);
-}
-
-void CBibRecord::SetPresentEmpty(int i, bool present) {
-  const auto at = static_cast<std::size_t>(i);
-  if (at >= m_presentEmpty.size()) {
-    if (!present) return;
-    m_presentEmpty.resize(at + 1, 0);
-  }
-  m_presentEmpty[at] = present ? 1 : 0;
+  const int count = FieldCount();
+  if (i < 0 || j < 0 || i >= count || j >= count) return;
+  std::swap(Slots()[i], Slots()[j]);
 }
 
 void CBibRecord::Reset() {
@@ -63,6 +193,5 @@ void CBibRecord::Reset() {
   m_strExtra.clear();
   m_bSelected = true;
   m_bWasSelected = true;
-  m_aFields.clear();
-  m_presentEmpty.clear();
+  Free();
 }

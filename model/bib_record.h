@@ -1,49 +1,56 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
-
-/// One field slot of a record. A record has a slot for every field of its
-/// type, most of them empty, so a slot holds nothing but its text; the
-/// record keeps the slots' present-empty marks.
-struct CBibField {
-  std::string m_strValue;  // UTF-8
-};
 
 /// One record. In a records database it is a bibliography entry whose slot i
 /// holds the value of field i of its entry type; in the definitions database
 /// it is an entry type whose slots hold its field names.
+///
+/// A record has a slot for every field of its type up to its last field,
+/// most of them empty, and a large file has a hundred thousand records or
+/// more: all the slots and their texts live in one block of memory per
+/// record, a text beside the next, instead of a string with its own heap
+/// block for each slot. A text given to a slot that does not fit in its old
+/// place goes after the others while the block has room; when it has none,
+/// the block is made again with the texts packed and room to spare. A text
+/// FieldRef gives is therefore valid only until the record is next changed.
 class CBibRecord {
  public:
   explicit CBibRecord(int type = 0) : m_nType(type) {}
+  CBibRecord(const CBibRecord& other);
+  CBibRecord(CBibRecord&& other) noexcept;
+  CBibRecord& operator=(const CBibRecord& other);
+  CBibRecord& operator=(CBibRecord&& other) noexcept;
+  ~CBibRecord();
 
   /// 0 <= i < count sets slot i; i == count appends a slot; anything else is
   /// ignored, so the slot array never has gaps. Text clears the slot's
   /// present-empty mark; empty text leaves the mark as it is, so that writing
   /// a shown record back unchanged keeps its empty fields, while a field whose
-  /// text is taken away (it had no mark) is dropped.
+  /// text is taken away (it had no mark) is dropped. The value may be a text
+  /// of this record.
   void SetField(int i, std::string_view value);
-  void SetField(int i, std::string&& value);
-  void SetField(int i, const char* value) { SetField(i, std::string_view(value)); }
   /// Copy of slot i, or empty text when there is no such slot.
   std::string GetField(int i) const { return std::string(FieldRef(i)); }
   /// Slot i without a copy, valid until the record changes; empty text when
   /// there is no such slot. In the header: the reader and the search ask for
   /// every slot of every record.
   std::string_view FieldRef(int i) const {
-    return i >= 0 && i < FieldCount() ? std::string_view(m_aFields[static_cast<std::size_t>(i)].m_strValue)
-                                      : std::string_view();
+    if (!m_pBlock || i < 0 || static_cast<std::uint32_t>(i) >= m_pBlock->count) return {};
+    const Slot& slot = Slots()[i];
+    return {Bytes() + slot.offset, slot.size & kSizeMask};
   }
-  int FieldCount() const { return static_cast<int>(m_aFields.size()); }
+  int FieldCount() const { return m_pBlock ? static_cast<int>(m_pBlock->count) : 0; }
 
   /// True when slot i is a field that is present with an empty value (the
   /// file held it so): it is kept and written back, where an empty slot
   /// without the mark is no field at all. Only ever set while the slot is
   /// empty.
   bool IsPresentEmpty(int i) const {
-    return i >= 0 && static_cast<std::size_t>(i) < m_presentEmpty.size() &&
-           m_presentEmpty[static_cast<std::size_t>(i)] != 0;
+    return m_pBlock && i >= 0 && static_cast<std::uint32_t>(i) < m_pBlock->count &&
+           Slots()[i].size == kPresentEmpty;
   }
   /// Sets or clears the present-empty mark of slot i; setting it also
   /// empties the slot. i == count appends an empty slot first; any other
@@ -51,7 +58,13 @@ class CBibRecord {
   void MarkPresentEmpty(int i, bool present);
   /// Slot i becomes slot j of from, value and mark.
   void CopyField(int i, const CBibRecord& from, int j);
-  /// Slots i and j, both below the count, trade value and mark.
+  /// What CopyField(k, from, k) does for each k below count in turn, and then
+  /// emptying and unmarking each slot from count up to clearTo that the record
+  /// has; the slots after those stay. In one pass, where copying slot by slot
+  /// could move the record's texts once for every slot.
+  void CopyFields(const CBibRecord& from, int count, int clearTo = 0);
+  /// Slots i and j, both below the count, trade value and mark; anything
+  /// else is ignored.
   void SwapFields(int i, int j);
 
   /// Type 0, no slots, no type name or extra text, both marks set. The key
@@ -59,16 +72,49 @@ class CBibRecord {
   void Reset();
 
   int m_nType;
+  bool m_bSelected = true;
+  bool m_bWasSelected = true;
   std::string m_strExtra;
   std::string m_strTypeName;
   std::string m_strKey;
-  bool m_bSelected = true;
-  bool m_bWasSelected = true;
-  std::vector<CBibField> m_aFields;
 
  private:
-  void SetPresentEmpty(int i, bool present);
+  // A slot's text is at offset in the block's text area; size holds its
+  // length, or the present-empty mark alone for a marked (so empty) slot.
+  struct Slot {
+    std::uint32_t offset;
+    std::uint32_t size;
+  };
+  static constexpr std::uint32_t kPresentEmpty = 0x80000000u;
+  static constexpr std::uint32_t kSizeMask = kPresentEmpty - 1;
 
-  // One a slot up to the last slot ever marked; few records have any.
-  std::vector<unsigned char> m_presentEmpty;
+  // The block begins with this; then come capacity slots, of which count
+  // are in use, and then room for room bytes of text, of which the first
+  // used are taken (by the slots' texts and by texts they no longer hold).
+  struct Block {
+    std::uint32_t count;
+    std::uint32_t capacity;
+    std::uint32_t used;
+    std::uint32_t room;
+  };
+
+  const Slot* Slots() const { return reinterpret_cast<const Slot*>(m_pBlock + 1); }
+  Slot* Slots() { return reinterpret_cast<Slot*>(m_pBlock + 1); }
+  const char* Bytes() const { return reinterpret_cast<const char*>(Slots() + m_pBlock->capacity); }
+  char* Bytes() { return reinterpret_cast<char*>(Slots() + m_pBlock->capacity); }
+
+  /// Slot i (at most the count) gets value and the mark (only for an empty
+  /// value).
+  void Put(int i, std::string_view value, bool mark);
+  /// Slot i (at most the count) gets value and mark in a new block with the
+  /// texts packed and room for more.
+  void PutGrowing(int i, std::string_view value, bool mark);
+  /// CopyFields in the record's own block, when that can be done.
+  bool CopyFieldsInPlace(const CBibRecord& from, int count, int clearTo);
+  static Block* NewBlock(std::size_t capacity, std::size_t room);
+  /// Appends slot text to block, which has room for it.
+  static void Append(Block* block, std::string_view text, bool mark);
+  void Free();
+
+  Block* m_pBlock = nullptr;
 };
