@@ -131,7 +131,7 @@ class EntryParser {
     if (m_entryStart > 0) end = m_pos < m_text.size() && m_text[m_pos] == '}' ? m_pos + 1 : m_pos;
     const std::string_view from = m_entryStart == 0 ? m_asWritten : m_text;
     std::string entry(reader::TrimTrailingWhite(from.substr(m_entryStart, end - m_entryStart)));
-    std::string& extra = m_db.m_work.m_strExtra;
+    RareText& extra = m_db.m_work.m_strExtra;
     if (!extra.empty()) {
       entry += m_db.LineBreak();
       entry += extra;
@@ -204,7 +204,7 @@ class EntryParser {
       }
       return;
     }
-    std::string& extra = m_lastRead->m_strExtra;
+    RareText& extra = m_lastRead->m_strExtra;
     if (!extra.empty()) extra += m_db.LineBreak();
     extra += t;
     if (m_lastRead == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
@@ -290,7 +290,7 @@ class EntryParser {
 
   // Text of the record being read that is kept after it.
   void AddToWorkingExtra(std::string_view t) {
-    std::string& extra = m_db.m_work.m_strExtra;
+    RareText& extra = m_db.m_work.m_strExtra;
     if (!extra.empty()) extra += m_db.LineBreak();
     extra += t;
   }
@@ -693,7 +693,7 @@ class FileReader {
     if (!m_db.m_pTypes) return;
     CBibRecord* record = m_parser.LastRead();
     if (!record) return;  // an import before its first record
-    std::string& extra = record->m_strExtra;
+    RareText& extra = record->m_strExtra;
     if (!extra.empty()) extra += m_db.LineBreak();
     extra += t;
     if (record == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;

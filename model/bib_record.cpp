@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <ostream>
 #include <utility>
 
 namespace {
@@ -14,6 +15,8 @@ namespace {
 std::size_t WithRoom(std::size_t needed, std::size_t least) { return needed + needed / 2 + least; }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const RareText& text) { return out << text.str(); }
 
 CBibRecord::CBibRecord(const CBibRecord& other)
     : m_nType(other.m_nType),

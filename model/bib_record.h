@@ -1,8 +1,68 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+/// A text that most records leave empty: a pointer, with nothing allocated
+/// while the text is empty, where a string takes four times the room in
+/// every record. It reads as a const std::string.
+class RareText {
+ public:
+  RareText() = default;
+  RareText(const RareText& other) { *this = other.str(); }
+  RareText(RareText&& other) noexcept = default;
+  RareText& operator=(const RareText& other) {
+    if (this != &other) *this = other.str();
+    return *this;
+  }
+  RareText& operator=(RareText&& other) noexcept = default;
+  RareText& operator=(std::string_view text) {
+    if (text.empty())
+      m_p.reset();
+    else if (m_p)
+      m_p->assign(text);
+    else
+      m_p = std::make_unique<std::string>(text);
+    return *this;
+  }
+  RareText& operator=(const char* text) { return *this = std::string_view(text); }
+  RareText& operator=(std::string&& text) {
+    if (text.empty())
+      m_p.reset();
+    else
+      m_p = std::make_unique<std::string>(std::move(text));
+    return *this;
+  }
+  RareText& operator+=(std::string_view text) {
+    if (m_p)
+      m_p->append(text);
+    else
+      *this = text;
+    return *this;
+  }
+  RareText& operator+=(char c) { return *this += std::string_view(&c, 1); }
+
+  bool empty() const { return !m_p; }
+  std::size_t size() const { return m_p ? m_p->size() : 0; }
+  void clear() { m_p.reset(); }
+  const std::string& str() const { return m_p ? *m_p : Empty(); }
+  operator const std::string&() const { return str(); }  // NOLINT(google-explicit-constructor)
+  operator std::string_view() const { return str(); }     // NOLINT(google-explicit-constructor)
+  friend bool operator==(const RareText& a, std::string_view b) { return a.str() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const RareText& text);
+
+ private:
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+
+  std::unique_ptr<std::string> m_p;  // null while the text is empty
+};
 
 /// One record. In a records database it is a bibliography entry whose slot i
 /// holds the value of field i of its entry type; in the definitions database
@@ -74,8 +134,11 @@ class CBibRecord {
   int m_nType;
   bool m_bSelected = true;
   bool m_bWasSelected = true;
-  std::string m_strExtra;
-  std::string m_strTypeName;
+  /// Text of the file kept after the record; for an entry type, its fields'
+  /// kind letters.
+  RareText m_strExtra;
+  /// The name of an entry type; records leave it empty.
+  RareText m_strTypeName;
   std::string m_strKey;
 
  private:

@@ -29,7 +29,7 @@ class ReaderTest : public ::testing::Test {
     const CBibRecord* record = m_records.RecordAt(n - 1);
     if (!record) return "(none)";
     const CBibRecord* type = m_definitions.RecordAt(record->m_nType);
-    std::string s = type ? type->m_strTypeName : "?";
+    std::string s = type ? type->m_strTypeName.str() : "?";
     s += '|';
     s += record->m_strKey;
     for (int i = 0; i < record->FieldCount(); ++i) {

@@ -286,3 +286,41 @@ TEST(BibRecordBlockTest, ManyChangesKeepEverySlot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record's rarely used texts behave as strings: appending to an empty
+// one, taking a text from itself, and copies that do not share.
+TEST(RareTextTest, ChangesLikeAString) {
+  RareText text;
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(text.str(), "");
+  text += 'a';
+  text += "bc";
+  EXPECT_EQ(text, "abc");
+  EXPECT_EQ(text.size(), 3u);
+
+  RareText copy(text);
+  copy += "d";
+  EXPECT_EQ(text, "abc") << "a copy has its own text";
+  text = copy;
+  copy = "";
+  EXPECT_TRUE(copy.empty());
+  EXPECT_EQ(text, "abcd");
+
+  text = std::string_view(text.str()).substr(1);
+  EXPECT_EQ(text, "bcd");
+  text += std::string_view(text.str());
+  EXPECT_EQ(text, "bcdbcd");
+  text = std::string("moved");
+  EXPECT_EQ(text, "moved");
+  text = std::string();
+  EXPECT_TRUE(text.empty());
+
+  RareText moved(std::move(copy = "x"));
+  EXPECT_EQ(moved, "x");
+  moved.clear();
+  EXPECT_EQ(moved.size(), 0u);
+}
+
+}  // namespace

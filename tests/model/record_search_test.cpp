@@ -224,7 +224,7 @@ std::string StateOf(const ModelFixture& m) {
   std::string state = std::to_string(db.m_nRecord) + " " + std::to_string(db.m_posCurrent) + " " +
                       std::to_string(db.m_bBOF) + std::to_string(db.m_bEOF) + " " + db.m_work.m_strKey + " " +
                       std::to_string(db.m_work.m_nType) + " types at " + std::to_string(m.definitions.m_nRecord) +
-                      " " + m.definitions.m_work.m_strTypeName + "\n";
+                      " " + m.definitions.m_work.m_strTypeName.str() + "\n";
   for (int i = 0; i < db.m_work.FieldCount(); ++i) (state += db.m_work.FieldRef(i)) += "|";
   state += "\n";
   for (int i = 0; i < db.GetCount(); ++i)
