@@ -65,16 +65,14 @@ void CBibRecord::Free() {
 CBibRecord::Block* CBibRecord::NewBlock(std::size_t capacity, std::size_t room) {
   // Offsets and sizes are 32 bits wide: a record beyond that cannot be held.
   if (capacity > kSizeMask || room > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  void* memory = ::operator new(sizeof(Block) + capacity * sizeof(Slot) + room);
+  void* memory = ::operator new(sizeof(Block) + capacity * SlotSize(room) + room);
   return new (memory) Block{0, static_cast<std::uint32_t>(capacity), 0, static_cast<std::uint32_t>(room)};
 }
 
 void CBibRecord::Append(Block* block, std::string_view text, bool mark) {
-  Slot* const slots = reinterpret_cast<Slot*>(block + 1);
-  char* const bytes = reinterpret_cast<char*>(slots + block->capacity);
   const auto size = static_cast<std::uint32_t>(text.size());
-  if (size != 0) std::memcpy(bytes + block->used, text.data(), size);
-  slots[block->count] = Slot{block->used, mark ? kPresentEmpty : size};
+  if (size != 0) std::memcpy(BytesOf(block) + block->used, text.data(), size);
+  SetSlot(block, static_cast<int>(block->count), Slot{block->used, mark ? kPresentEmpty : size});
   ++block->count;
   block->used += size;
 }
@@ -83,18 +81,18 @@ void CBibRecord::Put(int i, std::string_view value, bool mark) {
   if (value.size() > kSizeMask) throw std::bad_alloc();
   const auto size = static_cast<std::uint32_t>(value.size());
   if (m_pBlock && static_cast<std::uint32_t>(i) < m_pBlock->count) {
-    Slot& slot = Slots()[i];
+    const Slot slot = SlotOf(m_pBlock, i);
     // The value may be a text of this record, even of this slot: it is moved,
     // not copied, and the old texts stay where they are until a new block is
     // made.
     if (size <= (slot.size & kSizeMask)) {
       if (size != 0) std::memmove(Bytes() + slot.offset, value.data(), size);
-      slot.size = mark ? kPresentEmpty : size;
+      SetSlot(m_pBlock, i, Slot{slot.offset, mark ? kPresentEmpty : size});
       return;
     }
     if (size <= m_pBlock->room - m_pBlock->used) {
       std::memmove(Bytes() + m_pBlock->used, value.data(), size);
-      slot = Slot{m_pBlock->used, size};
+      SetSlot(m_pBlock, i, Slot{m_pBlock->used, size});
       m_pBlock->used += size;
       return;
     }
@@ -134,7 +132,7 @@ void CBibRecord::MarkPresentEmpty(int i, bool present) {
   if (present || i == FieldCount())
     Put(i, std::string_view(), present);
   else
-    Slots()[i].size &= kSizeMask;
+    SetSlot(m_pBlock, i, Slot{SlotOf(m_pBlock, i).offset, SlotOf(m_pBlock, i).size & kSizeMask});
 }
 
 void CBibRecord::CopyField(int i, const CBibRecord& from, int j) {
@@ -157,8 +155,7 @@ bool CBibRecord::CopyFieldsInPlace(const CBibRecord& from, int count, int clearT
   m_pBlock->count = 0;
   m_pBlock->used = 0;
   for (int k = 0; k < count; ++k) Append(m_pBlock, from.FieldRef(k), from.IsPresentEmpty(k));
-  Slot* const slots = Slots();
-  for (int k = count; k < own; ++k) slots[k] = Slot{0, k < clearTo ? 0 : slots[k].size};
+  for (int k = count; k < own; ++k) SetSlot(m_pBlock, k, Slot{0, k < clearTo ? 0 : SlotOf(m_pBlock, k).size});
   m_pBlock->count = static_cast<std::uint32_t>(newCount);
   return true;
 }
@@ -187,7 +184,9 @@ void CBibRecord::CopyFields(const CBibRecord& from, int count, int clearTo) {
 void CBibRecord::SwapFields(int i, int j) {
   const int count = FieldCount();
   if (i < 0 || j < 0 || i >= count || j >= count) return;
-  std::swap(Slots()[i], Slots()[j]);
+  const Slot slotI = SlotOf(m_pBlock, i);
+  SetSlot(m_pBlock, i, SlotOf(m_pBlock, j));
+  SetSlot(m_pBlock, j, slotI);
 }
 
 void CBibRecord::Reset() {

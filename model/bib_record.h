@@ -76,6 +76,8 @@ class RareText {
 /// place goes after the others while the block has room; when it has none,
 /// the block is made again with the texts packed and room to spare. A text
 /// FieldRef gives is therefore valid only until the record is next changed.
+/// A block with room for less than 32 KB of text, as nearly every record's
+/// is, keeps each slot in 4 bytes, a larger one in 8.
 class CBibRecord {
  public:
   explicit CBibRecord(int type = 0) : m_nType(type) {}
@@ -99,7 +101,7 @@ class CBibRecord {
   /// every slot of every record.
   std::string_view FieldRef(int i) const {
     if (!m_pBlock || i < 0 || static_cast<std::uint32_t>(i) >= m_pBlock->count) return {};
-    const Slot& slot = Slots()[i];
+    const Slot slot = SlotOf(m_pBlock, i);
     return {Bytes() + slot.offset, slot.size & kSizeMask};
   }
   int FieldCount() const { return m_pBlock ? static_cast<int>(m_pBlock->count) : 0; }
@@ -110,7 +112,7 @@ class CBibRecord {
   /// empty.
   bool IsPresentEmpty(int i) const {
     return m_pBlock && i >= 0 && static_cast<std::uint32_t>(i) < m_pBlock->count &&
-           Slots()[i].size == kPresentEmpty;
+           SlotOf(m_pBlock, i).size == kPresentEmpty;
   }
   /// Sets or clears the present-empty mark of slot i; setting it also
   /// empties the slot. i == count appends an empty slot first; any other
@@ -150,10 +152,19 @@ class CBibRecord {
   };
   static constexpr std::uint32_t kPresentEmpty = 0x80000000u;
   static constexpr std::uint32_t kSizeMask = kPresentEmpty - 1;
+  // A slot as a block with little room keeps it; its size has the mark in
+  // its top bit too.
+  struct NarrowSlot {
+    std::uint16_t offset;
+    std::uint16_t size;
+  };
+  static constexpr std::uint32_t kNarrowRoom = 0x7FFF;
+  static constexpr std::uint16_t kNarrowPresentEmpty = 0x8000;
 
   // The block begins with this; then come capacity slots, of which count
   // are in use, and then room for room bytes of text, of which the first
   // used are taken (by the slots' texts and by texts they no longer hold).
+  // The room tells whether the slots are narrow.
   struct Block {
     std::uint32_t count;
     std::uint32_t capacity;
@@ -161,10 +172,32 @@ class CBibRecord {
     std::uint32_t room;
   };
 
-  const Slot* Slots() const { return reinterpret_cast<const Slot*>(m_pBlock + 1); }
-  Slot* Slots() { return reinterpret_cast<Slot*>(m_pBlock + 1); }
-  const char* Bytes() const { return reinterpret_cast<const char*>(Slots() + m_pBlock->capacity); }
-  char* Bytes() { return reinterpret_cast<char*>(Slots() + m_pBlock->capacity); }
+  static std::size_t SlotSize(std::size_t room) {
+    return room <= kNarrowRoom ? sizeof(NarrowSlot) : sizeof(Slot);
+  }
+  static Slot SlotOf(const Block* block, int i) {
+    if (block->room <= kNarrowRoom) {
+      const NarrowSlot slot = reinterpret_cast<const NarrowSlot*>(block + 1)[i];
+      return {slot.offset, slot.size == kNarrowPresentEmpty ? kPresentEmpty : slot.size};
+    }
+    return reinterpret_cast<const Slot*>(block + 1)[i];
+  }
+  static void SetSlot(Block* block, int i, Slot slot) {
+    if (block->room <= kNarrowRoom) {
+      const std::uint16_t size =
+          slot.size == kPresentEmpty ? kNarrowPresentEmpty : static_cast<std::uint16_t>(slot.size);
+      reinterpret_cast<NarrowSlot*>(block + 1)[i] = NarrowSlot{static_cast<std::uint16_t>(slot.offset), size};
+    } else {
+      reinterpret_cast<Slot*>(block + 1)[i] = slot;
+    }
+  }
+  static char* BytesOf(Block* block) {
+    return reinterpret_cast<char*>(block + 1) + block->capacity * SlotSize(block->room);
+  }
+  const char* Bytes() const {
+    return reinterpret_cast<const char*>(m_pBlock + 1) + m_pBlock->capacity * SlotSize(m_pBlock->room);
+  }
+  char* Bytes() { return BytesOf(m_pBlock); }
 
   /// Slot i (at most the count) gets value and the mark (only for an empty
   /// value).

@@ -81,32 +81,35 @@ SlotModel ModelOf(const std::vector<std::string>& values) {
 
 // A value given to a slot may be a text of the same record, also of the
 // same slot, on each of the block's ways: written over the old text, put
-// after the others, or carried into a new block.
+// after the others, or carried into a new block; in a block of narrow slots
+// and in one too large for them.
 TEST(BibRecordBlockTest, ValueMayBeATextOfTheSameRecord) {
-  const std::string longText(300, 'L');
-  struct Case {
-    const char* name;
-    int slot;
-    int source;
-    std::size_t from;  // the value is the source slot's text from here on
-  };
-  const Case cases[] = {
-      {"own text, shortened in place", 1, 1, 2},
-      {"another slot's shorter text, in place", 0, 2, 0},
-      {"a longer text of another slot", 2, 0, 0},
-      {"a text of the record into a new slot", 3, 1, 1},
-      {"the long text into a short slot", 1, 4, 0},
-      {"the long text into a new slot", 5, 4, 10},
-  };
-  for (const Case& c : cases) {
-    CBibRecord record = RecordOf({"alpha", "beta gamma", "de", "", longText});
-    SlotModel model = ModelOf({"alpha", "beta gamma", "de", "", longText});
-    record.SetField(c.slot, record.FieldRef(c.source).substr(c.from));
-    model.SetField(c.slot, model.Value(c.source).substr(c.from));
-    ExpectSame(record, model, c.name);
-    record.CopyField(c.source, record, c.slot);
-    model.CopyField(c.source, model, c.slot);
-    ExpectSame(record, model, std::string(c.name) + ", copied back");
+  for (const std::size_t longSize : {300, 40000}) {
+    const std::string longText(longSize, 'L');
+    struct Case {
+      const char* name;
+      int slot;
+      int source;
+      std::size_t from;  // the value is the source slot's text from here on
+    };
+    const Case cases[] = {
+        {"own text, shortened in place", 1, 1, 2},
+        {"another slot's shorter text, in place", 0, 2, 0},
+        {"a longer text of another slot", 2, 0, 0},
+        {"a text of the record into a new slot", 3, 1, 1},
+        {"the long text into a short slot", 1, 4, 0},
+        {"the long text into a new slot", 5, 4, 10},
+    };
+    for (const Case& c : cases) {
+      CBibRecord record = RecordOf({"alpha", "beta gamma", "de", "", longText});
+      SlotModel model = ModelOf({"alpha", "beta gamma", "de", "", longText});
+      record.SetField(c.slot, record.FieldRef(c.source).substr(c.from));
+      model.SetField(c.slot, model.Value(c.source).substr(c.from));
+      ExpectSame(record, model, c.name);
+      record.CopyField(c.source, record, c.slot);
+      model.CopyField(c.source, model, c.slot);
+      ExpectSame(record, model, std::string(c.name) + ", copied back");
+    }
   }
 }
 
@@ -207,6 +210,8 @@ TEST(BibRecordBlockTest, ManyChangesKeepEverySlot) {
   std::mt19937 random(7);
   const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   const auto text = [&]() {
+    // Now and then a text too long for a block of narrow slots.
+    if (below(200) == 0) return std::string(static_cast<std::size_t>(32767 + below(3)), 'w');
     static const int lengths[] = {0, 0, 1, 5, 15, 16, 40, 300};
     std::string s(static_cast<std::size_t>(lengths[below(8)]), ' ');
     for (char& c : s) c = static_cast<char>('a' + below(26));
