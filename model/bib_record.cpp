@@ -155,7 +155,8 @@ bool CBibRecord::CopyFieldsInPlace(const CBibRecord& from, int count, int clearT
   m_pBlock->count = 0;
   m_pBlock->used = 0;
   for (int k = 0; k < count; ++k) Append(m_pBlock, from.FieldRef(k), from.IsPresentEmpty(k));
-  for (int k = count; k < own; ++k) SetSlot(m_pBlock, k, Slot{0, k < clearTo ? 0 : SlotOf(m_pBlock, k).size});
+  for (int k = count; k < own; ++k)
+    SetSlot(m_pBlock, k, Slot{0, k < clearTo ? 0 : SlotOf(m_pBlock, k).size});
   m_pBlock->count = static_cast<std::uint32_t>(newCount);
   return true;
 }
