@@ -156,7 +156,7 @@ std::optional<FileBytes> FileBytes::Open(const std::string& path, std::error_cod
     if (mapped != MAP_FAILED) {
       const int slot = TakeSlot(static_cast<const char*>(mapped), size);
       if (slot >= 0) {
-        ::close(fd);
+        bytes.m_fd = fd;
         bytes.m_mapped = static_cast<const char*>(mapped);
         bytes.m_size = size;
         bytes.m_slot = slot;
@@ -176,14 +176,17 @@ FileBytes::FileBytes(FileBytes&& other) noexcept
     : m_mapped(std::exchange(other.m_mapped, nullptr)),
       m_size(std::exchange(other.m_size, 0)),
       m_slot(std::exchange(other.m_slot, -1)),
+      m_fd(std::exchange(other.m_fd, -1)),
       m_read(std::move(other.m_read)) {}
 
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
   if (this != &other) {
     if (m_mapped) Unmap(m_mapped, m_size, m_slot);
+    if (m_fd >= 0) ::close(m_fd);
     m_mapped = std::exchange(other.m_mapped, nullptr);
     m_size = std::exchange(other.m_size, 0);
     m_slot = std::exchange(other.m_slot, -1);
+    m_fd = std::exchange(other.m_fd, -1);
     m_read = std::move(other.m_read);
   }
   return *this;
@@ -191,10 +194,16 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
 
 FileBytes::~FileBytes() {
   if (m_mapped) Unmap(m_mapped, m_size, m_slot);
+  if (m_fd >= 0) ::close(m_fd);
 }
 
 bool FileBytes::Shrunk() const {
-  return m_mapped && g_mapped[m_slot].shrunk.load(std::memory_order_relaxed);
+  if (!m_mapped) return false;
+  if (g_mapped[m_slot].shrunk.load(std::memory_order_relaxed)) return true;
+  // The rest of the page a file now ends in reads as zeros without a fault;
+  // so does all of a file shortened after its pages were looked at.
+  struct stat st {};
+  return ::fstat(m_fd, &st) == 0 && static_cast<std::size_t>(st.st_size) < m_size;
 }
 
 void FileBytes::Passed(std::size_t from, std::size_t to) {

@@ -39,9 +39,9 @@ class FileBytes final : public reader::PassedBytes {
 
   void Passed(std::size_t from, std::size_t to) override;
 
-  /// Whether the file turned out shorter than when it was opened: some of
-  /// View's bytes were zeros rather than the file's. Asked once the reads of
-  /// the bytes (on any thread) are over.
+  /// Whether the file is shorter than when it was opened: some of View's
+  /// bytes may have been zeros rather than the file's. Asked once the reads
+  /// of the bytes (on any thread) are over.
   bool Shrunk() const;
 
  private:
@@ -50,5 +50,6 @@ class FileBytes final : public reader::PassedBytes {
   const char* m_mapped = nullptr;
   std::size_t m_size = 0;
   int m_slot = -1;  // in the table of live mappings
+  int m_fd = -1;    // the mapped file, whose size tells of a shrink
   std::string m_read;
 };
