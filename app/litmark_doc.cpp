@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "app/file_bytes.h"
 #include "app/recovery_files.h"
@@ -49,6 +50,8 @@ constexpr std::string_view kChangedOverwriteQuestion =
     "The file %1 has been changed by another program. Overwrite it?";
 constexpr std::string_view kChangedReloadQuestion =
     "The file %1 has been changed by another program. Reload it?";
+constexpr std::string_view kChangedWhileRead =
+    "The file %1 was changed by another program while it was read.";
 constexpr std::string_view kRecoverQuestion =
     "Litmark found changes to %1 that were not saved (%2). Recover them?";
 
@@ -57,26 +60,6 @@ constexpr std::size_t kBinaryProbeSize = 64 * 1024;
 
 bool LooksBinary(std::string_view bytes) {
   return bytes.substr(0, kBinaryProbeSize).find('\0') != std::string_view::npos;
-}
-
-class DroppingSink final : public ByteSink {
- public:
-  void Write(std::string_view) override {}
-};
-
-// HashBytes of a file's bytes, in steps that give each step's bytes back
-// after it.
-std::uint64_t HashGivingBack(FileBytes& bytes) {
-  constexpr std::size_t kStep = 4 << 20;
-  DroppingSink dropped;
-  HashingSink hashing(dropped);
-  const std::string_view all = bytes.View();
-  for (std::size_t at = 0; at < all.size(); at += kStep) {
-    const std::size_t step = std::min(kStep, all.size() - at);
-    hashing.Write(all.substr(at, step));
-    bytes.Passed(at, at + step);
-  }
-  return hashing.Hash();
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -179,6 +162,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   m_records.m_nBufferSize = BufferSizeSetting();
 
   const BusyScope busy(m_nBusy);
+  m_bDeclinedOpen = false;
   std::optional<FileBytes> bytes;
   std::error_code reason;
   {
@@ -190,19 +174,26 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
       reason = std::make_error_code(std::errc::not_enough_memory);
     }
   }
-  // Reading a program or an image as BibTeX would turn it into text that a
-  // save writes back in place of it.
-  m_bDeclinedOpen = bytes && LooksBinary(bytes->View()) &&
-                    !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path}));
-  if (m_bDeclinedOpen) return false;
   if (!bytes) {
     m_messages.Warning(WithPathAndReason(kCannotOpen, path, reason));
     StartAfterFailedOpen();
     return false;
   }
+  if (m_fileOpenedHook) m_fileOpenedHook(path);
+  // Reading a program or an image as BibTeX would turn it into text that a
+  // save writes back in place of it. (The zeros of a file shortened under
+  // us are no reason to ask.)
+  const bool binary = LooksBinary(bytes->View());
+  if (bytes->Shrunk()) return FailChangedWhileRead(path);
+  m_bDeclinedOpen = binary && !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path}));
+  if (m_bDeclinedOpen) return false;
   // Hashed before the read, which gives the bytes back as it passes them.
-  const std::uint64_t hash = HashGivingBack(*bytes);
-  if (!LoadBytes(path, bytes->View(), encoding, &*bytes)) return false;
+  const std::uint64_t hash = HashFileBytes(*bytes);
+  if (bytes->Shrunk()) return FailChangedWhileRead(path);
+  const bool loaded = LoadBytes(path, bytes->View(), encoding, &*bytes);
+  // What was read of a shortened file is partly zeros, not the file.
+  if (bytes->Shrunk()) return FailChangedWhileRead(path);
+  if (!loaded) return false;
 
   ForgetFile();
   m_strStampPath = AbsolutePath(path);
@@ -236,6 +227,12 @@ bool CLitmarkDoc::LoadBytes(const std::string& path, std::string_view bytes,
   m_bNewDocument = false;
   m_bJustOpened = true;
   return true;
+}
+
+bool CLitmarkDoc::FailChangedWhileRead(const std::string& path) {
+  m_messages.Warning(FillIn(kChangedWhileRead, {path}));
+  StartAfterFailedOpen();
+  return false;
 }
 
 void CLitmarkDoc::StartAfterFailedOpen() {
@@ -481,6 +478,83 @@ bool CLitmarkDoc::CheckFileOnDisk() {
   return true;
 }
 
+namespace {
+
+// What an import changes of a document besides the records it inserts, as
+// it was before: enough to take the import back whole.
+class ImportUndo {
+ public:
+  ImportUndo(CBibDatabase& records, CBibDatabase& definitions)
+      : m_records(records),
+        m_definitions(definitions),
+        m_work(records.m_work),
+        m_macroNames(records.m_astrMacroNames),
+        m_macroValues(records.m_astrMacroValues),
+        m_preamble(records.m_strPreamble),
+        m_strayBytes(records.m_nStrayBytes),
+        m_crLf(records.m_bCrLf),
+        m_cursor(CursorOf(records)),
+        m_typesWork(definitions.m_work),
+        m_typesCursor(CursorOf(definitions)) {
+    // The read adds the field names it meets to the entry types.
+    for (int i = 0; i < definitions.GetCount(); ++i) m_types.push_back(*definitions.RecordAt(i));
+  }
+
+  /// Removes the count records inserted from index first on and puts back
+  /// the rest.
+  void TakeBack(int first, int count) {
+    // Deleted through the database, which keeps its index of keys.
+    for (int k = 0; k < count; ++k) {
+      m_records.MoveTo(first);
+      m_records.DeleteRecord();
+    }
+    for (int i = 0; i < m_definitions.GetCount() && i < static_cast<int>(m_types.size()); ++i)
+      *m_definitions.RecordAt(i) = m_types[static_cast<std::size_t>(i)];
+    m_definitions.m_work = m_typesWork;
+    m_typesCursor.Restore(m_definitions);
+    m_records.m_work = m_work;
+    m_records.m_astrMacroNames = m_macroNames;
+    m_records.m_astrMacroValues = m_macroValues;
+    m_records.m_strPreamble = m_preamble;
+    m_records.m_nStrayBytes = m_strayBytes;
+    m_records.m_bCrLf = m_crLf;
+    m_records.m_strError.clear();
+    m_cursor.Restore(m_records);
+  }
+
+ private:
+  struct Cursor {
+    int position;
+    int number;
+    bool bof;
+    bool eof;
+    void Restore(CRecordList& list) const {
+      list.m_posCurrent = position;
+      list.m_nRecord = number;
+      list.m_bBOF = bof;
+      list.m_bEOF = eof;
+    }
+  };
+  static Cursor CursorOf(const CRecordList& list) {
+    return {list.m_posCurrent, list.m_nRecord, list.m_bBOF, list.m_bEOF};
+  }
+
+  CBibDatabase& m_records;
+  CBibDatabase& m_definitions;
+  const CBibRecord m_work;
+  const std::vector<std::string> m_macroNames;
+  const std::vector<std::string> m_macroValues;
+  const std::string m_preamble;
+  const std::size_t m_strayBytes;
+  const bool m_crLf;
+  const Cursor m_cursor;
+  std::vector<CBibRecord> m_types;
+  const CBibRecord m_typesWork;
+  const Cursor m_typesCursor;
+};
+
+}  // namespace
+
 void CLitmarkDoc::ImportFile() {
   const BusyScope busy(m_nBusy);
   std::optional<std::string> path = m_chooser.ChooseFileToOpen(
@@ -488,6 +562,7 @@ void CLitmarkDoc::ImportFile() {
   if (!path) return;
   std::optional<FileBytes> bytes = FileBytes::Open(*path);
   if (!bytes) return;
+  if (m_fileOpenedHook) m_fileOpenedHook(*path);
 
   // The imported file's encoding and unread rest are not the document's:
   // the document is still saved in its own encoding, and the rest of a file
@@ -499,9 +574,11 @@ void CLitmarkDoc::ImportFile() {
   const int countBefore = m_records.GetCount();
   const text::Encoding encoding = m_records.m_encoding;
   std::string unread = m_records.m_strUnreadText;
+  ImportUndo undo(m_records, m_definitions);
 
   m_records.m_bAppend = false;
   bool completed = true;
+  bool shrunk = false;
   {
     WaitCursorScope wait(m_waitCursor);
     try {
@@ -514,16 +591,27 @@ void CLitmarkDoc::ImportFile() {
     m_records.m_encoding = encoding;
     m_records.m_strUnreadText = std::move(unread);
 
-    // The record that was current stays current, now behind the new ones.
-    for (int i = 0; current && i < m_records.GetCount(); ++i) {
-      if (m_records.RecordAt(i) == current) {
-        m_records.MoveTo(i);
-        m_records.LoadRecord(true);
-        break;
+    // Of a file another program shortened during the read nothing is kept:
+    // what was read of it is partly zeros.
+    shrunk = bytes->Shrunk();
+    if (shrunk) {
+      undo.TakeBack(firstNew, m_records.GetCount() - countBefore);
+    } else {
+      // The record that was current stays current, now behind the new ones.
+      for (int i = 0; current && i < m_records.GetCount(); ++i) {
+        if (m_records.RecordAt(i) == current) {
+          m_records.MoveTo(i);
+          m_records.LoadRecord(true);
+          break;
+        }
       }
     }
     UpdateAllViews(nullptr);
     m_records.m_bAppend = true;
+  }
+  if (shrunk) {
+    m_messages.Warning(FillIn(kChangedWhileRead, {*path}));
+    return;
   }
   m_records.ReportFirstSharedKey(firstNew, firstNew + m_records.GetCount() - countBefore);
   if (completed) SetModifiedFlag(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,12 @@ class CLitmarkDoc : public CDocumentBase {
   /// "Settings"/"Buffer Size"; a value of 0 or less means the default.
   int BufferSizeSetting() const;
 
+  /// Called with a file's path once Open or Import has it open, before any
+  /// of it is read: lets a test change the file at that moment.
+  void SetFileOpenedHook(std::function<void(const std::string&)> hook) {
+    m_fileOpenedHook = std::move(hook);
+  }
+
   CSettingsFile& Settings() { return m_settings; }
   Messages& GetMessages() { return m_messages; }
 
@@ -129,6 +136,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// document.
   void StartAfterFailedOpen();
   bool LoadRecovered(const RecoveryFiles::Found& found);
+  /// Open's end when another program shortened the file during the read:
+  /// says so and starts as after a failed read.
+  bool FailChangedWhileRead(const std::string& path);
 
   CSettingsFile& m_settings;
   Messages& m_messages;
@@ -136,6 +146,7 @@ class CLitmarkDoc : public CDocumentBase {
   WaitCursor& m_waitCursor;
   std::string m_strDefinitionsPath;
   std::optional<std::string> m_builtInDefinitions;
+  std::function<void(const std::string&)> m_fileOpenedHook;
 
   // The file as the document last read or wrote it.
   std::string m_strStampPath;
