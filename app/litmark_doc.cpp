@@ -303,17 +303,40 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
   if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing to keep
 
   const std::string backup = path + ".bak";
-  std::optional<std::string> old;
   bool kept = false;
+  bool shrunk = false;
   std::error_code error;
   {
     WaitCursorScope wait(m_waitCursor);
-    old = ReadFileBytes(real, &error);
-    if (old) kept = SaveFileSafely(backup, [&old](ByteSink& out) { out.Write(*old); }, &error);
+    std::optional<FileBytes> old = FileBytes::Open(real, &error);
+    if (old && m_fileOpenedHook) m_fileOpenedHook(real);
+    // Copied in steps that give each step's bytes back, so that a large
+    // file is not in memory whole beside the records about to be saved.
+    if (old)
+      kept = SaveFileSafely(
+          backup,
+          [&old, &shrunk](ByteSink& out) {
+            constexpr std::size_t kStep = 4 << 20;
+            const std::string_view all = old->View();
+            for (std::size_t at = 0; at < all.size(); at += kStep) {
+              const std::size_t step = std::min(kStep, all.size() - at);
+              out.Write(all.substr(at, step));
+              old->Passed(at, at + step);
+            }
+            // A copy with zeros in place of the file's end is no backup.
+            shrunk = old->Shrunk();
+            if (shrunk) throw std::runtime_error("shrunk");
+          },
+          &error);
+    // A system call given bytes past the new end fails (EFAULT) rather
+    // than faulting; the shrink is the reason to give.
+    if (!kept && old && old->Shrunk()) shrunk = true;
   }
   if (!kept) {
     m_messages.Warning(FillIn("Could not keep the old %1 as %2: %3. The file was not saved.",
-                              {path, backup, error.message()}));
+                              {path, backup,
+                               shrunk ? std::string("another program changed it while it was copied")
+                                      : error.message()}));
     return false;
   }
   m_strBackedUp = absolute;

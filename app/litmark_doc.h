@@ -97,8 +97,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// "Settings"/"Buffer Size"; a value of 0 or less means the default.
   int BufferSizeSetting() const;
 
-  /// Called with a file's path once Open or Import has it open, before any
-  /// of it is read: lets a test change the file at that moment.
+  /// Called with a file's path once Open, Import or the backup of a save has
+  /// it open, before any of it is read: lets a test change the file at that
+  /// moment.
   void SetFileOpenedHook(std::function<void(const std::string&)> hook) {
     m_fileOpenedHook = std::move(hook);
   }

@@ -154,6 +154,25 @@ TEST_F(FileSafetyTest, FailedBackupStopsTheSaveAndSaysWhy) {
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 
+// Another program shortens the file while its old bytes are being copied
+// to the backup: the copy, zeros in place of the lost end, is no backup, so
+// the save stops as for any failed backup, and no .bak is left.
+TEST_F(FileSafetyTest, BackupOfAFileShortenedDuringTheCopyStopsTheSave) {
+  WriteBytes(m_refs, kTwoRecords + std::string(100000, ' '));
+  Open(*m_doc, m_refs);
+  Edit(*m_doc, "changed");
+  m_doc->SetFileOpenedHook([](const std::string& opened) { EXPECT_EQ(::truncate(opened.c_str(), 10), 0); });
+  EXPECT_FALSE(m_doc->SaveDocument());
+  EXPECT_EQ(ReadBytes(m_refs), kTwoRecords.substr(0, 10));
+  EXPECT_FALSE(std::filesystem::exists(m_refs + ".bak"));
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Could not keep the old " + m_refs + " as " + m_refs +
+                                                          ".bak: another program changed it while it was copied. "
+                                                          "The file was not saved."});
+  EXPECT_EQ(m_messages.m_entries.at(0).kind, Kind::Warning);
+  EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+}
+
 // --- Files changed by other programs -------------------------------------
 
 TEST_F(FileSafetyTest, SaveOverAFileAnotherProgramChangedAsksFirst) {
