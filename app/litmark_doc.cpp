@@ -391,7 +391,7 @@ bool CLitmarkDoc::WriteRecoveryFile() {
   m_records.StoreRecord();
   const bool written =
       m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
-  *current = stored;
+  m_records.PutBackStored(stored);
   m_records.m_work = work;
   m_records.SyncTypes();
   return written;

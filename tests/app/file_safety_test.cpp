@@ -278,14 +278,20 @@ TEST_F(FileSafetyTest, AutosaveWritesTheModifiedDocumentEveryIntervalAndSaveRemo
 TEST_F(FileSafetyTest, RecoveryFileHoldsTheWorkingRecordWhichStaysUnstored) {
   WriteBytes(m_refs, kTwoRecords);
   Open(*m_doc, m_refs);
-  m_doc->m_records.GoFirst(true);
-  m_doc->m_records.m_work.m_strKey = "being-edited";
+  CBibDatabase& records = m_doc->m_records;
+  records.RecordAt(1)->m_strKey = "a";  // the two records share a key
+  ASSERT_EQ(records.OtherRecordWithKey(1), 1);  // and the key index is built
+  records.GoFirst(true);
+  records.m_work.m_strKey = "being-edited";
   m_doc->SetModifiedFlag(true);
   ASSERT_TRUE(m_doc->WriteRecoveryFile());
   EXPECT_NE(ReadBytes(RecoveryFiles(m_recoveryFolder).PathFor(m_refs)).find("@article{being-edited,"),
             std::string::npos);
   EXPECT_EQ(FirstKey(*m_doc), "a");
-  EXPECT_EQ(m_doc->m_records.m_work.m_strKey, "being-edited");
+  EXPECT_EQ(records.m_work.m_strKey, "being-edited");
+  // The index of keys follows the record back too.
+  EXPECT_EQ(records.OtherRecordWithKey(1), 1);
+  EXPECT_EQ(records.OtherRecordWithKey(0), 2);
 }
 
 TEST_F(FileSafetyTest, AutosaveIsOffAtZeroSeconds) {
