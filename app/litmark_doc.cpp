@@ -288,7 +288,7 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
   {
     WaitCursorScope wait(m_waitCursor);
     old = ReadFileBytes(real, &error);
-    if (old) kept = SaveFileSafely(backup, [&old](ByteSink& out) { out.Write(*old); }, &error);
+    if (old) kept = SaveCopySafely(backup, real, [&old](ByteSink& out) { out.Write(*old); }, &error);
   }
   if (!kept) {
     m_messages.Warning(FillIn("Could not keep the old %1 as %2: %3. The file was not saved.",

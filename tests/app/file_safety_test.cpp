@@ -125,6 +125,27 @@ TEST_F(FileSafetyTest, BackupKeepsTheOpenedBytesOnceForEachOpening) {
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 
+// A private file's backup must not be readable by others, whatever the
+// umask and an older backup allow.
+TEST_F(FileSafetyTest, BackupHasThePermissionsOfTheFile) {
+  for (const bool olderBackup : {false, true}) {
+    WriteBytes(m_refs, kTwoRecords);
+    ASSERT_EQ(::chmod(m_refs.c_str(), 0600), 0);
+    std::filesystem::remove(m_refs + ".bak");
+    if (olderBackup) {
+      WriteBytes(m_refs + ".bak", "an older backup");
+      ASSERT_EQ(::chmod((m_refs + ".bak").c_str(), 0644), 0);
+    }
+    Open(*m_doc, m_refs);
+    Edit(*m_doc, "private");
+    ASSERT_TRUE(m_doc->SaveDocument());
+    struct stat backup {};
+    ASSERT_EQ(::stat((m_refs + ".bak").c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_mode & 07777, 0600u) << "older backup: " << olderBackup;
+    EXPECT_EQ(ReadBytes(m_refs + ".bak"), kTwoRecords);
+  }
+}
+
 TEST_F(FileSafetyTest, NoBackupForANewFileOrWhenTheSettingIsOff) {
   Edit(*m_doc, "new");
   m_chooser.m_saveAnswer = m_refs;
