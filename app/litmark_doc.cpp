@@ -188,7 +188,9 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   if (m_records.m_nStrayBytes > 0)
     m_messages.Message(FillIn("%1 holds %2 bytes that are not UTF-8; they are kept as they are.",
                               {path, std::to_string(m_records.m_nStrayBytes)}));
-  if (m_pRecovery) OfferRecovery(m_strStampPath);
+  // A failed load of the recovered text has emptied the document: it must
+  // not go on as the file, which a save would then overwrite.
+  if (m_pRecovery && !OfferRecovery(m_strStampPath)) return false;
   return true;
 }
 
@@ -397,13 +399,15 @@ bool CLitmarkDoc::WriteRecoveryFile() {
   return written;
 }
 
-void CLitmarkDoc::OfferRecovery(const std::string& path) {
+bool CLitmarkDoc::OfferRecovery(const std::string& path) {
   const std::optional<RecoveryFiles::Found> found = m_pRecovery->NewerThanFile(path);
-  if (!found) return;
+  if (!found) return true;
   if (!m_messages.AskYesNo(FillIn(kRecoverQuestion,
                                   {path, RecoveryFiles::TimeText(found->modifiedNs)})))
-    return;
-  LoadRecovered(*found);
+    return true;
+  // An unreadable recovery file leaves the file's text in place; a failed
+  // read of a readable one has emptied the document.
+  return LoadRecovered(*found) || !m_bNewDocument;
 }
 
 bool CLitmarkDoc::RecoverUntitled() {

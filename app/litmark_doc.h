@@ -113,8 +113,9 @@ class CLitmarkDoc : public CDocumentBase {
   bool LoadBytes(const std::string& path, const std::string& bytes,
                  const std::optional<text::Encoding>& encoding);
   /// Asks about a recovery file newer than the file just opened and loads it
-  /// on Yes.
-  void OfferRecovery(const std::string& path);
+  /// on Yes. False when that load failed, which leaves the document as a
+  /// failed open does.
+  bool OfferRecovery(const std::string& path);
   /// Keeps path's bytes as path.bak unless that was done since Open or New;
   /// false (the user told why) when the backup failed.
   bool KeepBackup(const std::string& path);

@@ -380,6 +380,22 @@ TEST_F(FileSafetyTest, OpenOffersChangesThatACrashedProgramDidNotSave) {
   EXPECT_TRUE(RecoveryEntries().empty());
 }
 
+// Reading the recovered text can fail where the file's could not (here a
+// name too long to read); the emptied document must not go on as the file.
+TEST_F(FileSafetyTest, RecoveredTextThatCannotBeReadFailsTheOpen) {
+  WriteBytes(m_refs, kTwoRecords);
+  MakeOlder(m_refs, 10);
+  const std::string recovery = RecoveryFiles(m_recoveryFolder).PathFor(m_refs);
+  std::filesystem::create_directories(std::filesystem::path(recovery).parent_path());
+  WriteBytes(recovery, "@article{a, " + std::string(20000, 'x') + " = {1}}\n");
+  m_messages.QueueAnswers({Answer::Yes});
+  EXPECT_FALSE(m_doc->OnOpenDocument(m_refs));
+  EXPECT_EQ(m_doc->GetPathName(), "");
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(ReadBytes(m_refs), kTwoRecords);
+  EXPECT_TRUE(std::filesystem::exists(recovery)) << "the changes stay to be recovered";
+}
+
 TEST_F(FileSafetyTest, ARecoveryFileOlderThanTheFileIsNotOffered) {
   WriteBytes(m_refs, kTwoRecords);
   Open(*m_doc, m_refs);
