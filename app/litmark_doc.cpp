@@ -456,7 +456,13 @@ bool CLitmarkDoc::CheckFileOnDisk() {
     return false;
   }
   const std::string reopened = path;
-  if (!OnOpenDocument(reopened)) return true;  // the document was emptied
+  if (!OnOpenDocument(reopened)) {
+    // No to a file that no longer looks like BibTeX keeps the document as
+    // No to the reload does; any other failure has emptied it.
+    if (!m_bDeclinedOpen) return true;
+    m_declinedReload = now;
+    return false;
+  }
   SetPathName(reopened, false);
   return true;
 }

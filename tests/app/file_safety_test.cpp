@@ -499,6 +499,20 @@ TEST_F(FileSafetyTest, AFileWithAZeroByteIsReadOnlyWhenTheUserAgrees) {
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 
+TEST_F(FileSafetyTest, NoToReloadingAFileThatTurnedBinaryKeepsTheDocumentAndIsNotAskedAgain) {
+  WriteBytes(m_refs, kTwoRecords);
+  Open(*m_doc, m_refs);
+  ChangeOnDisk(m_refs, std::string("\x7f" "ELF") + std::string(3, '\0'));
+  m_messages.QueueAnswers({Answer::Yes, Answer::No});
+  EXPECT_FALSE(m_doc->CheckFileOnDisk());
+  EXPECT_EQ(m_messages.Texts().size(), 2u) << "reload?, then not BibTeX?";
+  EXPECT_EQ(FirstKey(*m_doc), "a");
+  EXPECT_EQ(m_doc->GetPathName(), m_refs);
+  m_messages.Clear();
+  EXPECT_FALSE(m_doc->CheckFileOnDisk());
+  EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
 TEST_F(FileSafetyTest, AZeroByteAfterTheFirst64KiBAsksNothing) {
   std::string bytes = kTwoRecords;
   bytes += std::string(64 * 1024, ' ');
