@@ -45,6 +45,8 @@ std::string WithPathAndReason(std::string_view message, const std::string& path,
 }
 
 constexpr std::string_view kNotBibTeXQuestion = "%1 does not look like a BibTeX file. Open it anyway?";
+constexpr std::string_view kNotBibTeXImportQuestion =
+    "%1 does not look like a BibTeX file. Import it anyway?";
 constexpr std::string_view kChangedOverwriteQuestion =
     "The file %1 has been changed by another program. Overwrite it?";
 constexpr std::string_view kChangedReloadQuestion =
@@ -472,8 +474,14 @@ void CLitmarkDoc::ImportFile() {
   std::optional<std::string> path = m_chooser.ChooseFileToOpen(
       {"Import BibTeX File", std::string(kBibFilter), std::string(kBibSuffix), std::string()});
   if (!path) return;
-  std::optional<std::string> bytes = ReadFileBytes(*path);
-  if (!bytes) return;
+  std::error_code reason;
+  std::optional<std::string> bytes = ReadFileBytes(*path, &reason);
+  if (!bytes) {
+    m_messages.Warning(WithPathAndReason(kCannotOpen, *path, reason));
+    return;
+  }
+  if (LooksBinary(*bytes) && !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXImportQuestion, {*path})))
+    return;
 
   // The imported file's encoding and unread rest are not the document's:
   // the document is still saved in its own encoding, and the rest of a file

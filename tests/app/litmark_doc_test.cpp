@@ -525,15 +525,28 @@ TEST_F(DocumentTest, ImportOfAKeyTheDocumentHasSaysSoAndKeepsBothRecords) {
   EXPECT_TRUE(m_messages.m_statuses.empty());
 }
 
-TEST_F(DocumentTest, ImportCancelledOrUnreadableChangesNothing) {
+TEST_F(DocumentTest, ImportCancelledUnreadableOrDeclinedChangesNothing) {
   const std::string refs = Write("refs.bib", kFiveRecords);
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));
   m_doc->ImportFile();
-  m_chooser.m_openAnswer = m_folder / "missing.bib";
+  EXPECT_TRUE(m_messages.m_entries.empty());
+
+  const std::string missing = m_folder / "missing.bib";
+  m_chooser.m_openAnswer = missing;
   m_doc->ImportFile();
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{"Could not open file\n" + missing + ": No such file or directory"});
+
+  const std::string program = Write("program", std::string("\x7f" "ELF") + std::string(3, '\0') +
+                                                   "@book{x, title={X}}\n");
+  m_chooser.m_openAnswer = program;
+  m_messages.Clear();
+  m_messages.QueueAnswers({Messages::Answer::No});
+  m_doc->ImportFile();
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{program + " does not look like a BibTeX file. Import it anyway?"});
   EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_FALSE(m_doc->IsModified());
-  EXPECT_TRUE(m_messages.m_entries.empty());
 }
 
 TEST_F(DocumentTest, ImportThatTheReaderAbandonsKeepsWhatWasInsertedUnmodified) {
