@@ -46,6 +46,8 @@ std::string WithPathAndReason(std::string_view message, const std::string& path,
 }
 
 constexpr std::string_view kNotBibTeXQuestion = "%1 does not look like a BibTeX file. Open it anyway?";
+constexpr std::string_view kNotBibTeXImportQuestion =
+    "%1 does not look like a BibTeX file. Import it anyway?";
 constexpr std::string_view kChangedOverwriteQuestion =
     "The file %1 has been changed by another program. Overwrite it?";
 constexpr std::string_view kChangedReloadQuestion =
@@ -179,7 +181,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
     StartAfterFailedOpen();
     return false;
   }
-  if (m_fileOpenedHook) m_fileOpenedHook(path);
+  if (m_fileHook) m_fileHook(path, FileMoment::Opened);
   // Reading a program or an image as BibTeX would turn it into text that a
   // save writes back in place of it. (The zeros of a file shortened under
   // us are no reason to ask.)
@@ -190,6 +192,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   // Hashed before the read, which gives the bytes back as it passes them.
   const std::uint64_t hash = HashFileBytes(*bytes);
   if (bytes->Shrunk()) return FailChangedWhileRead(path);
+  if (m_fileHook) m_fileHook(path, FileMoment::BeforeRead);
   const bool loaded = LoadBytes(path, bytes->View(), encoding, &*bytes);
   // What was read of a shortened file is partly zeros, not the file.
   if (bytes->Shrunk()) return FailChangedWhileRead(path);
@@ -201,7 +204,9 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   if (m_records.m_nStrayBytes > 0)
     m_messages.Message(FillIn("%1 holds %2 bytes that are not UTF-8; they are kept as they are.",
                               {path, std::to_string(m_records.m_nStrayBytes)}));
-  if (m_pRecovery) OfferRecovery(m_strStampPath);
+  // A failed load of the recovered text has emptied the document: it must
+  // not go on as the file, which a save would then overwrite.
+  if (m_pRecovery && !OfferRecovery(m_strStampPath)) return false;
   return true;
 }
 
@@ -309,12 +314,12 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
   {
     WaitCursorScope wait(m_waitCursor);
     std::optional<FileBytes> old = FileBytes::Open(real, &error);
-    if (old && m_fileOpenedHook) m_fileOpenedHook(real);
+    if (old && m_fileHook) m_fileHook(real, FileMoment::Opened);
     // Copied in steps that give each step's bytes back, so that a large
     // file is not in memory whole beside the records about to be saved.
     if (old)
-      kept = SaveFileSafely(
-          backup,
+      kept = SaveCopySafely(
+          backup, real,
           [&old, &shrunk](ByteSink& out) {
             constexpr std::size_t kStep = 4 << 20;
             const std::string_view all = old->View();
@@ -435,19 +440,21 @@ bool CLitmarkDoc::WriteRecoveryFile() {
   m_records.StoreRecord();
   const bool written =
       m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
-  *current = stored;
+  m_records.PutBackStored(stored);
   m_records.m_work = work;
   m_records.SyncTypes();
   return written;
 }
 
-void CLitmarkDoc::OfferRecovery(const std::string& path) {
+bool CLitmarkDoc::OfferRecovery(const std::string& path) {
   const std::optional<RecoveryFiles::Found> found = m_pRecovery->NewerThanFile(path);
-  if (!found) return;
+  if (!found) return true;
   if (!m_messages.AskYesNo(FillIn(kRecoverQuestion,
                                   {path, RecoveryFiles::TimeText(found->modifiedNs)})))
-    return;
-  LoadRecovered(*found);
+    return true;
+  // An unreadable recovery file leaves the file's text in place; a failed
+  // read of a readable one has emptied the document.
+  return LoadRecovered(*found) || !m_bNewDocument;
 }
 
 bool CLitmarkDoc::RecoverUntitled() {
@@ -465,17 +472,21 @@ bool CLitmarkDoc::RecoverUntitled() {
 }
 
 bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
-  const std::optional<std::string> bytes = ReadFileBytes(found.path);
+  std::optional<FileBytes> bytes = FileBytes::Open(found.path);
   if (!bytes) {
     m_messages.Warning(FillIn("Could not read the recovered changes in %1.", {found.path}));
     return false;
   }
+  if (m_fileHook) m_fileHook(found.path, FileMoment::Opened);
   // The document stays the one of its file: the same path, the stamp of
   // the file on disk, and modified, since the recovered text is not saved.
   const std::string path = m_strStampPath;
   const std::optional<FileStamp> stamp = m_stamp;
   const std::string backedUp = m_strBackedUp;
-  if (!LoadBytes(found.path, *bytes, std::nullopt)) return false;
+  if (m_fileHook) m_fileHook(found.path, FileMoment::BeforeRead);
+  const bool loaded = LoadBytes(found.path, bytes->View(), std::nullopt, &*bytes);
+  if (bytes->Shrunk()) return FailChangedWhileRead(found.path);
+  if (!loaded) return false;
   m_strStampPath = path;
   m_stamp = stamp;
   m_strBackedUp = backedUp;
@@ -496,7 +507,13 @@ bool CLitmarkDoc::CheckFileOnDisk() {
     return false;
   }
   const std::string reopened = path;
-  if (!OnOpenDocument(reopened)) return true;  // the document was emptied
+  if (!OnOpenDocument(reopened)) {
+    // No to a file that no longer looks like BibTeX keeps the document as
+    // No to the reload does; any other failure has emptied it.
+    if (!m_bDeclinedOpen) return true;
+    m_declinedReload = now;
+    return false;
+  }
   SetPathName(reopened, false);
   return true;
 }
@@ -583,9 +600,20 @@ void CLitmarkDoc::ImportFile() {
   std::optional<std::string> path = m_chooser.ChooseFileToOpen(
       {"Import BibTeX File", std::string(kBibFilter), std::string(kBibSuffix), std::string()});
   if (!path) return;
-  std::optional<FileBytes> bytes = FileBytes::Open(*path);
-  if (!bytes) return;
-  if (m_fileOpenedHook) m_fileOpenedHook(*path);
+  std::error_code reason;
+  std::optional<FileBytes> bytes = FileBytes::Open(*path, &reason);
+  if (!bytes) {
+    m_messages.Warning(WithPathAndReason(kCannotOpen, *path, reason));
+    return;
+  }
+  if (m_fileHook) m_fileHook(*path, FileMoment::Opened);
+  // (The zeros of a file shortened under us are no reason to ask.)
+  const bool binary = LooksBinary(bytes->View());
+  if (bytes->Shrunk()) {
+    m_messages.Warning(FillIn(kChangedWhileRead, {*path}));
+    return;
+  }
+  if (binary && !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXImportQuestion, {*path}))) return;
 
   // The imported file's encoding and unread rest are not the document's:
   // the document is still saved in its own encoding, and the rest of a file
@@ -598,6 +626,7 @@ void CLitmarkDoc::ImportFile() {
   const text::Encoding encoding = m_records.m_encoding;
   std::string unread = m_records.m_strUnreadText;
   ImportUndo undo(m_records, m_definitions);
+  if (m_fileHook) m_fileHook(*path, FileMoment::BeforeRead);
 
   m_records.m_bAppend = false;
   bool completed = true;

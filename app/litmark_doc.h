@@ -97,11 +97,16 @@ class CLitmarkDoc : public CDocumentBase {
   /// "Settings"/"Buffer Size"; a value of 0 or less means the default.
   int BufferSizeSetting() const;
 
-  /// Called with a file's path once Open, Import or the backup of a save has
-  /// it open, before any of it is read: lets a test change the file at that
-  /// moment.
-  void SetFileOpenedHook(std::function<void(const std::string&)> hook) {
-    m_fileOpenedHook = std::move(hook);
+  /// The moments at which the file hook is called.
+  enum class FileMoment {
+    Opened,      // the file is open, nothing of it read
+    BeforeRead,  // its checks are done (binary, hash); its text is read next
+  };
+  /// Called with a file's path at those moments of Open (also of a recovery
+  /// file) and Import, and when the backup of a save has the old file open
+  /// (Opened only): lets a test change the file at that moment.
+  void SetFileHook(std::function<void(const std::string&, FileMoment)> hook) {
+    m_fileHook = std::move(hook);
   }
 
   CSettingsFile& Settings() { return m_settings; }
@@ -124,8 +129,9 @@ class CLitmarkDoc : public CDocumentBase {
   bool LoadBytes(const std::string& path, std::string_view bytes,
                  const std::optional<text::Encoding>& encoding, reader::PassedBytes* passed = nullptr);
   /// Asks about a recovery file newer than the file just opened and loads it
-  /// on Yes.
-  void OfferRecovery(const std::string& path);
+  /// on Yes. False when that load failed, which leaves the document as a
+  /// failed open does.
+  bool OfferRecovery(const std::string& path);
   /// Keeps path's bytes as path.bak unless that was done since Open or New;
   /// false (the user told why) when the backup failed.
   bool KeepBackup(const std::string& path);
@@ -147,7 +153,7 @@ class CLitmarkDoc : public CDocumentBase {
   WaitCursor& m_waitCursor;
   std::string m_strDefinitionsPath;
   std::optional<std::string> m_builtInDefinitions;
-  std::function<void(const std::string&)> m_fileOpenedHook;
+  std::function<void(const std::string&, FileMoment)> m_fileHook;
 
   // The file as the document last read or wrote it.
   std::string m_strStampPath;
