@@ -80,14 +80,12 @@ TEST(FileBytes, EmptyMissingAndFolder) {
 }
 
 // Tells the file's bytes of what a read has passed and shortens the file at
-// the first tell after the UTF-8 check, which tells of every byte once: that
-// is early in the read proper, while the other pieces' threads go on.
+// the first tell: early in the read, while the other pieces' threads go on.
 class ShortenDuringRead final : public reader::PassedBytes {
  public:
   ShortenDuringRead(FileBytes& bytes, int fd, off_t to) : m_bytes(bytes), m_fd(fd), m_to(to) {}
   void Passed(std::size_t from, std::size_t to) override {
-    if (m_told.fetch_add(to - from) >= m_bytes.View().size() && !m_shortened.exchange(true))
-      EXPECT_EQ(::ftruncate(m_fd, m_to), 0);
+    if (!m_shortened.exchange(true)) EXPECT_EQ(::ftruncate(m_fd, m_to), 0);
     m_bytes.Passed(from, to);
   }
   bool Shortened() const { return m_shortened; }
@@ -96,7 +94,6 @@ class ShortenDuringRead final : public reader::PassedBytes {
   FileBytes& m_bytes;
   const int m_fd;
   const off_t m_to;
-  std::atomic<std::size_t> m_told{0};
   std::atomic<bool> m_shortened{false};
 };
 
