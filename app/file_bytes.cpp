@@ -87,7 +87,8 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
   ::raise(SIGBUS);
 }
 
-void InstallBusHandlerOnce() {
+// False when the handler could not be installed: then no file is mapped.
+bool InstallBusHandlerOnce() {
   static const bool installed = [] {
     g_pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     struct sigaction ours {};
@@ -96,7 +97,7 @@ void InstallBusHandlerOnce() {
     sigemptyset(&ours.sa_mask);
     return ::sigaction(SIGBUS, &ours, &g_previousBus) == 0;
   }();
-  (void)installed;
+  return installed;
 }
 
 // A free slot holding [begin, begin + size), or -1 when all are taken.
@@ -149,9 +150,8 @@ std::optional<FileBytes> FileBytes::Open(const std::string& path, std::error_cod
   if (fd < 0) return Failed(error, errno);
   struct stat st {};
   FileBytes bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && InstallBusHandlerOnce()) {
     const auto size = static_cast<std::size_t>(st.st_size);
-    InstallBusHandlerOnce();
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped != MAP_FAILED) {
       const int slot = TakeSlot(static_cast<const char*>(mapped), size);
