@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -13,6 +16,108 @@ namespace {
 std::nullopt_t Failed(std::error_code* error, int code) {
   if (error) *error = std::error_code(code, std::generic_category());
   return std::nullopt;
+}
+
+// A mapped file that another program shortens under us faults (SIGBUS) at
+// the first look at a page past its new end, on whichever thread looks, and
+// would end the program with the user's unsaved work. The handler below puts
+// a page of zeros in place of such a page of one of our mappings and notes
+// the shrink; the look is then made again and the read goes on, on zeros,
+// for its caller to throw away.
+//
+// The handler may run at any moment on any thread, so it can take no lock
+// and allocate nothing: the live mappings are a fixed table of atomics.
+struct MappedSlot {
+  std::atomic<bool> taken{false};
+  std::atomic<std::uintptr_t> begin{0};  // 0 while the slot holds no mapping
+  std::atomic<std::size_t> size{0};
+  std::atomic<bool> shrunk{false};
+};
+
+// More files than this mapped at once are read into memory instead.
+constexpr int kMappedSlots = 64;
+MappedSlot g_mapped[kMappedSlots];
+static_assert(std::atomic<std::uintptr_t>::is_always_lock_free &&
+              std::atomic<std::size_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// Written once, before the handler is installed.
+struct sigaction g_previousBus {};
+std::size_t g_pageSize = 4096;
+
+// Whether a SIGBUS at address was one of our mappings' faults, now replaced
+// by a page of zeros.
+bool ZeroOurPage(std::uintptr_t address) {
+  for (MappedSlot& slot : g_mapped) {
+    const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
+    if (begin == 0 || address < begin || address - begin >= slot.size.load(std::memory_order_relaxed))
+      continue;
+    // mmap is not on POSIX's list of functions safe in a handler, but on
+    // Linux it is a bare system call: no lock, no allocation in user space.
+    void* const page = reinterpret_cast<void*>(address & ~(g_pageSize - 1));
+    if (::mmap(page, g_pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+        MAP_FAILED)
+      return false;
+    slot.shrunk.store(true, std::memory_order_relaxed);
+    return true;
+  }
+  return false;
+}
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+  // Only a fault names an address; a SIGBUS another process sent does not.
+  if (info && info->si_code > 0 && ZeroOurPage(reinterpret_cast<std::uintptr_t>(info->si_addr)))
+    return;
+  // Anything else is handled as it would have been without us.
+  const struct sigaction& previous = g_previousBus;
+  if (previous.sa_flags & SA_SIGINFO) {
+    if (previous.sa_sigaction) previous.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (previous.sa_handler == SIG_IGN && info && info->si_code <= 0) return;
+  if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal);
+    return;
+  }
+  // The default action: the signal, blocked while this runs, ends the
+  // program as soon as the handler returns (a fault cannot be ignored).
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(SIGBUS, &fallback, nullptr);
+  ::raise(SIGBUS);
+}
+
+// False when the handler could not be installed: then no file is mapped.
+bool InstallBusHandlerOnce() {
+  static const bool installed = [] {
+    g_pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction ours {};
+    ours.sa_sigaction = OnBusError;
+    ours.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&ours.sa_mask);
+    return ::sigaction(SIGBUS, &ours, &g_previousBus) == 0;
+  }();
+  return installed;
+}
+
+// A free slot holding [begin, begin + size), or -1 when all are taken.
+int TakeSlot(const char* begin, std::size_t size) {
+  for (int i = 0; i < kMappedSlots; ++i) {
+    MappedSlot& slot = g_mapped[i];
+    if (slot.taken.exchange(true, std::memory_order_acquire)) continue;
+    slot.shrunk.store(false, std::memory_order_relaxed);
+    slot.size.store(size, std::memory_order_relaxed);
+    slot.begin.store(reinterpret_cast<std::uintptr_t>(begin), std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+// Unmaps a mapping and frees its slot; no fault can be ours once it is gone.
+void Unmap(const char* mapped, std::size_t size, int slot) {
+  g_mapped[slot].begin.store(0, std::memory_order_release);
+  ::munmap(const_cast<char*>(mapped), size);
+  g_mapped[slot].taken.store(false, std::memory_order_release);
 }
 
 }  // namespace
@@ -45,14 +150,19 @@ std::optional<FileBytes> FileBytes::Open(const std::string& path, std::error_cod
   if (fd < 0) return Failed(error, errno);
   struct stat st {};
   FileBytes bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && InstallBusHandlerOnce()) {
     const auto size = static_cast<std::size_t>(st.st_size);
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped != MAP_FAILED) {
-      ::close(fd);
-      bytes.m_mapped = static_cast<const char*>(mapped);
-      bytes.m_size = size;
-      return bytes;
+      const int slot = TakeSlot(static_cast<const char*>(mapped), size);
+      if (slot >= 0) {
+        bytes.m_fd = fd;
+        bytes.m_mapped = static_cast<const char*>(mapped);
+        bytes.m_size = size;
+        bytes.m_slot = slot;
+        return bytes;
+      }
+      ::munmap(mapped, size);
     }
   }
   ::close(fd);
@@ -65,20 +175,35 @@ std::optional<FileBytes> FileBytes::Open(const std::string& path, std::error_cod
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : m_mapped(std::exchange(other.m_mapped, nullptr)),
       m_size(std::exchange(other.m_size, 0)),
+      m_slot(std::exchange(other.m_slot, -1)),
+      m_fd(std::exchange(other.m_fd, -1)),
       m_read(std::move(other.m_read)) {}
 
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
   if (this != &other) {
-    if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_size);
+    if (m_mapped) Unmap(m_mapped, m_size, m_slot);
+    if (m_fd >= 0) ::close(m_fd);
     m_mapped = std::exchange(other.m_mapped, nullptr);
     m_size = std::exchange(other.m_size, 0);
+    m_slot = std::exchange(other.m_slot, -1);
+    m_fd = std::exchange(other.m_fd, -1);
     m_read = std::move(other.m_read);
   }
   return *this;
 }
 
 FileBytes::~FileBytes() {
-  if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_size);
+  if (m_mapped) Unmap(m_mapped, m_size, m_slot);
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool FileBytes::Shrunk() const {
+  if (!m_mapped) return false;
+  if (g_mapped[m_slot].shrunk.load(std::memory_order_relaxed)) return true;
+  // The rest of the page a file now ends in reads as zeros without a fault;
+  // so does all of a file shortened after its pages were looked at.
+  struct stat st {};
+  return ::fstat(m_fd, &st) == 0 && static_cast<std::size_t>(st.st_size) < m_size;
 }
 
 void FileBytes::Passed(std::size_t from, std::size_t to) {

@@ -20,6 +20,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path,
 /// from where a later look fetches them again. So a large file never has to
 /// be in the program's memory whole, beside what is read from it. Any other
 /// file (a pipe, a device) is read into memory.
+///
+/// Another program may shorten a mapped file while it is read. The read does
+/// not fault then: the bytes past the new end read as zeros, and Shrunk says
+/// so; its caller must treat the bytes as not read.
 class FileBytes final : public reader::PassedBytes {
  public:
   /// Nothing, and the reason in error, as ReadFileBytes.
@@ -35,10 +39,17 @@ class FileBytes final : public reader::PassedBytes {
 
   void Passed(std::size_t from, std::size_t to) override;
 
+  /// Whether the file is shorter than when it was opened: some of View's
+  /// bytes may have been zeros rather than the file's. Asked once the reads
+  /// of the bytes (on any thread) are over.
+  bool Shrunk() const;
+
  private:
   FileBytes() = default;
 
   const char* m_mapped = nullptr;
   std::size_t m_size = 0;
+  int m_slot = -1;  // in the table of live mappings
+  int m_fd = -1;    // the mapped file, whose size tells of a shrink
   std::string m_read;
 };

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <new>
 
 #include "app/file_bytes.h"
@@ -28,8 +29,32 @@ bool ChangedOnDisk(const std::string& path, const FileStamp& stamp) {
   if (::stat(path.c_str(), &st) != 0) return false;
   if (static_cast<std::int64_t>(st.st_size) != stamp.size) return true;
   if (ModifiedNs(st) == stamp.modifiedNs) return false;
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  return bytes && HashBytes(*bytes) != stamp.hash;
+  std::optional<FileBytes> bytes = FileBytes::Open(path);
+  if (!bytes) return false;
+  const std::uint64_t hash = HashFileBytes(*bytes);
+  return bytes->Shrunk() || hash != stamp.hash;
+}
+
+namespace {
+
+class DroppingSink final : public ByteSink {
+ public:
+  void Write(std::string_view) override {}
+};
+
+}  // namespace
+
+std::uint64_t HashFileBytes(FileBytes& bytes) {
+  constexpr std::size_t kStep = 4 << 20;
+  DroppingSink dropped;
+  HashingSink hashing(dropped);
+  const std::string_view all = bytes.View();
+  for (std::size_t at = 0; at < all.size(); at += kStep) {
+    const std::size_t step = std::min(kStep, all.size() - at);
+    hashing.Write(all.substr(at, step));
+    bytes.Passed(at, at + step);
+  }
+  return hashing.Hash();
 }
 
 struct HashingSink::State {

@@ -17,8 +17,13 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+class FileBytes;
+
 /// 64-bit hash of a file's bytes.
 std::uint64_t HashBytes(std::string_view bytes);
+/// HashBytes of bytes.View(), in steps that give each step's bytes back
+/// after it, so that a large file is never in memory whole for it.
+std::uint64_t HashFileBytes(FileBytes& bytes);
 
 /// The stamp of the file at path, whose bytes are given (just read or just
 /// written); nothing when the file is gone.
@@ -28,7 +33,8 @@ std::optional<FileStamp> StampOf(const std::string& path, std::uint64_t hash);
 /// An unchanged size and time count as unchanged without reading; a new time
 /// over the same size is compared by hash, so a file that was only touched
 /// counts as unchanged. A file that is gone counts as unchanged: there is
-/// nothing to overwrite or reload.
+/// nothing to overwrite or reload; one that shrinks while it is hashed
+/// counts as changed.
 bool ChangedOnDisk(const std::string& path, const FileStamp& stamp);
 
 /// Passes bytes on to another sink and hashes them on the way.

@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "app/file_bytes.h"
 #include "app/recovery_files.h"
@@ -45,10 +46,14 @@ std::string WithPathAndReason(std::string_view message, const std::string& path,
 }
 
 constexpr std::string_view kNotBibTeXQuestion = "%1 does not look like a BibTeX file. Open it anyway?";
+constexpr std::string_view kNotBibTeXImportQuestion =
+    "%1 does not look like a BibTeX file. Import it anyway?";
 constexpr std::string_view kChangedOverwriteQuestion =
     "The file %1 has been changed by another program. Overwrite it?";
 constexpr std::string_view kChangedReloadQuestion =
     "The file %1 has been changed by another program. Reload it?";
+constexpr std::string_view kChangedWhileRead =
+    "The file %1 was changed by another program while it was read.";
 constexpr std::string_view kRecoverQuestion =
     "Litmark found changes to %1 that were not saved (%2). Recover them?";
 
@@ -57,26 +62,6 @@ constexpr std::size_t kBinaryProbeSize = 64 * 1024;
 
 bool LooksBinary(std::string_view bytes) {
   return bytes.substr(0, kBinaryProbeSize).find('\0') != std::string_view::npos;
-}
-
-class DroppingSink final : public ByteSink {
- public:
-  void Write(std::string_view) override {}
-};
-
-// HashBytes of a file's bytes, in steps that give each step's bytes back
-// after it.
-std::uint64_t HashGivingBack(FileBytes& bytes) {
-  constexpr std::size_t kStep = 4 << 20;
-  DroppingSink dropped;
-  HashingSink hashing(dropped);
-  const std::string_view all = bytes.View();
-  for (std::size_t at = 0; at < all.size(); at += kStep) {
-    const std::size_t step = std::min(kStep, all.size() - at);
-    hashing.Write(all.substr(at, step));
-    bytes.Passed(at, at + step);
-  }
-  return hashing.Hash();
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -179,6 +164,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   m_records.m_nBufferSize = BufferSizeSetting();
 
   const BusyScope busy(m_nBusy);
+  m_bDeclinedOpen = false;
   std::optional<FileBytes> bytes;
   std::error_code reason;
   {
@@ -190,19 +176,27 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
       reason = std::make_error_code(std::errc::not_enough_memory);
     }
   }
-  // Reading a program or an image as BibTeX would turn it into text that a
-  // save writes back in place of it.
-  m_bDeclinedOpen = bytes && LooksBinary(bytes->View()) &&
-                    !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path}));
-  if (m_bDeclinedOpen) return false;
   if (!bytes) {
     m_messages.Warning(WithPathAndReason(kCannotOpen, path, reason));
     StartAfterFailedOpen();
     return false;
   }
+  if (m_fileHook) m_fileHook(path, FileMoment::Opened);
+  // Reading a program or an image as BibTeX would turn it into text that a
+  // save writes back in place of it. (The zeros of a file shortened under
+  // us are no reason to ask.)
+  const bool binary = LooksBinary(bytes->View());
+  if (bytes->Shrunk()) return FailChangedWhileRead(path);
+  m_bDeclinedOpen = binary && !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path}));
+  if (m_bDeclinedOpen) return false;
   // Hashed before the read, which gives the bytes back as it passes them.
-  const std::uint64_t hash = HashGivingBack(*bytes);
-  if (!LoadBytes(path, bytes->View(), encoding, &*bytes)) return false;
+  const std::uint64_t hash = HashFileBytes(*bytes);
+  if (bytes->Shrunk()) return FailChangedWhileRead(path);
+  if (m_fileHook) m_fileHook(path, FileMoment::BeforeRead);
+  const bool loaded = LoadBytes(path, bytes->View(), encoding, &*bytes);
+  // What was read of a shortened file is partly zeros, not the file.
+  if (bytes->Shrunk()) return FailChangedWhileRead(path);
+  if (!loaded) return false;
 
   ForgetFile();
   m_strStampPath = AbsolutePath(path);
@@ -210,7 +204,9 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   if (m_records.m_nStrayBytes > 0)
     m_messages.Message(FillIn("%1 holds %2 bytes that are not UTF-8; they are kept as they are.",
                               {path, std::to_string(m_records.m_nStrayBytes)}));
-  if (m_pRecovery) OfferRecovery(m_strStampPath);
+  // A failed load of the recovered text has emptied the document: it must
+  // not go on as the file, which a save would then overwrite.
+  if (m_pRecovery && !OfferRecovery(m_strStampPath)) return false;
   return true;
 }
 
@@ -236,6 +232,12 @@ bool CLitmarkDoc::LoadBytes(const std::string& path, std::string_view bytes,
   m_bNewDocument = false;
   m_bJustOpened = true;
   return true;
+}
+
+bool CLitmarkDoc::FailChangedWhileRead(const std::string& path) {
+  m_messages.Warning(FillIn(kChangedWhileRead, {path}));
+  StartAfterFailedOpen();
+  return false;
 }
 
 void CLitmarkDoc::StartAfterFailedOpen() {
@@ -306,17 +308,40 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
   if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing to keep
 
   const std::string backup = path + ".bak";
-  std::optional<std::string> old;
   bool kept = false;
+  bool shrunk = false;
   std::error_code error;
   {
     WaitCursorScope wait(m_waitCursor);
-    old = ReadFileBytes(real, &error);
-    if (old) kept = SaveFileSafely(backup, [&old](ByteSink& out) { out.Write(*old); }, &error);
+    std::optional<FileBytes> old = FileBytes::Open(real, &error);
+    if (old && m_fileHook) m_fileHook(real, FileMoment::Opened);
+    // Copied in steps that give each step's bytes back, so that a large
+    // file is not in memory whole beside the records about to be saved.
+    if (old)
+      kept = SaveCopySafely(
+          backup, real,
+          [&old, &shrunk](ByteSink& out) {
+            constexpr std::size_t kStep = 4 << 20;
+            const std::string_view all = old->View();
+            for (std::size_t at = 0; at < all.size(); at += kStep) {
+              const std::size_t step = std::min(kStep, all.size() - at);
+              out.Write(all.substr(at, step));
+              old->Passed(at, at + step);
+            }
+            // A copy with zeros in place of the file's end is no backup.
+            shrunk = old->Shrunk();
+            if (shrunk) throw std::runtime_error("shrunk");
+          },
+          &error);
+    // A system call given bytes past the new end fails (EFAULT) rather
+    // than faulting; the shrink is the reason to give.
+    if (!kept && old && old->Shrunk()) shrunk = true;
   }
   if (!kept) {
     m_messages.Warning(FillIn("Could not keep the old %1 as %2: %3. The file was not saved.",
-                              {path, backup, error.message()}));
+                              {path, backup,
+                               shrunk ? std::string("another program changed it while it was copied")
+                                      : error.message()}));
     return false;
   }
   m_strBackedUp = absolute;
@@ -415,19 +440,21 @@ bool CLitmarkDoc::WriteRecoveryFile() {
   m_records.StoreRecord();
   const bool written =
       m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
-  *current = stored;
+  m_records.PutBackStored(stored);
   m_records.m_work = work;
   m_records.SyncTypes();
   return written;
 }
 
-void CLitmarkDoc::OfferRecovery(const std::string& path) {
+bool CLitmarkDoc::OfferRecovery(const std::string& path) {
   const std::optional<RecoveryFiles::Found> found = m_pRecovery->NewerThanFile(path);
-  if (!found) return;
+  if (!found) return true;
   if (!m_messages.AskYesNo(FillIn(kRecoverQuestion,
                                   {path, RecoveryFiles::TimeText(found->modifiedNs)})))
-    return;
-  LoadRecovered(*found);
+    return true;
+  // An unreadable recovery file leaves the file's text in place; a failed
+  // read of a readable one has emptied the document.
+  return LoadRecovered(*found) || !m_bNewDocument;
 }
 
 bool CLitmarkDoc::RecoverUntitled() {
@@ -445,17 +472,21 @@ bool CLitmarkDoc::RecoverUntitled() {
 }
 
 bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
-  const std::optional<std::string> bytes = ReadFileBytes(found.path);
+  std::optional<FileBytes> bytes = FileBytes::Open(found.path);
   if (!bytes) {
     m_messages.Warning(FillIn("Could not read the recovered changes in %1.", {found.path}));
     return false;
   }
+  if (m_fileHook) m_fileHook(found.path, FileMoment::Opened);
   // The document stays the one of its file: the same path, the stamp of
   // the file on disk, and modified, since the recovered text is not saved.
   const std::string path = m_strStampPath;
   const std::optional<FileStamp> stamp = m_stamp;
   const std::string backedUp = m_strBackedUp;
-  if (!LoadBytes(found.path, *bytes, std::nullopt)) return false;
+  if (m_fileHook) m_fileHook(found.path, FileMoment::BeforeRead);
+  const bool loaded = LoadBytes(found.path, bytes->View(), std::nullopt, &*bytes);
+  if (bytes->Shrunk()) return FailChangedWhileRead(found.path);
+  if (!loaded) return false;
   m_strStampPath = path;
   m_stamp = stamp;
   m_strBackedUp = backedUp;
@@ -476,18 +507,113 @@ bool CLitmarkDoc::CheckFileOnDisk() {
     return false;
   }
   const std::string reopened = path;
-  if (!OnOpenDocument(reopened)) return true;  // the document was emptied
+  if (!OnOpenDocument(reopened)) {
+    // No to a file that no longer looks like BibTeX keeps the document as
+    // No to the reload does; any other failure has emptied it.
+    if (!m_bDeclinedOpen) return true;
+    m_declinedReload = now;
+    return false;
+  }
   SetPathName(reopened, false);
   return true;
 }
+
+namespace {
+
+// What an import changes of a document besides the records it inserts, as
+// it was before: enough to take the import back whole.
+class ImportUndo {
+ public:
+  ImportUndo(CBibDatabase& records, CBibDatabase& definitions)
+      : m_records(records),
+        m_definitions(definitions),
+        m_work(records.m_work),
+        m_macroNames(records.m_astrMacroNames),
+        m_macroValues(records.m_astrMacroValues),
+        m_preamble(records.m_strPreamble),
+        m_strayBytes(records.m_nStrayBytes),
+        m_crLf(records.m_bCrLf),
+        m_cursor(CursorOf(records)),
+        m_typesWork(definitions.m_work),
+        m_typesCursor(CursorOf(definitions)) {
+    // The read adds the field names it meets to the entry types.
+    for (int i = 0; i < definitions.GetCount(); ++i) m_types.push_back(*definitions.RecordAt(i));
+  }
+
+  /// Removes the count records inserted from index first on and puts back
+  /// the rest.
+  void TakeBack(int first, int count) {
+    // Deleted through the database, which keeps its index of keys.
+    for (int k = 0; k < count; ++k) {
+      m_records.MoveTo(first);
+      m_records.DeleteRecord();
+    }
+    for (int i = 0; i < m_definitions.GetCount() && i < static_cast<int>(m_types.size()); ++i)
+      *m_definitions.RecordAt(i) = m_types[static_cast<std::size_t>(i)];
+    m_definitions.m_work = m_typesWork;
+    m_typesCursor.Restore(m_definitions);
+    m_records.m_work = m_work;
+    m_records.m_astrMacroNames = m_macroNames;
+    m_records.m_astrMacroValues = m_macroValues;
+    m_records.m_strPreamble = m_preamble;
+    m_records.m_nStrayBytes = m_strayBytes;
+    m_records.m_bCrLf = m_crLf;
+    m_records.m_strError.clear();
+    m_cursor.Restore(m_records);
+  }
+
+ private:
+  struct Cursor {
+    int position;
+    int number;
+    bool bof;
+    bool eof;
+    void Restore(CRecordList& list) const {
+      list.m_posCurrent = position;
+      list.m_nRecord = number;
+      list.m_bBOF = bof;
+      list.m_bEOF = eof;
+    }
+  };
+  static Cursor CursorOf(const CRecordList& list) {
+    return {list.m_posCurrent, list.m_nRecord, list.m_bBOF, list.m_bEOF};
+  }
+
+  CBibDatabase& m_records;
+  CBibDatabase& m_definitions;
+  const CBibRecord m_work;
+  const std::vector<std::string> m_macroNames;
+  const std::vector<std::string> m_macroValues;
+  const std::string m_preamble;
+  const std::size_t m_strayBytes;
+  const bool m_crLf;
+  const Cursor m_cursor;
+  std::vector<CBibRecord> m_types;
+  const CBibRecord m_typesWork;
+  const Cursor m_typesCursor;
+};
+
+}  // namespace
 
 void CLitmarkDoc::ImportFile() {
   const BusyScope busy(m_nBusy);
   std::optional<std::string> path = m_chooser.ChooseFileToOpen(
       {"Import BibTeX File", std::string(kBibFilter), std::string(kBibSuffix), std::string()});
   if (!path) return;
-  std::optional<FileBytes> bytes = FileBytes::Open(*path);
-  if (!bytes) return;
+  std::error_code reason;
+  std::optional<FileBytes> bytes = FileBytes::Open(*path, &reason);
+  if (!bytes) {
+    m_messages.Warning(WithPathAndReason(kCannotOpen, *path, reason));
+    return;
+  }
+  if (m_fileHook) m_fileHook(*path, FileMoment::Opened);
+  // (The zeros of a file shortened under us are no reason to ask.)
+  const bool binary = LooksBinary(bytes->View());
+  if (bytes->Shrunk()) {
+    m_messages.Warning(FillIn(kChangedWhileRead, {*path}));
+    return;
+  }
+  if (binary && !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXImportQuestion, {*path}))) return;
 
   // The imported file's encoding and unread rest are not the document's:
   // the document is still saved in its own encoding, and the rest of a file
@@ -499,9 +625,12 @@ void CLitmarkDoc::ImportFile() {
   const int countBefore = m_records.GetCount();
   const text::Encoding encoding = m_records.m_encoding;
   std::string unread = m_records.m_strUnreadText;
+  ImportUndo undo(m_records, m_definitions);
+  if (m_fileHook) m_fileHook(*path, FileMoment::BeforeRead);
 
   m_records.m_bAppend = false;
   bool completed = true;
+  bool shrunk = false;
   {
     WaitCursorScope wait(m_waitCursor);
     try {
@@ -514,16 +643,27 @@ void CLitmarkDoc::ImportFile() {
     m_records.m_encoding = encoding;
     m_records.m_strUnreadText = std::move(unread);
 
-    // The record that was current stays current, now behind the new ones.
-    for (int i = 0; current && i < m_records.GetCount(); ++i) {
-      if (m_records.RecordAt(i) == current) {
-        m_records.MoveTo(i);
-        m_records.LoadRecord(true);
-        break;
+    // Of a file another program shortened during the read nothing is kept:
+    // what was read of it is partly zeros.
+    shrunk = bytes->Shrunk();
+    if (shrunk) {
+      undo.TakeBack(firstNew, m_records.GetCount() - countBefore);
+    } else {
+      // The record that was current stays current, now behind the new ones.
+      for (int i = 0; current && i < m_records.GetCount(); ++i) {
+        if (m_records.RecordAt(i) == current) {
+          m_records.MoveTo(i);
+          m_records.LoadRecord(true);
+          break;
+        }
       }
     }
     UpdateAllViews(nullptr);
     m_records.m_bAppend = true;
+  }
+  if (shrunk) {
+    m_messages.Warning(FillIn(kChangedWhileRead, {*path}));
+    return;
   }
   m_records.ReportFirstSharedKey(firstNew, firstNew + m_records.GetCount() - countBefore);
   if (completed) SetModifiedFlag(true);

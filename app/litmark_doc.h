@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,18 @@ class CLitmarkDoc : public CDocumentBase {
   /// "Settings"/"Buffer Size"; a value of 0 or less means the default.
   int BufferSizeSetting() const;
 
+  /// The moments at which the file hook is called.
+  enum class FileMoment {
+    Opened,      // the file is open, nothing of it read
+    BeforeRead,  // its checks are done (binary, hash); its text is read next
+  };
+  /// Called with a file's path at those moments of Open (also of a recovery
+  /// file) and Import, and when the backup of a save has the old file open
+  /// (Opened only): lets a test change the file at that moment.
+  void SetFileHook(std::function<void(const std::string&, FileMoment)> hook) {
+    m_fileHook = std::move(hook);
+  }
+
   CSettingsFile& Settings() { return m_settings; }
   Messages& GetMessages() { return m_messages; }
 
@@ -116,8 +129,9 @@ class CLitmarkDoc : public CDocumentBase {
   bool LoadBytes(const std::string& path, std::string_view bytes,
                  const std::optional<text::Encoding>& encoding, reader::PassedBytes* passed = nullptr);
   /// Asks about a recovery file newer than the file just opened and loads it
-  /// on Yes.
-  void OfferRecovery(const std::string& path);
+  /// on Yes. False when that load failed, which leaves the document as a
+  /// failed open does.
+  bool OfferRecovery(const std::string& path);
   /// Keeps path's bytes as path.bak unless that was done since Open or New;
   /// false (the user told why) when the backup failed.
   bool KeepBackup(const std::string& path);
@@ -129,6 +143,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// document.
   void StartAfterFailedOpen();
   bool LoadRecovered(const RecoveryFiles::Found& found);
+  /// Open's end when another program shortened the file during the read:
+  /// says so and starts as after a failed read.
+  bool FailChangedWhileRead(const std::string& path);
 
   CSettingsFile& m_settings;
   Messages& m_messages;
@@ -136,6 +153,7 @@ class CLitmarkDoc : public CDocumentBase {
   WaitCursor& m_waitCursor;
   std::string m_strDefinitionsPath;
   std::optional<std::string> m_builtInDefinitions;
+  std::function<void(const std::string&, FileMoment)> m_fileHook;
 
   // The file as the document last read or wrote it.
   std::string m_strStampPath;

@@ -247,7 +247,7 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 namespace {
 
 bool Save(const std::string& path, const std::function<void(ByteSink&)>& produce,
-          std::error_code& error) {
+          const struct stat* like, std::error_code& error) {
   if (path.empty()) {
     error = SystemError(ENOENT);
     return false;
@@ -273,7 +273,7 @@ bool Save(const std::string& path, const std::function<void(ByteSink&)>& produce
   // The new content gets a name only once it is complete, just before it
   // replaces the target. A named file all the way is the fallback where the
   // file system has no unnamed files or one cannot be given a name.
-  const struct stat* keep = exists ? &old : nullptr;
+  const struct stat* keep = like ? like : exists ? &old : nullptr;
   std::string tempPath;
   TemporaryResult result = WriteTemporary(target, produce, keep, true, tempPath, error);
   if (result == TemporaryResult::Unsupported)
@@ -296,7 +296,20 @@ bool Save(const std::string& path, const std::function<void(ByteSink&)>& produce
 bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce,
                     std::error_code* errorOut) {
   std::error_code error;
-  const bool saved = Save(path, produce, error);
+  const bool saved = Save(path, produce, nullptr, error);
+  if (errorOut) *errorOut = saved ? std::error_code() : error;
+  return saved;
+}
+
+bool SaveCopySafely(const std::string& path, const std::string& original,
+                    const std::function<void(ByteSink&)>& produce, std::error_code* errorOut) {
+  std::error_code error;
+  struct stat like {};
+  bool saved = false;
+  if (::stat(original.c_str(), &like) != 0)
+    error = SystemError(errno);
+  else
+    saved = Save(path, produce, &like, error);
   if (errorOut) *errorOut = saved ? std::error_code() : error;
   return saved;
 }

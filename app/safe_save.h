@@ -27,6 +27,12 @@ class ByteSink;
 bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce,
                     std::error_code* error = nullptr);
 
+/// SaveFileSafely, but the new file gets the permissions (and, where
+/// allowed, the owner) of the file original instead of the target's: a copy
+/// of a file must be no easier to read than the file itself.
+bool SaveCopySafely(const std::string& path, const std::string& original,
+                    const std::function<void(ByteSink&)>& produce, std::error_code* error = nullptr);
+
 /// Follows symbolic links from path to the name that is not a link (which
 /// may not exist). Gives path itself after too many links.
 std::string ResolveSymlinks(const std::string& path);

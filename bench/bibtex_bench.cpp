@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "app/file_bytes.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
@@ -68,6 +70,16 @@ struct Document {
       ReadFile(records, fileBytes);
     else
       reader::ReadText(records, fileBytes, true);
+  }
+  /// Read from a mapped file as the programs read one, giving back the
+  /// file's pages behind the read.
+  explicit Document(FileBytes& file) {
+    ReadFile(definitions, kDefaultDefinitions);
+    records.m_pTypes = &definitions;
+    reader::PieceOptions pieces;
+    pieces.passed = &file;
+    ReadFile(records, file.View(), std::nullopt, pieces);
+    if (file.Shrunk()) throw std::runtime_error("the file was shortened during the read");
   }
 };
 
@@ -126,6 +138,29 @@ void BM_Read(benchmark::State& state) {
 // Reading uses every core, so its throughput is counted in wall-clock time.
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
+// The same read from the file, mapped and given back as the programs read it
+// (the file's pages come from the system's cache, as after any recent read).
+void BM_ReadMapped(benchmark::State& state) {
+  if (!HaveFile(state)) return;
+  const char* path = std::getenv("LITMARK_BENCH_FILE");
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::optional<FileBytes> file = FileBytes::Open(path);
+    if (!file) {
+      state.SkipWithError("cannot open LITMARK_BENCH_FILE");
+      return;
+    }
+    size = file->View().size();
+    auto document = std::make_unique<Document>(*file);
+    benchmark::DoNotOptimize(document->records.GetCount());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+BENCHMARK(BM_ReadMapped)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
 // The same read in one go on one thread, for comparison.
 void BM_ReadInOneGo(benchmark::State& state) {
   if (!HaveFile(state)) return;
@@ -176,12 +211,16 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One read of INPUT and one write to OUTPUT, as a save cycle does it.
+// One read of INPUT and one write to OUTPUT, as a save cycle does it: INPUT
+// is mapped and read as the programs read a file.
 int ReadWriteOnce(const char* input, const char* output) {
   const auto start = std::chrono::steady_clock::now();
-  const std::string bytes = ReadBytes(input);
+  std::error_code reason;
+  std::optional<FileBytes> file = FileBytes::Open(input, &reason);
+  if (!file) throw std::runtime_error(std::string("cannot open ") + input + ": " + reason.message());
+  const std::string_view bytes = file->View();
   const double loaded = SecondsSince(start);
-  Document document(bytes);
+  Document document(*file);
   const double read = SecondsSince(start);
   FileSink sink(output);
   WriteFile(document.records, sink);

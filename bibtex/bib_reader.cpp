@@ -635,6 +635,13 @@ class FileReader {
     m_parser.SetLastRead(start.lastRead);
   }
 
+  /// Once the read is over: the rest of the text is passed too, however the
+  /// read ended.
+  void TellRest() {
+    if (m_start.passed && m_passedTo < m_text.size()) m_start.passed->Passed(m_passedTo, m_text.size());
+    m_passedTo = m_text.size();
+  }
+
   /// The number the entry after the last one read would have had.
   int Run() {
     // Limits count characters: the text between entries, and one entry.
@@ -760,7 +767,10 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
 }
 
 int reader::ReadText(CBibDatabase& db, std::string_view text, bool intoEmpty, const ReadStart& start) {
-  return FileReader(db, text, intoEmpty, start).Run();
+  FileReader reader(db, text, intoEmpty, start);
+  const int next = reader.Run();
+  reader.TellRest();
+  return next;
 }
 
 bool ParseRecords(CBibDatabase& db, std::string_view text) {

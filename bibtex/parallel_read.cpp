@@ -33,9 +33,6 @@ constexpr double kFewestCores = 1.2;
 // are read again before the rest of the text is read in one go.
 constexpr int kMaxRounds = 4;
 
-// The bytes a check of UTF-8 told of passed bytes looks at in one step.
-constexpr std::size_t kCheckStep = 4 << 20;
-
 // What a read changes in the definitions database besides its cursor: the
 // field names of each entry type (a record's field names that its type lacks
 // are added to it) and the number of slots of the definitions' working
@@ -599,16 +596,13 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
 bool IsValidUtf8InPieces(std::string_view bytes, const PieceOptions& options) {
   const unsigned threads =
       options.threads != 0 ? options.threads : parallel::UsableCores();
-  std::size_t pieces =
+  // The bytes checked are not given back (options.passed): the read that
+  // follows looks at them all again, and gives them back as it goes, while
+  // its records grow by at least as much. Given back here, they would only
+  // have to be fetched again.
+  const std::size_t pieces =
       std::min<std::size_t>(bytes.size() / std::max<std::size_t>(options.minPieceBytes, 1), threads);
-  // Told of the bytes checked, the check goes in steps, so that the bytes
-  // need not all be in memory at once even on one thread.
-  if (options.passed) pieces = std::max(pieces, bytes.size() / kCheckStep);
-  if (pieces < 2) {
-    const bool valid = text::IsValidUtf8(bytes);
-    if (options.passed) options.passed->Passed(0, bytes.size());
-    return valid;
-  }
+  if (pieces < 2) return text::IsValidUtf8(bytes);
   // A byte below 0x80 is never part of a longer sequence: the pieces are cut
   // after one.
   std::vector<std::size_t> cuts{0};
@@ -621,7 +615,6 @@ bool IsValidUtf8InPieces(std::string_view bytes, const PieceOptions& options) {
   std::atomic<bool> valid{true};
   InParallel(cuts.size() - 1, threads, [&](std::size_t k) {
     if (valid && !text::IsValidUtf8(bytes.substr(cuts[k], cuts[k + 1] - cuts[k]))) valid = false;
-    if (options.passed) options.passed->Passed(cuts[k], cuts[k + 1]);
   });
   return valid;
 }

@@ -24,8 +24,8 @@ struct PieceOptions {
   /// Read in one go when the threads turn out to have about one core between
   /// them; off, the pieces are read however few cores there are.
   bool measureCores = true;
-  /// Told of the text's bytes as the read and the check of the text go past
-  /// them (reader::ReadStart::passed).
+  /// Told of the text's bytes as the read goes past them
+  /// (reader::ReadStart::passed); by its end, of all of them.
   PassedBytes* passed = nullptr;
 
   /// Options under which every text is read in one go.

@@ -120,23 +120,24 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
     }
   }
 
+  if (choice.m_strFileName.empty()) {
+    messages.Warning("The print file has no name, so no print file was written.");
+    return false;
+  }
   // A name without a folder goes beside the database, not wherever the
   // program happened to be started.
   const fs::path databaseFolder = AbsolutePath(document.GetPathName()).parent_path();
-  const std::string path = choice.m_strFileName.empty()
-                               ? std::string()
-                               : (databaseFolder / choice.m_strFileName).lexically_normal().string();
+  const std::string path = (databaseFolder / choice.m_strFileName).lexically_normal().string();
   // LaTeX text over the database would lose every record.
-  if (!path.empty() && IsSameFile(path, document.GetPathName())) {
+  if (IsSameFile(path, document.GetPathName())) {
     messages.Warning("Could not create the file " + path + ". It is the database itself.");
     return false;
   }
   const std::string style = StyleArgument(choice.m_strStyle);
   const std::string bibliography = BibliographyArgument(document.GetPathName(), path);
   const std::string text = PrintFileText(keys, style, bibliography);
-  const bool written = !path.empty() && SaveFileSafely(path, [&](ByteSink& sink) { sink.Write(text); });
-  if (!written) {
-    messages.Warning("Could not create the file " + (path.empty() ? choice.m_strFileName : path) + ".");
+  if (!SaveFileSafely(path, [&](ByteSink& sink) { sink.Write(text); })) {
+    messages.Warning("Could not create the file " + path + ".");
     return false;
   }
   WarnAboutArguments(messages, document.GetPathName(), bibliography, style);

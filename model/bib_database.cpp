@@ -240,6 +240,13 @@ std::optional<int> CBibDatabase::OtherRecordWithKey(int index) {
   return std::nullopt;
 }
 
+void CBibDatabase::PutBackStored(const CBibRecord& stored) {
+  CBibRecord* r = GetCurrent();
+  if (!r) return;
+  if (r->m_strKey != stored.m_strKey) m_keys.Rename(r->m_strKey, stored.m_strKey);
+  *r = stored;
+}
+
 bool CBibDatabase::ReportSharedKey(int index) {
   const std::optional<int> other = OtherRecordWithKey(index);
   if (!other) return false;

@@ -97,6 +97,9 @@ class CBibDatabase : public CRecordList {
   /// gave it a key it did not have. The path by which a user's edit of a
   /// record reaches the list.
   void StoreRecordCheckingKey();
+  /// Puts stored, a copy of the current record taken before a StoreRecord,
+  /// back in its place, undoing that store and its change of key.
+  void PutBackStored(const CBibRecord& stored);
 
   // The reader's pending error.
   std::string GetError() const { return m_strError; }

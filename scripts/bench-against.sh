@@ -9,7 +9,8 @@
 #   scripts/bench-against.sh [REVISION]
 #
 # Both sides are built from this tree's bench/ sources, so that they measure
-# alike. The reference is built in $REFERENCE_BUILD (default a temporary
+# alike; with $REFERENCE_OWN_BENCH set, the reference keeps its own, for a
+# revision older than the interfaces this tree's benchmarks use. The reference is built in $REFERENCE_BUILD (default a temporary
 # folder; its sources go to $REFERENCE_BUILD.source), this tree in
 # $BUILD_DIR (default build). The file has
 # $LITMARK_BENCH_ENTRIES entries (default 100000), made with
@@ -41,8 +42,10 @@ source_dir="$reference_build.source"
 rm -rf "$source_dir"
 mkdir -p "$source_dir"
 git archive "$revision" | tar -x -C "$source_dir"
-rm -rf "$source_dir/bench"
-cp -r bench "$source_dir/bench"
+if [ -z "${REFERENCE_OWN_BENCH:-}" ]; then
+  rm -rf "$source_dir/bench"
+  cp -r bench "$source_dir/bench"
+fi
 cmake -S "$source_dir" -B "$reference_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DLITMARK_BUILD_TESTS=OFF -DLITMARK_BUILD_GUI="$gui" >/dev/null
 cmake --build "$reference_build" --target "${targets[@]}" >/dev/null

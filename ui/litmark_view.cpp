@@ -44,18 +44,22 @@ CLitmarkView::CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* pa
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::NoFocus);
 
-  auto* nameLabel = new QLabel(QStringLiteral("Name"), m_pForm);
+  // The labels' mnemonics reach the key and the type list from the
+  // keyboard; Tab goes from the key to the fields.
+  auto* nameLabel = new QLabel(QStringLiteral("&Name"), m_pForm);
   nameLabel->setGeometry(m_units.Rect(60, 0, 20, 8));
   auto* keyEdit = new FieldLineEdit(&m_focus, -1, m_pForm);
   keyEdit->setGeometry(m_units.Rect(60, 10, 138, 12));
   keyEdit->setWhatsThis(QStringLiteral("The record's citation key."));
   keyEdit->setAccessibleName(QStringLiteral("Name"));
   m_pKeyEdit = keyEdit;
-  auto* typeLabel = new QLabel(QStringLiteral("Type"), m_pForm);
+  nameLabel->setBuddy(keyEdit);
+  auto* typeLabel = new QLabel(QStringLiteral("&Type"), m_pForm);
   typeLabel->setGeometry(m_units.Rect(202, 0, 30, 9));
   m_pTypeCombo = new CTypeCombo(&m_focus, -2, m_pForm);
   m_pTypeCombo->setGeometry(m_units.X(201), m_units.Y(9), m_units.X(79),
                             m_pTypeCombo->sizeHint().height());
+  typeLabel->setBuddy(m_pTypeCombo);
   m_pTypeCombo->setMaxVisibleItems(15);
   m_pTypeCombo->setWhatsThis(QStringLiteral(
       "The record's entry type. Choosing another one carries every text to the field of "

@@ -1,13 +1,33 @@
 #include "app/file_bytes.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 
+#include "bibtex/bib_reader.h"
+#include "bibtex/default_definitions.h"
+#include "bibtex/parallel_read.h"
+#include "model/bib_database.h"
+#include "recording_messages.h"
 #include "temp_folder.h"
 
 namespace {
+
+// Some megabytes of entries, so that a read in pieces has many pages to
+// fault on, on every thread.
+std::string LargeBib() {
+  std::string content;
+  for (int i = 0; content.size() < 3 * 1024 * 1024 + 123; ++i)
+    content += "@misc{k" + std::to_string(i) + ", title = {T " + std::to_string(i * 7) + "}}\n";
+  return content;
+}
 
 // A file's pages given back after a read has passed them are fetched again
 // when looked at: the bytes stay the file's, however much was given back,
@@ -15,9 +35,7 @@ namespace {
 TEST(FileBytes, BytesGivenBackReadAsTheFile) {
   TempFolder folder;
   const std::string path = folder / "large.bib";
-  std::string content;
-  for (int i = 0; content.size() < 3 * 1024 * 1024 + 123; ++i)
-    content += "@misc{k" + std::to_string(i) + ", title = {T " + std::to_string(i * 7) + "}}\n";
+  const std::string content = LargeBib();
   WriteBytes(path, content);
 
   std::optional<FileBytes> bytes = FileBytes::Open(path);
@@ -28,6 +46,7 @@ TEST(FileBytes, BytesGivenBackReadAsTheFile) {
   bytes->Passed(0, content.size());
   bytes->Passed(content.size() - 10, content.size() + 5000);
   EXPECT_EQ(bytes->View(), content);
+  EXPECT_FALSE(bytes->Shrunk());
 
   // A moved object owns the bytes; the old one is left empty.
   FileBytes moved(std::move(*bytes));
@@ -58,6 +77,113 @@ TEST(FileBytes, EmptyMissingAndFolder) {
     EXPECT_FALSE(FileBytes::Open(f.path, &reason));
     EXPECT_EQ(reason.value(), f.reason);
   }
+}
+
+// Tells the file's bytes of what a read has passed and shortens the file at
+// the first tell: early in the read, while the other pieces' threads go on.
+class ShortenDuringRead final : public reader::PassedBytes {
+ public:
+  ShortenDuringRead(FileBytes& bytes, int fd, off_t to) : m_bytes(bytes), m_fd(fd), m_to(to) {}
+  void Passed(std::size_t from, std::size_t to) override {
+    if (!m_shortened.exchange(true)) EXPECT_EQ(::ftruncate(m_fd, m_to), 0);
+    m_bytes.Passed(from, to);
+  }
+  bool Shortened() const { return m_shortened; }
+
+ private:
+  FileBytes& m_bytes;
+  const int m_fd;
+  const off_t m_to;
+  std::atomic<bool> m_shortened{false};
+};
+
+// Another program shortens a mapped file before or during a read (through
+// its own descriptor): the pages past the new end, which would fault and
+// end the program, read as zeros on whichever thread looks, the read
+// finishes, and the file says it shrank. A file left alone says not.
+TEST(FileBytes, AFileShortenedUnderTheReadIsReadOnZerosAndSaysSo) {
+  const std::string content = LargeBib();
+  const struct {
+    const char* name;
+    bool duringRead;  // else before it
+    off_t to;
+    bool inPieces;
+  } cases[] = {{"to nothing before a read in pieces", false, 0, true},
+               {"to half during a read in pieces", true, static_cast<off_t>(content.size() / 2), true},
+               {"to some bytes during a read in one go", true, 100, false},
+               {"not at all", false, -1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder / "shrinking.bib";
+    WriteBytes(path, content);
+    std::optional<FileBytes> bytes = FileBytes::Open(path);
+    ASSERT_TRUE(bytes);
+    const int other = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ShortenDuringRead shortening(*bytes, other, c.to);
+    if (!c.duringRead && c.to >= 0) ASSERT_EQ(::ftruncate(other, c.to), 0);
+
+    RecordingMessages messages;
+    CBibDatabase definitions(&messages);
+    ReadFile(definitions, kDefaultDefinitions);
+    CBibDatabase records(&messages);
+    records.m_pTypes = &definitions;
+    reader::PieceOptions options;
+    if (c.inPieces) {
+      options.threads = 4;
+      options.piecesPerThread = 4;
+      options.measureCores = false;
+    } else {
+      options = reader::PieceOptions::InOneGo();
+    }
+    options.passed = c.duringRead ? static_cast<reader::PassedBytes*>(&shortening) : &*bytes;
+    ReadFile(records, bytes->View(), std::nullopt, options);
+    ::close(other);
+
+    EXPECT_EQ(shortening.Shortened(), c.duringRead);
+    EXPECT_EQ(bytes->Shrunk(), c.to >= 0);
+    if (c.to < 0) {
+      EXPECT_EQ(bytes->View(), content);
+      EXPECT_GT(records.GetCount(), 1000);
+    }
+  }
+}
+
+// The handler stands in only for faults in the live mappings: any other
+// SIGBUS goes where it went without it, to the handler installed before
+// (which here leaves with code 3) or to the default (which ends the
+// program). Both are tried in a fresh program, in which no mapping has
+// installed the handler yet.
+void FaultOutsideTheMappings(bool ownHandler, const std::string& folder) {
+  if (ownHandler) {
+    struct sigaction before {};
+    before.sa_flags = SA_SIGINFO;
+    before.sa_sigaction = [](int, siginfo_t*, void*) { std::_Exit(3); };
+    sigemptyset(&before.sa_mask);
+    ::sigaction(SIGBUS, &before, nullptr);
+  }
+  WriteBytes(folder + "/ours.bib", std::string(20000, 'a'));
+  WriteBytes(folder + "/other.bib", std::string(20000, 'b'));
+  std::optional<FileBytes> ours = FileBytes::Open(folder + "/ours.bib");
+  if (!ours) std::_Exit(10);
+  const int fd = ::open((folder + "/other.bib").c_str(), O_RDWR);
+  void* other = ::mmap(nullptr, 20000, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (other == MAP_FAILED || ::ftruncate(fd, 0) != 0) std::_Exit(11);
+  // Ours shrinks too, and is still caught.
+  const int oursFd = ::open((folder + "/ours.bib").c_str(), O_RDWR);
+  if (::ftruncate(oursFd, 0) != 0 || ours->View()[12345] != 0 || !ours->Shrunk()) std::_Exit(12);
+  const volatile char* bytes = static_cast<const char*>(other);
+  (void)bytes[12345];
+  std::_Exit(0);
+}
+
+TEST(FileBytesDeathTest, AFaultOutsideTheMappingsGoesWhereItWentBefore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolder folder;
+  const std::string path = folder.Path().string();
+  EXPECT_EXIT(FaultOutsideTheMappings(false, path), testing::KilledBySignal(SIGBUS), "");
+  EXPECT_EXIT(FaultOutsideTheMappings(true, path), testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

@@ -125,6 +125,27 @@ TEST_F(FileSafetyTest, BackupKeepsTheOpenedBytesOnceForEachOpening) {
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 
+// A private file's backup must not be readable by others, whatever the
+// umask and an older backup allow.
+TEST_F(FileSafetyTest, BackupHasThePermissionsOfTheFile) {
+  for (const bool olderBackup : {false, true}) {
+    WriteBytes(m_refs, kTwoRecords);
+    ASSERT_EQ(::chmod(m_refs.c_str(), 0600), 0);
+    std::filesystem::remove(m_refs + ".bak");
+    if (olderBackup) {
+      WriteBytes(m_refs + ".bak", "an older backup");
+      ASSERT_EQ(::chmod((m_refs + ".bak").c_str(), 0644), 0);
+    }
+    Open(*m_doc, m_refs);
+    Edit(*m_doc, "private");
+    ASSERT_TRUE(m_doc->SaveDocument());
+    struct stat backup {};
+    ASSERT_EQ(::stat((m_refs + ".bak").c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_mode & 07777, 0600u) << "older backup: " << olderBackup;
+    EXPECT_EQ(ReadBytes(m_refs + ".bak"), kTwoRecords);
+  }
+}
+
 TEST_F(FileSafetyTest, NoBackupForANewFileOrWhenTheSettingIsOff) {
   Edit(*m_doc, "new");
   m_chooser.m_saveAnswer = m_refs;
@@ -151,6 +172,27 @@ TEST_F(FileSafetyTest, FailedBackupStopsTheSaveAndSaysWhy) {
   EXPECT_EQ(m_messages.m_entries,
             (std::vector<Entry>{{Kind::Warning, "Could not keep the old " + m_refs + " as " + m_refs +
                                                     ".bak: Is a directory. The file was not saved."}}));
+  EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+}
+
+// Another program shortens the file while its old bytes are being copied
+// to the backup: the copy, zeros in place of the lost end, is no backup, so
+// the save stops as for any failed backup, and no .bak is left.
+TEST_F(FileSafetyTest, BackupOfAFileShortenedDuringTheCopyStopsTheSave) {
+  WriteBytes(m_refs, kTwoRecords + std::string(100000, ' '));
+  Open(*m_doc, m_refs);
+  Edit(*m_doc, "changed");
+  m_doc->SetFileHook([](const std::string& opened, CLitmarkDoc::FileMoment) {
+    EXPECT_EQ(::truncate(opened.c_str(), 10), 0);
+  });
+  EXPECT_FALSE(m_doc->SaveDocument());
+  EXPECT_EQ(ReadBytes(m_refs), kTwoRecords.substr(0, 10));
+  EXPECT_FALSE(std::filesystem::exists(m_refs + ".bak"));
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Could not keep the old " + m_refs + " as " + m_refs +
+                                                          ".bak: another program changed it while it was copied. "
+                                                          "The file was not saved."});
+  EXPECT_EQ(m_messages.m_entries.at(0).kind, Kind::Warning);
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 
@@ -278,14 +320,20 @@ TEST_F(FileSafetyTest, AutosaveWritesTheModifiedDocumentEveryIntervalAndSaveRemo
 TEST_F(FileSafetyTest, RecoveryFileHoldsTheWorkingRecordWhichStaysUnstored) {
   WriteBytes(m_refs, kTwoRecords);
   Open(*m_doc, m_refs);
-  m_doc->m_records.GoFirst(true);
-  m_doc->m_records.m_work.m_strKey = "being-edited";
+  CBibDatabase& records = m_doc->m_records;
+  records.RecordAt(1)->m_strKey = "a";  // the two records share a key
+  ASSERT_EQ(records.OtherRecordWithKey(1), 1);  // and the key index is built
+  records.GoFirst(true);
+  records.m_work.m_strKey = "being-edited";
   m_doc->SetModifiedFlag(true);
   ASSERT_TRUE(m_doc->WriteRecoveryFile());
   EXPECT_NE(ReadBytes(RecoveryFiles(m_recoveryFolder).PathFor(m_refs)).find("@article{being-edited,"),
             std::string::npos);
   EXPECT_EQ(FirstKey(*m_doc), "a");
-  EXPECT_EQ(m_doc->m_records.m_work.m_strKey, "being-edited");
+  EXPECT_EQ(records.m_work.m_strKey, "being-edited");
+  // The index of keys follows the record back too.
+  EXPECT_EQ(records.OtherRecordWithKey(1), 1);
+  EXPECT_EQ(records.OtherRecordWithKey(0), 2);
 }
 
 TEST_F(FileSafetyTest, AutosaveIsOffAtZeroSeconds) {
@@ -351,6 +399,49 @@ TEST_F(FileSafetyTest, OpenOffersChangesThatACrashedProgramDidNotSave) {
   EXPECT_NE(ReadBytes(m_refs).find("@article{unsaved,"), std::string::npos);
   EXPECT_EQ(ReadBytes(m_refs + ".bak"), kTwoRecords);
   EXPECT_TRUE(RecoveryEntries().empty());
+}
+
+// Reading the recovered text can fail where the file's could not (here a
+// name too long to read); the emptied document must not go on as the file.
+TEST_F(FileSafetyTest, RecoveredTextThatCannotBeReadFailsTheOpen) {
+  WriteBytes(m_refs, kTwoRecords);
+  MakeOlder(m_refs, 10);
+  const std::string recovery = RecoveryFiles(m_recoveryFolder).PathFor(m_refs);
+  std::filesystem::create_directories(std::filesystem::path(recovery).parent_path());
+  WriteBytes(recovery, "@article{a, " + std::string(20000, 'x') + " = {1}}\n");
+  m_messages.QueueAnswers({Answer::Yes});
+  EXPECT_FALSE(m_doc->OnOpenDocument(m_refs));
+  EXPECT_EQ(m_doc->GetPathName(), "");
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(ReadBytes(m_refs), kTwoRecords);
+  EXPECT_TRUE(std::filesystem::exists(recovery)) << "the changes stay to be recovered";
+}
+
+// The recovered text shortened by another program while it is read: the
+// open fails as after a failed read of the recovered text and says why;
+// the recovery file stays for the next try.
+TEST_F(FileSafetyTest, ARecoveryFileShortenedDuringTheReadFailsTheOpen) {
+  WriteBytes(m_refs, kTwoRecords);
+  MakeOlder(m_refs, 10);
+  {
+    std::unique_ptr<CLitmarkDoc> crashed = MakeDocument();
+    Open(*crashed, m_refs);
+    Edit(*crashed, "unsaved" + std::string(100000, 'k'));
+    ASSERT_TRUE(crashed->WriteRecoveryFile());
+  }
+  const std::string recovery = RecoveryFiles(m_recoveryFolder).PathFor(m_refs);
+  m_doc->SetFileHook([&](const std::string& opened, CLitmarkDoc::FileMoment moment) {
+    if (opened == recovery && moment == CLitmarkDoc::FileMoment::BeforeRead)
+      EXPECT_EQ(::truncate(opened.c_str(), 30000), 0);
+  });
+  m_messages.QueueAnswers({Answer::Yes});
+  EXPECT_FALSE(m_doc->OnOpenDocument(m_refs));
+  const std::vector<std::string> texts = m_messages.Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "The file " + recovery + " was changed by another program while it was read.");
+  EXPECT_TRUE(m_doc->m_bNewDocument);
+  EXPECT_EQ(m_doc->GetPathName(), "");
+  EXPECT_TRUE(std::filesystem::exists(recovery));
 }
 
 TEST_F(FileSafetyTest, ARecoveryFileOlderThanTheFileIsNotOffered) {
@@ -454,6 +545,20 @@ TEST_F(FileSafetyTest, AFileWithAZeroByteIsReadOnlyWhenTheUserAgrees) {
   EXPECT_EQ(m_messages.Texts().front(), question);
   EXPECT_EQ(FirstKey(*m_doc), "x");
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+}
+
+TEST_F(FileSafetyTest, NoToReloadingAFileThatTurnedBinaryKeepsTheDocumentAndIsNotAskedAgain) {
+  WriteBytes(m_refs, kTwoRecords);
+  Open(*m_doc, m_refs);
+  ChangeOnDisk(m_refs, std::string("\x7f" "ELF") + std::string(3, '\0'));
+  m_messages.QueueAnswers({Answer::Yes, Answer::No});
+  EXPECT_FALSE(m_doc->CheckFileOnDisk());
+  EXPECT_EQ(m_messages.Texts().size(), 2u) << "reload?, then not BibTeX?";
+  EXPECT_EQ(FirstKey(*m_doc), "a");
+  EXPECT_EQ(m_doc->GetPathName(), m_refs);
+  m_messages.Clear();
+  EXPECT_FALSE(m_doc->CheckFileOnDisk());
+  EXPECT_TRUE(m_messages.m_entries.empty());
 }
 
 TEST_F(FileSafetyTest, AZeroByteAfterTheFirst64KiBAsksNothing) {

@@ -525,15 +525,28 @@ TEST_F(DocumentTest, ImportOfAKeyTheDocumentHasSaysSoAndKeepsBothRecords) {
   EXPECT_TRUE(m_messages.m_statuses.empty());
 }
 
-TEST_F(DocumentTest, ImportCancelledOrUnreadableChangesNothing) {
+TEST_F(DocumentTest, ImportCancelledUnreadableOrDeclinedChangesNothing) {
   const std::string refs = Write("refs.bib", kFiveRecords);
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));
   m_doc->ImportFile();
-  m_chooser.m_openAnswer = m_folder / "missing.bib";
+  EXPECT_TRUE(m_messages.m_entries.empty());
+
+  const std::string missing = m_folder / "missing.bib";
+  m_chooser.m_openAnswer = missing;
   m_doc->ImportFile();
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{"Could not open file\n" + missing + ": No such file or directory"});
+
+  const std::string program = Write("program", std::string("\x7f" "ELF") + std::string(3, '\0') +
+                                                   "@book{x, title={X}}\n");
+  m_chooser.m_openAnswer = program;
+  m_messages.Clear();
+  m_messages.QueueAnswers({Messages::Answer::No});
+  m_doc->ImportFile();
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{program + " does not look like a BibTeX file. Import it anyway?"});
   EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_FALSE(m_doc->IsModified());
-  EXPECT_TRUE(m_messages.m_entries.empty());
 }
 
 TEST_F(DocumentTest, ImportThatTheReaderAbandonsKeepsWhatWasInsertedUnmodified) {
@@ -550,6 +563,107 @@ TEST_F(DocumentTest, ImportThatTheReaderAbandonsKeepsWhatWasInsertedUnmodified) 
   EXPECT_FALSE(m_doc->IsModified());
   EXPECT_TRUE(m_doc->m_records.m_bAppend) << "later reads append again";
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+}
+
+// A file of some pages: enough for a read to fault on pages that another
+// program has cut off. Entry i is before + i + after.
+std::string FileOfSomePages(const std::string& before, const std::string& after) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 200000; ++i) bytes += before + std::to_string(i) + after + "\n";
+  return bytes;
+}
+
+constexpr const char* kChangedWhileRead = " was changed by another program while it was read.";
+
+using Moment = CLitmarkDoc::FileMoment;
+
+// Another program shortens the file while Open has it: after opening it,
+// before the checks (the hook stands for such a moment), or after them,
+// just before the records are read. Open fails as a failed read does and
+// says why. Nothing of the zeros in place of the lost bytes is kept, nor
+// asked about as a file that does not look like BibTeX.
+TEST_F(DocumentTest, OpenOfAFileShortenedDuringTheReadFailsAndSaysSo) {
+  const std::string large = FileOfSomePages("@article{k", ", note={N}}");
+  const auto atAnEntry = static_cast<off_t>(large.find("@article", large.size() / 2));
+  const struct {
+    const char* name;
+    Moment moment;
+    off_t to;
+  } cases[] = {{"to nothing once open", Moment::Opened, 0},
+               {"to some bytes once open", Moment::Opened, 100},
+               {"to half once open", Moment::Opened, atAnEntry},
+               {"to nothing before the read", Moment::BeforeRead, 0},
+               {"to half before the read", Moment::BeforeRead, atAnEntry}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string refs = Write("refs.bib", kFiveRecords);
+    ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+    m_doc->SetPathName(refs, false);
+    const std::string path = Write("large.bib", large);
+    m_doc->SetFileHook([&](const std::string& opened, Moment moment) {
+      EXPECT_EQ(opened, path);
+      if (moment == c.moment) EXPECT_EQ(::truncate(opened.c_str(), c.to), 0);
+    });
+    m_messages.Clear();
+
+    EXPECT_FALSE(m_doc->OnOpenDocument(path));
+    m_doc->SetFileHook(nullptr);
+    EXPECT_FALSE(m_doc->DeclinedLastOpen());
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"The file " + path + kChangedWhileRead});
+    EXPECT_EQ(m_messages.m_entries.at(0).kind, Kind::Warning);
+    ExpectNewAndEmpty();
+  }
+}
+
+// The same during an Import: the document keeps nothing of the file, not
+// the records read before the zeros, their macros, the field names they
+// gave the entry types, nor their keys in the index of shared keys; it stays
+// as it was, unmodified, its current record current.
+TEST_F(DocumentTest, ImportOfAFileShortenedDuringTheReadTakesNothingAndSaysSo) {
+  const std::string imported = "@string{zz = {Z}}\n" + FileOfSomePages("@article{a, zzznew={Z}, title=zz # {-", "}}");
+  const auto atAnEntry = static_cast<off_t>(imported.find("@article", imported.size() / 3));
+  const struct {
+    const char* name;
+    Moment moment;
+    off_t to;
+  } cases[] = {{"to nothing once open", Moment::Opened, 0},
+               {"to nothing before the read", Moment::BeforeRead, 0},
+               {"after some entries before the read", Moment::BeforeRead, atAnEntry}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string refs = Write("refs.bib", kFiveRecords);
+    ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+    m_doc->SetPathName(refs, false);
+    m_doc->m_records.GoToNumber(3, true);
+    ASSERT_FALSE(m_doc->m_records.OtherRecordWithKey(0));  // builds the index
+    const std::string recordsBefore = WriteFileToString(m_doc->m_records);
+    const std::string typesBefore = WriteFileToString(m_doc->m_definitions);
+    const std::vector<std::string> macrosBefore = m_doc->m_records.m_astrMacroNames;
+    m_chooser.m_openAnswer = Write("more.bib", imported);
+    m_doc->SetFileHook([&](const std::string& opened, Moment moment) {
+      if (moment == c.moment) EXPECT_EQ(::truncate(opened.c_str(), c.to), 0);
+    });
+    m_messages.Clear();
+    m_view.m_updates = 0;
+
+    m_doc->ImportFile();
+    m_doc->SetFileHook(nullptr);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"The file " + *m_chooser.m_openAnswer + kChangedWhileRead});
+    EXPECT_EQ(m_messages.m_entries.at(0).kind, Kind::Warning);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(m_doc->m_records.m_nRecord, 3);
+    EXPECT_EQ(m_doc->m_records.m_work.m_strKey, "c");
+    EXPECT_EQ(m_doc->m_records.TypeName(), "article");
+    EXPECT_EQ(m_doc->m_records.m_astrMacroNames, macrosBefore);
+    EXPECT_EQ(WriteFileToString(m_doc->m_records), recordsBefore);
+    EXPECT_EQ(WriteFileToString(m_doc->m_definitions), typesBefore);
+    EXPECT_FALSE(m_doc->m_records.OtherRecordWithKey(0));
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(m_doc->m_records.m_bAppend);
+    // Views are told of a read, taken back or not.
+    EXPECT_EQ(m_view.m_updates, c.moment == Moment::BeforeRead ? 1 : 0);
+    EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
+  }
 }
 
 TEST_F(DocumentTest, ImportKeepsTheDocumentsOwnEncoding) {

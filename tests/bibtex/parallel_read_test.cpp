@@ -434,7 +434,7 @@ TEST(ParallelRead, ReadFileTellsOfThePassedBytes) {
       if (from <= covered) covered = std::max(covered, to);
     }
     EXPECT_EQ(covered, c.bytes.size());
-    // Read in place, the check and the read itself both tell.
+    // Read in place, the read tells as it goes, not only at its end.
     if (&c.bytes == &utf8) {
       EXPECT_GT(told.m_ranges.size(), 2u);
     }

@@ -223,6 +223,14 @@ TEST_F(CreatePrintFileTest, FileThatCannotBeCreatedIsReported) {
   EXPECT_EQ(m_settings.GetProfileString("Files", "Print Style"), "plain");
 }
 
+TEST_F(CreatePrintFileTest, EmptyFileNameWritesNothingAndSaysWhy) {
+  Answer("", "plain");
+  EXPECT_FALSE(Run({}));
+  EXPECT_EQ(m_messages.m_entries,
+            (std::vector<Entry>{{Kind::Warning, "The print file has no name, so no print file was written."}}));
+  EXPECT_EQ(m_settings.GetProfileString("Files", "Print Style"), "plain");
+}
+
 TEST_F(CreatePrintFileTest, DatabaseItselfIsNeverOverwritten) {
   const std::string before = ReadBytes(m_database);
   Answer(m_database, "plain");

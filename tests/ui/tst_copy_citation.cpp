@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "dialog_driver.h"
-#include "frame_fixture.h"
+#include "form_fixture.h"
 #include "ui/bib_list.h"
 #include "ui/command_ids.h"
 #include "ui/copy_citation_dialog.h"
@@ -95,6 +95,7 @@ class TestCopyCitation : public QObject {
   void onlyRowsWithoutKeys();
   void cancelLeavesTheClipboardAlone();
   void fromTheRecordForm();
+  void fromTheRealFormWithTheKeyAsTyped();
 };
 
 void TestCopyCitation::eachModeWithTheDefaultTemplates_data() {
@@ -261,6 +262,39 @@ void TestCopyCitation::fromTheRecordForm() {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
   }
   QCOMPARE(form->m_nAsked, 3);
+}
+
+void TestCopyCitation::fromTheRealFormWithTheKeyAsTyped() {
+  FormFixture fixture;
+  CMainFrame& frame = *fixture.StartForm({ToQString(fixture.WriteFile("refs.bib", kThreeRecords))});
+  fixture.Activate();
+  QTest::keyClick(frame.ListView(), Qt::Key_Down);
+  QTest::keyClick(frame.ListView(), Qt::Key_Return);
+  QVERIFY(!frame.IsListViewActive());
+
+  // The key typed and not yet stored is the one cited, and Ctrl+B works in
+  // a field of the form.
+  QWidget* key = fixture.KeyWidget();
+  QTest::mouseClick(key, Qt::LeftButton);
+  QTest::keyClick(key, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(key, QStringLiteral("jones2001"));
+  QString shown;
+  frame.SetDialogRunner(Answer(kCite, QString(), &shown));
+  QTest::keyClick(fixture.Edit(0), Qt::Key_B, Qt::ControlModifier);
+  QCOMPARE(shown, QStringLiteral("jones2001"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\\cite{jones2001}"));
+
+  // A record that fails its checks copies nothing: the form says why, then
+  // the command that it has no key.
+  QTest::mouseClick(fixture.Edit(0), Qt::LeftButton);
+  QTest::keyClicks(fixture.Edit(0), QStringLiteral("{"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  fixture.m_messages.Clear();
+  fixture.Trigger(cmd::EditCopyCitation);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+  QCOMPARE(fixture.m_messages.m_entries.size(), std::size_t(2));
+  QVERIFY(fixture.m_messages.m_entries[0].text.find("braces") != std::string::npos);
+  QCOMPARE(fixture.m_messages.m_entries[1], (Entry{Kind::Message, kNoKey}));
 }
 
 QTEST_MAIN(TestCopyCitation)

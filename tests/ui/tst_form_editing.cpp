@@ -51,6 +51,7 @@ class TestFormEditing : public QObject {
   void recordNavigationAndItsEnabling();
   void updateAndRestore();
   void typeChangeCarriesTheTexts();
+  void typeListAndKeyAreReachedByTheirMnemonics();
   void cutOfTheOnlyRecord();
   void recordCutAndCopyFromTheForm();
   void addAndInsertFromTheForm();
@@ -368,6 +369,22 @@ void TestFormEditing::typeChangeCarriesTheTexts() {
   fixture.Trigger(cmd::NextRecord);
   QCOMPARE(fixture.Row("journal"), 15);
   QCOMPARE(fixture.Text(15), QString());
+}
+
+void TestFormEditing::typeListAndKeyAreReachedByTheirMnemonics() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  CTypeCombo* types = fixture.Form().TypeCombo();
+  QTest::keyClick(fixture.Edit(1), Qt::Key_T, Qt::AltModifier);
+  QCOMPARE(fixture.Focused(), types);
+  QTest::keyClick(types, Qt::Key_Down, Qt::AltModifier);  // the list drops
+  QTRY_VERIFY(types->view()->isVisible());
+  QTest::keyClick(types->view(), Qt::Key_Down);
+  QTest::keyClick(types->view(), Qt::Key_Return);
+  QCOMPARE(types->currentText(), QStringLiteral("Book"));
+  QCOMPARE(fixture.Db().m_work.m_nType, 1);
+  QTest::keyClick(types, Qt::Key_N, Qt::AltModifier);
+  QCOMPARE(fixture.Focused(), fixture.KeyWidget());
 }
 
 void TestFormEditing::cutOfTheOnlyRecord() {
