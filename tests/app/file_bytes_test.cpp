@@ -85,7 +85,9 @@ class ShortenDuringRead final : public reader::PassedBytes {
  public:
   ShortenDuringRead(FileBytes& bytes, int fd, off_t to) : m_bytes(bytes), m_fd(fd), m_to(to) {}
   void Passed(std::size_t from, std::size_t to) override {
-    if (!m_shortened.exchange(true)) EXPECT_EQ(::ftruncate(m_fd, m_to), 0);
+    if (!m_shortened.exchange(true)) {
+      EXPECT_EQ(::ftruncate(m_fd, m_to), 0);
+    }
     m_bytes.Passed(from, to);
   }
   bool Shortened() const { return m_shortened; }
@@ -122,7 +124,9 @@ TEST(FileBytes, AFileShortenedUnderTheReadIsReadOnZerosAndSaysSo) {
     const int other = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ShortenDuringRead shortening(*bytes, other, c.to);
-    if (!c.duringRead && c.to >= 0) ASSERT_EQ(::ftruncate(other, c.to), 0);
+    if (!c.duringRead && c.to >= 0) {
+      ASSERT_EQ(::ftruncate(other, c.to), 0);
+    }
 
     RecordingMessages messages;
     CBibDatabase definitions(&messages);

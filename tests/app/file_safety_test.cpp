@@ -431,8 +431,9 @@ TEST_F(FileSafetyTest, ARecoveryFileShortenedDuringTheReadFailsTheOpen) {
   }
   const std::string recovery = RecoveryFiles(m_recoveryFolder).PathFor(m_refs);
   m_doc->SetFileHook([&](const std::string& opened, CLitmarkDoc::FileMoment moment) {
-    if (opened == recovery && moment == CLitmarkDoc::FileMoment::BeforeRead)
+    if (opened == recovery && moment == CLitmarkDoc::FileMoment::BeforeRead) {
       EXPECT_EQ(::truncate(opened.c_str(), 30000), 0);
+    }
   });
   m_messages.QueueAnswers({Answer::Yes});
   EXPECT_FALSE(m_doc->OnOpenDocument(m_refs));

@@ -602,7 +602,9 @@ TEST_F(DocumentTest, OpenOfAFileShortenedDuringTheReadFailsAndSaysSo) {
     const std::string path = Write("large.bib", large);
     m_doc->SetFileHook([&](const std::string& opened, Moment moment) {
       EXPECT_EQ(opened, path);
-      if (moment == c.moment) EXPECT_EQ(::truncate(opened.c_str(), c.to), 0);
+      if (moment == c.moment) {
+        EXPECT_EQ(::truncate(opened.c_str(), c.to), 0);
+      }
     });
     m_messages.Clear();
 
@@ -641,7 +643,9 @@ TEST_F(DocumentTest, ImportOfAFileShortenedDuringTheReadTakesNothingAndSaysSo) {
     const std::vector<std::string> macrosBefore = m_doc->m_records.m_astrMacroNames;
     m_chooser.m_openAnswer = Write("more.bib", imported);
     m_doc->SetFileHook([&](const std::string& opened, Moment moment) {
-      if (moment == c.moment) EXPECT_EQ(::truncate(opened.c_str(), c.to), 0);
+      if (moment == c.moment) {
+        EXPECT_EQ(::truncate(opened.c_str(), c.to), 0);
+      }
     });
     m_messages.Clear();
     m_view.m_updates = 0;
