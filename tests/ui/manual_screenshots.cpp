@@ -79,7 +79,8 @@ class Session {
     m_frame = InitInstance(*m_app, m_messages, m_chooser, args, CLitmarkView::Factory());
     if (m_frame) {
       m_frame->activateWindow();
-      QTest::qWaitForWindowActive(m_frame.get());
+      // A window the window manager never activates is pictured all the same.
+      if (!QTest::qWaitForWindowActive(m_frame.get())) qWarning("the window did not become active");
     }
     Settle();
   }
