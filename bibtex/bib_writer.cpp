@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "bibtex/reader_scan.h"
 #include "bibtex/tex_accents.h"
 #include "bibtex/value_syntax.h"
 #include "model/bib_database.h"
+#include "model/parallel.h"
 #include "model/text.h"
 
 namespace {
@@ -234,17 +236,33 @@ class ChunkedOutput {
 
   void Flush() {
     if (m_buffer.empty()) return;
-    if (m_bAsIs) {
-      m_sink.Write(m_buffer);
-    } else {
-      const std::optional<std::string> bytes = text::Encode(m_buffer, m_encoding);
-      if (!bytes) throw std::logic_error("text changed its encoding while being written");
-      m_sink.Write(*bytes);
-    }
+    WriteEncoded(m_buffer);
     m_buffer.clear();
   }
 
+  /// Adds whole texts made elsewhere: in the buffer while they are small
+  /// beside a piece, else straight after it.
+  void AppendWhole(std::string_view text) {
+    if (m_buffer.size() + text.size() <= kChunkSize) {
+      m_buffer.append(text);
+      FlushWhenFull();
+      return;
+    }
+    Flush();
+    WriteEncoded(text);
+  }
+
  private:
+  void WriteEncoded(std::string_view text) {
+    if (m_bAsIs) {
+      m_sink.Write(text);
+      return;
+    }
+    const std::optional<std::string> bytes = text::Encode(text, m_encoding);
+    if (!bytes) throw std::logic_error("text changed its encoding while being written");
+    m_sink.Write(*bytes);
+  }
+
   static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
   ByteSink& m_sink;
@@ -294,6 +312,39 @@ void AppendPreambleAndMacros(const CBibDatabase& db, std::string& out) {
   out.append(lineBreak);
 }
 
+void AppendStoredRecord(const CBibDatabase& db, int k, std::string& out) {
+  const StoredRecord record(db, *db.RecordAt(k));
+  if (!IsEmpty(record)) {
+    AppendRecordText(record, db.LineBreak(), out);
+  } else if (!record.Record().m_strExtra.empty()) {
+    // The text that followed an empty record in the file stays.
+    out.append(record.Record().m_strExtra);
+    AppendBlankLine(db.LineBreak(), out);
+  }
+}
+
+// A record's text depends on nothing but the record and its type, so the
+// records are written on every core: a round of ranges at a time, each
+// range into a text of its own, which go out in their order. Only a round's
+// text is ever held beside the records.
+void AppendRecordsOnEveryCore(const CBibDatabase& db, ChunkedOutput& out) {
+  constexpr std::size_t kRecordsPerRange = 1024;
+  const auto count = static_cast<std::size_t>(db.GetCount());
+  const std::size_t round = parallel::UsableCores() * kRecordsPerRange;
+  std::vector<std::string> texts;
+  for (std::size_t first = 0; first < count; first += round) {
+    const std::size_t inRound = std::min(round, count - first);
+    // The texts keep their room from round to round.
+    texts.resize(parallel::RangeCount(inRound, kRecordsPerRange));
+    for (std::string& text : texts) text.clear();
+    parallel::ForRanges(inRound, kRecordsPerRange, [&](std::size_t r, std::size_t begin, std::size_t end) {
+      for (std::size_t k = first + begin; k < first + end; ++k)
+        AppendStoredRecord(db, static_cast<int>(k), texts[r]);
+    });
+    for (const std::string& text : texts) out.AppendWhole(text);
+  }
+}
+
 void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& encoding) {
   const std::string_view lineBreak = db.LineBreak();
   ChunkedOutput out(sink, encoding);
@@ -301,16 +352,13 @@ void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& enco
   AppendPreambleAndMacros(db, buffer);
   out.FlushWhenFull();
 
-  for (int k = 0; k < db.GetCount(); ++k) {
-    const StoredRecord record(db, *db.RecordAt(k));
-    if (!IsEmpty(record)) {
-      AppendRecordText(record, lineBreak, buffer);
-    } else if (!record.Record().m_strExtra.empty()) {
-      // The text that followed an empty record in the file stays.
-      buffer.append(record.Record().m_strExtra);
-      AppendBlankLine(lineBreak, buffer);
+  if (parallel::UsableCores() > 1) {
+    AppendRecordsOnEveryCore(db, out);
+  } else {
+    for (int k = 0; k < db.GetCount(); ++k) {
+      AppendStoredRecord(db, k, buffer);
+      out.FlushWhenFull();
     }
-    out.FlushWhenFull();
   }
 
   if (!db.m_strUnreadText.empty()) {

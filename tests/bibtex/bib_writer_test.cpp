@@ -1,6 +1,7 @@
 #include "bibtex/bib_writer.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -317,6 +318,46 @@ class CollectingSink final : public ByteSink {
   int m_writes = 0;
   std::string m_bytes;
 };
+
+// Held to one processor, the writer writes the records one after the other;
+// with more, on several threads at once. Both must give the same bytes, in
+// the records' order, over many rounds of records and with the text kept
+// after empty records among them.
+TEST_F(WriterTest, WritingOnEveryCoreGivesTheBytesOfWritingOnOne) {
+  records.m_strPreamble = "Free text\n";
+  for (int i = 0; i < 40000; ++i) {
+    if (i % 997 == 0) {
+      records.AddRecord(false, true);
+      records.m_work.m_strExtra = "% kept after an empty record " + std::to_string(i);
+      records.StoreRecord();
+      continue;
+    }
+    AddRecordWith(records, i % 2 ? kArticle : kBook, "k" + std::to_string(i),
+                  {{"title", "Title " + std::to_string(i)}, {"year", "#" + std::to_string(1900 + i % 100)}});
+  }
+  const std::string onEveryCore = WriteFileToString(records);
+
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one processor: both writes are the same one";
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const std::string onOne = WriteFileToString(records);
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+
+  EXPECT_EQ(onEveryCore.size(), onOne.size());
+  EXPECT_TRUE(onEveryCore == onOne) << "the writes differ first at byte "
+                                    << std::mismatch(onOne.begin(), onOne.end(), onEveryCore.begin()).first -
+                                           onOne.begin();
+  EXPECT_NE(onOne.find("% kept after an empty record 39880"), std::string::npos);
+}
 
 TEST_F(WriterTest, LargeDatabaseGoesOutInFewWholePieces) {
   // Every record holds a character outside ASCII that has no TeX form, so
