@@ -190,7 +190,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   m_bDeclinedOpen = binary && !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path}));
   if (m_bDeclinedOpen) return false;
   // Hashed before the read, which gives the bytes back as it passes them.
-  const std::uint64_t hash = HashFileBytes(*bytes);
+  const std::uint64_t hash = m_bStampsFiles ? HashFileBytes(*bytes) : 0;
   if (bytes->Shrunk()) return FailChangedWhileRead(path);
   if (m_fileHook) m_fileHook(path, FileMoment::BeforeRead);
   const bool loaded = LoadBytes(path, bytes->View(), encoding, &*bytes);
@@ -200,7 +200,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
 
   ForgetFile();
   m_strStampPath = AbsolutePath(path);
-  m_stamp = StampOf(path, hash);
+  if (m_bStampsFiles) m_stamp = StampOf(path, hash);
   if (m_records.m_nStrayBytes > 0)
     m_messages.Message(FillIn("%1 holds %2 bytes that are not UTF-8; they are kept as they are.",
                               {path, std::to_string(m_records.m_nStrayBytes)}));
@@ -276,6 +276,7 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
     saved = SaveFileSafely(
         path,
         [this, &hash](ByteSink& out) {
+          if (!m_bStampsFiles) return WriteContents(out);
           HashingSink hashing(out);
           WriteContents(hashing);
           hash = hashing.Hash();
@@ -287,7 +288,7 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
     return false;
   }
   m_strStampPath = AbsolutePath(path);
-  m_stamp = StampOf(ResolveSymlinks(path), hash);
+  if (m_bStampsFiles) m_stamp = StampOf(ResolveSymlinks(path), hash);
   m_declinedReload.reset();
   SetModifiedFlag(false);
   m_messages.Status(FillIn("Saved %1 (%2 records).",

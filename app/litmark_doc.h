@@ -97,6 +97,12 @@ class CLitmarkDoc : public CDocumentBase {
   /// "Settings"/"Buffer Size"; a value of 0 or less means the default.
   int BufferSizeSetting() const;
 
+  /// Whether Open and Save remember what the file held (its size, time and
+  /// hash), for telling later whether another program changed it. On by
+  /// default; a program that never asks about such changes saves itself
+  /// hashing every file twice.
+  void SetStampsFiles(bool stamps) { m_bStampsFiles = stamps; }
+
   /// The moments at which the file hook is called.
   enum class FileMoment {
     Opened,      // the file is open, nothing of it read
@@ -158,6 +164,7 @@ class CLitmarkDoc : public CDocumentBase {
   // The file as the document last read or wrote it.
   std::string m_strStampPath;
   std::optional<FileStamp> m_stamp;
+  bool m_bStampsFiles = true;
   std::optional<FileStamp> m_declinedReload;  // the change whose reload was refused
   std::string m_strBackedUp;                  // the file already kept as .bak
   std::unique_ptr<RecoveryFiles> m_pRecovery;

@@ -198,6 +198,8 @@ struct Session {
       : settings(std::move(settingsIn)),
         document(settings, messages, chooser, waitCursor, std::string()) {
     if (builtInDefinitions) document.SetBuiltInDefinitions(std::string(kDefaultDefinitions));
+    // One read and one write: no later question about the file's changes.
+    document.SetStampsFiles(false);
   }
   CSettingsFile settings;
   NoFileChooser chooser;
