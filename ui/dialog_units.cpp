@@ -2,16 +2,27 @@
 
 #include <QString>
 
-int DialogUnitsToPixelsX(const QFontMetrics& metrics, int units) {
-  // The average width the desktop's dialog units are measured in: that of
-  // the 52 Latin letters, rounded.
+namespace {
+
+// The average width the desktop's dialog units are measured in: that of the
+// 52 Latin letters, rounded.
+int AverageCharWidth(const QFontMetrics& metrics) {
   static const QString kLetters =
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  const int average = (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
-  return (units * average + 2) / 4;
+  return (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
 }
 
-int DialogUnits::Y(int units) const { return (units * m_metrics.height() + 4) / 8; }
+}  // namespace
+
+int DialogUnitsToPixelsX(const QFontMetrics& metrics, int units) {
+  return (units * AverageCharWidth(metrics) + 2) / 4;
+}
+
+DialogUnits::DialogUnits(const QFont& font) {
+  const QFontMetrics metrics(font);
+  m_nAverageWidth = AverageCharWidth(metrics);
+  m_nHeight = metrics.height();
+}
 
 QRect DialogUnits::Rect(int x, int y, int width, int height) const {
   return QRect(X(x), Y(y), X(width), Y(height));
