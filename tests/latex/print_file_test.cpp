@@ -39,22 +39,27 @@ TEST(PrintFileText, StyleAsTypedOrStyleFileWithoutItsSuffix) {
 }
 
 TEST(PrintFileText, DatabaseRelativeToThePrintFilesFolderWhenItLiesThere) {
+  // Paths relative to the working folder; a database outside the print
+  // file's folder is named by its absolute path.
+  const auto absolute = [](const char* path) {
+    return (std::filesystem::current_path() / path).lexically_normal().generic_string();
+  };
   const struct {
     const char* database;
     const char* printFile;
-    const char* argument;
+    std::string argument;
   } cases[] = {
-      {"/work/refs.bib", "/work/print.tex", "refs"},
-      {"/work/bib/refs.bib", "/work/print.tex", "bib/refs"},
-      {"/work/a/b/refs.bib", "/work/print.tex", "a/b/refs"},
-      {"/data/refs.bib", "/work/print.tex", "/data/refs"},
-      {"/work/refs.bib", "/work/sub/print.tex", "/work/refs"},
+      {"refs.bib", "print.tex", "refs"},
+      {"bib/refs.bib", "print.tex", "bib/refs"},
+      {"a/b/refs.bib", "print.tex", "a/b/refs"},
+      {"../data/refs.bib", "print.tex", absolute("../data/refs")},
+      {"refs.bib", "sub/print.tex", absolute("refs")},
       // A folder whose name only begins like the print file's is not in it.
-      {"/workshop/refs.bib", "/work/print.tex", "/workshop/refs"},
-      {"/work/./bib/../refs.bib", "/work/print.tex", "refs"},
-      {"/work/Thesis.Refs.bib", "/work/print.tex", "Thesis.Refs"},
+      {"docs-old/refs.bib", "docs/print.tex", absolute("docs-old/refs")},
+      {"./bib/../refs.bib", "print.tex", "refs"},
+      {"Thesis.Refs.bib", "print.tex", "Thesis.Refs"},
       // BibTeX itself appends ".bib"; another ending stays (and is warned of).
-      {"/work/Thesis.Refs.BIB", "/work/print.tex", "Thesis.Refs.BIB"},
+      {"Thesis.Refs.BIB", "print.tex", "Thesis.Refs.BIB"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(BibliographyArgument(c.database, c.printFile), c.argument) << c.database;
