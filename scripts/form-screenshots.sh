@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the record form and its dialogs on a virtual display, written
-# as PNG files into OUTPUT_FOLDER (default: screenshots/ in the build folder).
+# Pictures of the record form, its dialogs and the window's other dialogs on
+# a virtual display, written as PNG files into OUTPUT_FOLDER (default:
+# screenshots/ in the build folder).
 #
 #   scripts/form-screenshots.sh [OUTPUT_FOLDER]
 set -euo pipefail

@@ -1,15 +1,19 @@
 // Pictures of the record form and its dialogs as a user sees them, for
 // looking at the layout by eye: the form on an article, on a book after Add
-// Field, in the edit-labels mode, and each of its dialogs. Not a test; run
-// by scripts/form-screenshots.sh on a virtual display.
+// Field, in the edit-labels mode, each of its dialogs, and the dialogs of the
+// window's own commands (macros, preamble, options on both pages, Copy
+// Citation, Print File, the list's Find). Not a test; run by
+// scripts/form-screenshots.sh on a virtual display.
 //
 //   form_screenshots OUTPUT_FOLDER
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -19,12 +23,15 @@
 #include "app/litmark_doc.h"
 #include "model/messages.h"
 #include "ui/add_field_dialog.h"
+#include "ui/bib_list.h"
 #include "ui/command_ids.h"
 #include "ui/edit_field_dialog.h"
+#include "ui/find_list_dialog.h"
 #include "ui/find_record_dialog.h"
 #include "ui/init_instance.h"
 #include "ui/litmark_view.h"
 #include "ui/main_frame.h"
+#include "ui/options_dialog.h"
 #include "ui/select_record_dialog.h"
 
 namespace {
@@ -141,6 +148,42 @@ int main(int argc, char** argv) {
   // A window too low for the book's rows: the form scrolls.
   frame->resize(760, 380);
   Save(frame.get(), QStringLiteral("form-book-scrolling"));
+  frame->resize(760, 560);
+
+  // The window's own dialogs, each pictured as it opens and then cancelled.
+  frame->SetDialogRunner([](QDialog& dialog) {
+    dialog.show();
+    static const QHash<QString, QString> kNames = {
+        {QStringLiteral("CMacroDlg"), QStringLiteral("dialog-macros")},
+        {QStringLiteral("CPreambleDlg"), QStringLiteral("dialog-preamble")},
+        {QStringLiteral("COptionsDlg"), QStringLiteral("dialog-options")},
+        {QStringLiteral("CCopyCitationDlg"), QStringLiteral("dialog-copy-citation")},
+        {QStringLiteral("CPrintFileDlg"), QStringLiteral("dialog-print-file")}};
+    const QString name = kNames.value(QString::fromLatin1(dialog.metaObject()->className()),
+                                      QStringLiteral("dialog-other"));
+    Save(&dialog, name);
+    if (auto* options = qobject_cast<COptionsDlg*>(&dialog)) {
+      options->Pages()->setCurrentIndex(1);
+      Save(&dialog, name + QStringLiteral("-page2"));
+    }
+    dialog.reject();
+    return false;
+  });
+  frame->RunCommand(cmd::EditMacro);
+  frame->RunCommand(cmd::EditPreamble);
+  frame->RunCommand(cmd::EditOptions);
+  frame->RunCommand(cmd::EditCopyCitation);
+  frame->RunCommand(cmd::PrintFile);
+  frame->RunCommand(cmd::ViewList);
+  frame->ListView()->SetFindDialogRunner([](CFindListDlg& dialog) {
+    dialog.show();
+    QTest::keyClicks(dialog.TextEdit(), QStringLiteral("Knuth"));
+    Save(&dialog, QStringLiteral("dialog-find-list"));
+    dialog.reject();
+    return false;
+  });
+  frame->RunCommand(cmd::Find);
+  Save(frame.get(), QStringLiteral("list"));
   frame.reset();
   return 0;
 }
