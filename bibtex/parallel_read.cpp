@@ -102,14 +102,9 @@ class PieceMessages final : public Messages {
   bool m_bSpoke = false;
 };
 
-// A copy of the definitions database for the read of one piece, which
-// changes its cursor, its working record and its types' field names.
-void CopyTypes(const CBibDatabase& from, CBibDatabase& to) {
-  for (int i = 0; i < from.GetCount(); ++i) {
-    CBibRecord* type = to.AppendNew(0);
-    if (!type) throw std::bad_alloc();
-    *type = *from.RecordAt(i);
-  }
+// What a read changes in the definitions besides their records: the
+// cursor, the working record and the type caches.
+void CopyCursorAndCaches(const CBibDatabase& from, CBibDatabase& to) {
   to.m_nRecord = from.m_nRecord;
   to.m_posCurrent = from.m_posCurrent;
   to.m_bBOF = from.m_bBOF;
@@ -119,17 +114,22 @@ void CopyTypes(const CBibDatabase& from, CBibDatabase& to) {
   to.m_astrTypeLabels = from.m_astrTypeLabels;
 }
 
+// A copy of the definitions database for the read of one piece, which
+// changes its cursor, its working record and its types' field names.
+void CopyTypes(const CBibDatabase& from, CBibDatabase& to) {
+  for (int i = 0; i < from.GetCount(); ++i) {
+    CBibRecord* type = to.AppendNew(0);
+    if (!type) throw std::bad_alloc();
+    *type = *from.RecordAt(i);
+  }
+  CopyCursorAndCaches(from, to);
+}
+
 // The definitions database takes over the state a piece's read left in its
 // copy.
 void TakeOverTypes(CBibDatabase& types, const CBibDatabase& copy) {
   for (int i = 0; i < types.GetCount() && i < copy.GetCount(); ++i) *types.RecordAt(i) = *copy.RecordAt(i);
-  types.m_nRecord = copy.m_nRecord;
-  types.m_posCurrent = copy.m_posCurrent;
-  types.m_bBOF = copy.m_bBOF;
-  types.m_bEOF = copy.m_bEOF;
-  types.m_work = copy.m_work;
-  types.m_astrTypeNames = copy.m_astrTypeNames;
-  types.m_astrTypeLabels = copy.m_astrTypeLabels;
+  CopyCursorAndCaches(copy, types);
 }
 
 // Gives a copy of the definitions the field names that the pieces before
