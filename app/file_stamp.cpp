@@ -24,7 +24,7 @@ std::optional<FileStamp> StampOf(const std::string& path, std::uint64_t hash) {
   return FileStamp{static_cast<std::int64_t>(st.st_size), ModifiedNs(st), hash};
 }
 
-bool ChangedOnDisk(const std::string& path, const FileStamp& stamp) {
+bool ChangedOnDisk(const std::string& path, FileStamp& stamp) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
   if (static_cast<std::int64_t>(st.st_size) != stamp.size) return true;
@@ -32,7 +32,9 @@ bool ChangedOnDisk(const std::string& path, const FileStamp& stamp) {
   std::optional<FileBytes> bytes = FileBytes::Open(path);
   if (!bytes) return false;
   const std::uint64_t hash = HashFileBytes(*bytes);
-  return bytes->Shrunk() || hash != stamp.hash;
+  if (bytes->Shrunk() || hash != stamp.hash) return true;
+  stamp.modifiedNs = ModifiedNs(st);
+  return false;
 }
 
 namespace {

@@ -32,10 +32,11 @@ std::optional<FileStamp> StampOf(const std::string& path, std::uint64_t hash);
 /// Whether the file at path now holds other bytes than when stamp was taken.
 /// An unchanged size and time count as unchanged without reading; a new time
 /// over the same size is compared by hash, so a file that was only touched
-/// counts as unchanged. A file that is gone counts as unchanged: there is
+/// counts as unchanged, and stamp takes its new time, so that the next look
+/// need not read it again. A file that is gone counts as unchanged: there is
 /// nothing to overwrite or reload; one that shrinks while it is hashed
 /// counts as changed.
-bool ChangedOnDisk(const std::string& path, const FileStamp& stamp);
+bool ChangedOnDisk(const std::string& path, FileStamp& stamp);
 
 /// Passes bytes on to another sink and hashes them on the way.
 class HashingSink final : public ByteSink {

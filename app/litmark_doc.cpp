@@ -296,7 +296,7 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
   return true;
 }
 
-bool CLitmarkDoc::ChangedByAnotherProgram(const std::string& path) const {
+bool CLitmarkDoc::ChangedByAnotherProgram(const std::string& path) {
   return m_stamp && AbsolutePath(path) == m_strStampPath &&
          ChangedOnDisk(ResolveSymlinks(path), *m_stamp);
 }

@@ -143,7 +143,7 @@ class CLitmarkDoc : public CDocumentBase {
   bool KeepBackup(const std::string& path);
   /// Whether the file at path was changed by another program since the
   /// document read or wrote it.
-  bool ChangedByAnotherProgram(const std::string& path) const;
+  bool ChangedByAnotherProgram(const std::string& path);
   void ForgetFile();
   /// After a failed read: New, or without definitions an empty untitled
   /// document.

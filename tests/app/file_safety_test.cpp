@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_stamp.h"
 #include "app/litmark_doc.h"
 #include "app/recovery_files.h"
 #include "app/settings_file.h"
@@ -235,6 +236,19 @@ TEST_F(FileSafetyTest, AFileThatWasOnlyTouchedCountsAsUnchanged) {
   Edit(*m_doc, "mine");
   ASSERT_TRUE(m_doc->SaveDocument());
   EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+// Each activation looks at the file; a touched file is read once, not at
+// every look, because its stamp takes the new time.
+TEST_F(FileSafetyTest, ATouchedFilesStampTakesItsNewTime) {
+  WriteBytes(m_refs, kTwoRecords);
+  std::optional<FileStamp> stamp = StampOf(m_refs, HashBytes(kTwoRecords));
+  ASSERT_TRUE(stamp);
+  ChangeOnDisk(m_refs, kTwoRecords);
+  EXPECT_FALSE(ChangedOnDisk(m_refs, *stamp));
+  EXPECT_EQ(stamp->modifiedNs, StampOf(m_refs, 0)->modifiedNs);
+  ChangeOnDisk(m_refs, kOtherProgramsText);
+  EXPECT_TRUE(ChangedOnDisk(m_refs, *stamp));
 }
 
 TEST_F(FileSafetyTest, ActivationOffersToReloadAnUnmodifiedDocument) {
