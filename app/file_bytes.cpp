@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <utility>
+
+#include "bibtex/bib_writer.h"
 
 namespace {
 
@@ -208,9 +211,20 @@ bool FileBytes::Shrunk() const {
 
 void FileBytes::Passed(std::size_t from, std::size_t to) {
   if (!m_mapped || to > m_size) return;
-  // Only whole pages, inside the range, leave.
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  // Only whole pages, inside the range, leave. (The page size was taken
+  // before anything was mapped.)
+  const std::size_t page = g_pageSize;
   const std::size_t first = (from + page - 1) / page * page;
   const std::size_t last = to / page * page;
   if (first < last) ::madvise(const_cast<char*>(m_mapped) + first, last - first, MADV_DONTNEED);
+}
+
+void FileBytes::WriteTo(ByteSink& out) {
+  constexpr std::size_t kStep = 4 << 20;
+  const std::string_view all = View();
+  for (std::size_t at = 0; at < all.size(); at += kStep) {
+    const std::size_t step = std::min(kStep, all.size() - at);
+    out.Write(all.substr(at, step));
+    Passed(at, at + step);
+  }
 }

@@ -8,6 +8,8 @@
 
 #include "bibtex/text_reader.h"
 
+class ByteSink;
+
 /// The whole content of a file as raw bytes; nothing when it cannot be
 /// opened or read (missing, a folder, no permission, a read error), and
 /// then the system's reason in error when one is given.
@@ -38,6 +40,10 @@ class FileBytes final : public reader::PassedBytes {
   std::string_view View() const { return m_mapped ? std::string_view(m_mapped, m_size) : m_read; }
 
   void Passed(std::size_t from, std::size_t to) override;
+
+  /// Writes all the bytes to out in steps, giving each step's pages back
+  /// after it, so that copying a large file never holds it whole.
+  void WriteTo(ByteSink& out);
 
   /// Whether the file is shorter than when it was opened: some of View's
   /// bytes may have been zeros rather than the file's. Asked once the reads

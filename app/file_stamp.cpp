@@ -47,15 +47,9 @@ class DroppingSink final : public ByteSink {
 }  // namespace
 
 std::uint64_t HashFileBytes(FileBytes& bytes) {
-  constexpr std::size_t kStep = 4 << 20;
   DroppingSink dropped;
   HashingSink hashing(dropped);
-  const std::string_view all = bytes.View();
-  for (std::size_t at = 0; at < all.size(); at += kStep) {
-    const std::size_t step = std::min(kStep, all.size() - at);
-    hashing.Write(all.substr(at, step));
-    bytes.Passed(at, at + step);
-  }
+  bytes.WriteTo(hashing);
   return hashing.Hash();
 }
 

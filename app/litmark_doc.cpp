@@ -322,13 +322,7 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
       kept = SaveCopySafely(
           backup, real,
           [&old, &shrunk](ByteSink& out) {
-            constexpr std::size_t kStep = 4 << 20;
-            const std::string_view all = old->View();
-            for (std::size_t at = 0; at < all.size(); at += kStep) {
-              const std::size_t step = std::min(kStep, all.size() - at);
-              out.Write(all.substr(at, step));
-              old->Passed(at, at + step);
-            }
+            old->WriteTo(out);
             // A copy with zeros in place of the file's end is no backup.
             shrunk = old->Shrunk();
             if (shrunk) throw std::runtime_error("shrunk");
@@ -341,8 +335,9 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
   if (!kept) {
     m_messages.Warning(FillIn("Could not keep the old %1 as %2: %3. The file was not saved.",
                               {path, backup,
-                               shrunk ? std::string("another program changed it while it was copied")
-                                      : error.message()}));
+                               shrunk  ? std::string("another program changed it while it was copied")
+                               : error ? error.message()
+                                       : std::string("it could not be copied")}));
     return false;
   }
   m_strBackedUp = absolute;
