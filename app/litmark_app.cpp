@@ -240,7 +240,6 @@ bool CLitmarkApp::OpenFile(const std::string& path) {
 bool CLitmarkApp::OpenRecentFile(int index) {
   if (index < 0 || index >= static_cast<int>(m_recentFiles.size())) return false;
   const std::string path = m_recentFiles[index];
-  if (!Document().SaveModified()) return false;
   if (OpenDocumentFile(path)) return true;
   if (!Document().DeclinedLastOpen()) std::erase(m_recentFiles, path);
   return false;
@@ -248,8 +247,7 @@ bool CLitmarkApp::OpenRecentFile(int index) {
 
 bool CLitmarkApp::ReopenWithEncoding(const text::Encoding& encoding) {
   const std::string path = Document().GetPathName();
-  if (path.empty() || !Document().SaveModified()) return false;
-  if (!Document().OnOpenDocument(path, encoding)) return false;
+  if (path.empty() || !Document().OnOpenDocument(path, encoding)) return false;
   Document().SetPathName(path);
   return true;
 }

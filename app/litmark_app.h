@@ -66,11 +66,13 @@ class CLitmarkApp {
   /// document, then opens it.
   bool OpenFile(const std::string& path);
   /// Recently used file number index (from 0); an entry that cannot be
-  /// opened leaves the list (one the user chose not to open stays).
+  /// opened leaves the list (one the user chose not to open stays). The
+  /// caller has asked to save a modified document, so that a Cancel there
+  /// leaves its views alone too.
   bool OpenRecentFile(int index);
   /// Reads the document's file again in the given encoding, for a code page
-  /// guessed wrong; asks to save a modified document first. False when the
-  /// document has no file, the user cancelled, or the file could not be read.
+  /// guessed wrong; the caller has asked to save a modified document. False
+  /// when the document has no file or the file could not be read.
   bool ReopenWithEncoding(const text::Encoding& encoding);
   /// Opens path into the document without asking anything; on success the
   /// absolute path becomes the document's and joins the recent files.

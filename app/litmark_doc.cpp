@@ -387,6 +387,7 @@ bool CLitmarkDoc::SaveDocumentAs() {
 }
 
 bool CLitmarkDoc::SaveModified() {
+  if (m_collectEdits) m_collectEdits();
   if (!IsModified()) return true;
   switch (m_messages.AskYesNoCancel(FillIn("Save changes to %1?", {GetTitle()}))) {
     case Messages::Answer::Cancel:
@@ -493,7 +494,9 @@ bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
 bool CLitmarkDoc::CheckFileOnDisk() {
   if (m_nBusy > 0) return false;  // asked again at the next activation
   const std::string& path = GetPathName();
-  if (path.empty() || IsModified() || !ChangedByAnotherProgram(path)) return false;
+  if (path.empty() || !ChangedByAnotherProgram(path)) return false;
+  if (m_collectEdits) m_collectEdits();
+  if (IsModified()) return false;
   const std::optional<FileStamp> now = StampOf(ResolveSymlinks(path), 0);
   if (now && m_declinedReload && now->size == m_declinedReload->size &&
       now->modifiedNs == m_declinedReload->modifiedNs)

@@ -97,6 +97,11 @@ class CLitmarkDoc : public CDocumentBase {
   /// "Settings"/"Buffer Size"; a value of 0 or less means the default.
   int BufferSizeSetting() const;
 
+  /// Called before the document decides whether it holds changes it would
+  /// lose (the "Save changes" question, a reload of its file): a desktop's
+  /// record form hands over there the text typed into it and not yet taken.
+  void SetEditsCollector(std::function<void()> collect) { m_collectEdits = std::move(collect); }
+
   /// Whether Open and Save remember what the file held (its size, time and
   /// hash), for telling later whether another program changed it. On by
   /// default; a program that never asks about such changes saves itself
@@ -160,6 +165,7 @@ class CLitmarkDoc : public CDocumentBase {
   std::string m_strDefinitionsPath;
   std::optional<std::string> m_builtInDefinitions;
   std::function<void(const std::string&, FileMoment)> m_fileHook;
+  std::function<void()> m_collectEdits;
 
   // The file as the document last read or wrote it.
   std::string m_strStampPath;

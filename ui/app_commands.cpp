@@ -44,6 +44,8 @@ bool AppCommands::OnFileOpen() {
 }
 
 bool AppCommands::OpenRecentFile(int index) {
+  // Asked here, as Open asks, so that a Cancel leaves the views alone.
+  if (!m_app.Document().SaveModified()) return false;
   const bool opened = m_app.OpenRecentFile(index);
   if (!opened) m_frame.UpdateRecentFileMenu();
   m_frame.OnDocumentReloaded();
@@ -115,7 +117,7 @@ void AppCommands::ExecuteCommand(int id) {
       OnAppAbout();
       break;
     default:
-      if (IsReopenCommand(id)) {
+      if (IsReopenCommand(id) && m_app.Document().SaveModified()) {
         m_app.ReopenWithEncoding(ReopenEncoding(id));
         m_frame.OnDocumentReloaded();
       }

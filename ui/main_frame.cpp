@@ -148,6 +148,11 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
   resize(kDefaultSize);
 
   SwitchToView(m_formFactory ? kFormViewId : kListViewId);
+  // Text typed into the record form counts before anything asks whether the
+  // document holds changes.
+  Document().SetEditsCollector([this] {
+    if (m_pFormView && m_nActiveView == kFormViewId) m_pFormView->UpdateRecord(true);
+  });
   UpdateTitle();
   UpdateRecentFileMenu();
   UpdateCommandStates();
@@ -170,6 +175,7 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
 }
 
 CMainFrame::~CMainFrame() {
+  Document().SetEditsCollector(nullptr);
   m_pIdleTimer->stop();
   m_pAutosaveTimer->stop();
   // The views go first: the list saves its column widths and leaves the
@@ -610,7 +616,6 @@ void CMainFrame::RestoreWindowPlacement() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // Written even when the user then cancels the close.
   WriteWindowPlacement(CurrentWindowPlacement(*this, m_placementRead));
-  if (m_pFormView && m_nActiveView == kFormViewId) m_pFormView->UpdateRecord(true);
   if (!Document().SaveModified()) {
     event->ignore();
     return;

@@ -58,6 +58,9 @@ class TestFormEditing : public QObject {
   void clipboardCommandsWorkOnTheFieldLastFocused();
   void saveWithSortOnSave();
   void closingAsksForTextTypedInTheForm();
+  void commandsThatReplaceTheDocumentAskForTextTypedInTheForm_data();
+  void commandsThatReplaceTheDocumentAskForTextTypedInTheForm();
+  void aChangedFileIsNotReloadedOverTextTypedInTheForm();
 };
 
 void TestFormEditing::fieldChecks_data() {
@@ -493,6 +496,40 @@ void TestFormEditing::closingAsksForTextTypedInTheForm() {
   QVERIFY(!fixture.Close());
   QCOMPARE(fixture.m_messages.Texts(), std::vector<std::string>{"Save changes to test.bib?"});
   QCOMPARE(fixture.Db().m_work.FieldRef(1), std::string("Typed, not stored"));
+}
+
+// Every command that replaces the document counts what is typed in the form
+// and not yet stored as a change; Cancel leaves that text where it is.
+void TestFormEditing::commandsThatReplaceTheDocumentAskForTextTypedInTheForm_data() {
+  QTest::addColumn<int>("command");
+  QTest::newRow("new") << int(cmd::FileNew);
+  QTest::newRow("open") << int(cmd::FileOpen);
+  QTest::newRow("recent file") << int(cmd::FileMru1);
+  QTest::newRow("reopen with encoding") << int(cmd::FileReopenKoi8r);
+}
+
+void TestFormEditing::commandsThatReplaceTheDocumentAskForTextTypedInTheForm() {
+  QFETCH(int, command);
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  TypeInto(fixture.Edit(1), QStringLiteral("Typed, not stored"));
+  fixture.m_messages.QueueAnswers({Messages::Answer::Cancel});
+  fixture.Trigger(command);
+  QCOMPARE(fixture.m_messages.Texts(), std::vector<std::string>{"Save changes to test.bib?"});
+  QCOMPARE(fixture.Text(1), QStringLiteral("Typed, not stored"));
+  QCOMPARE(fixture.Db().m_work.FieldRef(1), std::string("Typed, not stored"));
+  QVERIFY(fixture.Doc().IsModified());
+}
+
+// A file another program changed is not reloaded over text typed in the form.
+void TestFormEditing::aChangedFileIsNotReloadedOverTextTypedInTheForm() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  TypeInto(fixture.Edit(1), QStringLiteral("Typed, not stored"));
+  fixture.WriteFile("test.bib", "@book{other, title={Changed elsewhere}}\n");
+  QVERIFY(!fixture.Doc().CheckFileOnDisk());
+  QVERIFY(fixture.m_messages.Texts().empty());
+  QCOMPARE(fixture.Text(1), QStringLiteral("Typed, not stored"));
 }
 
 QTEST_MAIN(TestFormEditing)
