@@ -337,7 +337,7 @@ void AppendRecordsOnEveryCore(const CBibDatabase& db, ChunkedOutput& out) {
     // The texts keep their room from round to round.
     texts.resize(parallel::RangeCount(inRound, kRecordsPerRange));
     for (std::string& text : texts) text.clear();
-    parallel::ForRanges(inRound, kRecordsPerRange, [&](std::size_t r, std::size_t begin, std::size_t end) {
+    parallel::ForRangeCount(inRound, texts.size(), [&](std::size_t r, std::size_t begin, std::size_t end) {
       for (std::size_t k = first + begin; k < first + end; ++k)
         AppendStoredRecord(db, static_cast<int>(k), texts[r]);
     });

@@ -123,7 +123,7 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& tex
   const std::size_t ranges = parallel::RangeCount(count, kMinChunk);
   std::vector<std::string> blocks(ranges);
   std::vector<std::size_t> ends(ranges);
-  parallel::ForRanges(count, kMinChunk, [&](std::size_t r, std::size_t begin, std::size_t end) {
+  parallel::ForRangeCount(count, ranges, [&](std::size_t r, std::size_t begin, std::size_t end) {
     std::string& block = blocks[r];
     const std::unique_ptr<icu::Collator> collator(KeyCollator().clone());
     if (!collator) throw std::bad_alloc();

@@ -31,8 +31,12 @@ std::size_t RangeCount(std::size_t count, std::size_t minChunk) {
 
 void ForRanges(std::size_t count, std::size_t minChunk,
                const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
-  const std::size_t ranges = RangeCount(count, minChunk);
-  if (ranges == 0) return;
+  ForRangeCount(count, RangeCount(count, minChunk), work);
+}
+
+void ForRangeCount(std::size_t count, std::size_t ranges,
+                   const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
+  if (ranges == 0 || count == 0) return;
   if (ranges == 1) {
     work(0, 0, count);
     return;

@@ -21,4 +21,10 @@ std::size_t RangeCount(std::size_t count, std::size_t minChunk);
 void ForRanges(std::size_t count, std::size_t minChunk,
                const std::function<void(std::size_t, std::size_t, std::size_t)>& work);
 
+/// ForRanges with the number of ranges given, for a caller that sized its
+/// arrays by RangeCount: counted twice, the processors the process may use
+/// could have changed in between.
+void ForRangeCount(std::size_t count, std::size_t ranges,
+                   const std::function<void(std::size_t, std::size_t, std::size_t)>& work);
+
 }  // namespace parallel
