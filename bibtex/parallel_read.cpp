@@ -193,8 +193,12 @@ void InParallel(std::size_t count, unsigned threads, const std::function<void(st
   };
   const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(threads, count)) - 1;
   std::vector<std::jthread> pool;
-  pool.reserve(helpers);
-  for (unsigned h = 0; h < helpers; ++h) pool.emplace_back(worker);
+  try {
+    pool.reserve(helpers);
+    for (unsigned h = 0; h < helpers; ++h) pool.emplace_back(worker);
+  } catch (...) {
+    // No more threads to be had: the ones started and this one do the rest.
+  }
   worker();
 }
 
@@ -336,7 +340,7 @@ class PieceReader {
     for (;;) {
       ++report.rounds;
       InParallel(toRead.size(), m_threads, [&](std::size_t i) { ReadPiece(toRead[i]); });
-      for (; k < m_pieces.size(); ++k) {
+      for (; k < m_pieces.size() && m_pieces[k].run; ++k) {
         PieceRun& run = *m_pieces[k].run;
         if (!(run.base == current)) break;
         if (!CanTakeOver(k)) break;
@@ -345,7 +349,7 @@ class PieceReader {
         ++report.taken;
       }
       if (k == m_pieces.size()) break;
-      if (report.rounds == kMaxRounds || m_pieces[k].run->base == current) {
+      if (!m_pieces[k].run || report.rounds == kMaxRounds || m_pieces[k].run->base == current) {
         ReadRestInOneGo(k);
         return report;
       }
@@ -466,8 +470,9 @@ class PieceReader {
 
   void ReadPiece(std::size_t k) {
     Piece& piece = m_pieces[k];
-    auto run = std::make_unique<PieceRun>();
+    std::unique_ptr<PieceRun> run;
     try {
+      run = std::make_unique<PieceRun>();
       CopyTypes(*m_db.m_pTypes, run->types);
       GiveFields(run->types, piece.base);
       run->base = piece.base;
@@ -480,7 +485,7 @@ class PieceReader {
       run->entries = ReadText(run->records, text, m_intoEmpty, start) - 1;
       run->end = FieldsOf(run->types);
     } catch (...) {
-      run->failed = true;
+      if (run) run->failed = true;  // without one, the piece is read in one go
     }
     piece.run = std::move(run);
     if (m_passed) m_passed->Passed(piece.begin, piece.end);
@@ -535,12 +540,12 @@ class PieceReader {
     std::vector<std::size_t> toRead;
     for (std::size_t j = k; j < m_pieces.size(); ++j) {
       Piece& piece = m_pieces[j];
-      if (!(piece.run->base == fields)) {
+      if (!piece.run || !(piece.run->base == fields)) {
         piece.base = fields;
         toRead.push_back(j);
       }
       AddedNames added;
-      if (!piece.run->failed && NamesAdded(piece.run->base, piece.run->end, added))
+      if (piece.run && !piece.run->failed && NamesAdded(piece.run->base, piece.run->end, added))
         fields = WithNames(std::move(fields), added);
       else
         fields = WithNames(std::move(fields), piece.guessed);
