@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "bibtex/reader_scan.h"
+#include "model/record_checks.h"
 
 namespace {
 
@@ -59,14 +60,4 @@ bool IsBibTeXValue(std::string_view text) {
   }
 }
 
-bool BracesBalance(std::string_view text) {
-  int depth = 0;
-  for (const char c : text) {
-    if (c == '{') {
-      ++depth;
-    } else if (c == '}' && --depth < 0) {
-      return false;
-    }
-  }
-  return depth == 0;
-}
+bool BracesBalance(std::string_view text) { return BraceBalance(text) == 0; }
