@@ -123,11 +123,8 @@ void Unmap(const char* mapped, std::size_t size, int slot) {
   g_mapped[slot].taken.store(false, std::memory_order_release);
 }
 
-}  // namespace
-
-std::optional<std::string> ReadFileBytes(const std::string& path, std::error_code* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failed(error, errno);
+// Everything fd gives from where it stands, and closes it.
+std::optional<std::string> ReadAndClose(int fd, std::error_code* error) {
   std::string bytes;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
@@ -146,6 +143,14 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::error_cod
   }
   ::close(fd);
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::string& path, std::error_code* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failed(error, errno);
+  return ReadAndClose(fd, error);
 }
 
 std::optional<FileBytes> FileBytes::Open(const std::string& path, std::error_code* error) {
@@ -168,8 +173,9 @@ std::optional<FileBytes> FileBytes::Open(const std::string& path, std::error_cod
       ::munmap(mapped, size);
     }
   }
-  ::close(fd);
-  std::optional<std::string> read = ReadFileBytes(path, error);
+  // Read from the descriptor already open: opened again, a pipe would be
+  // another reader's, and the path could by then name another file.
+  std::optional<std::string> read = ReadAndClose(fd, error);
   if (!read) return std::nullopt;
   bytes.m_read = std::move(*read);
   return bytes;
