@@ -166,8 +166,8 @@ void CLitmarkApp::WriteDefaultSettings() {
   int n = 0;
   for (const FirstRunColumn& column : kFirstRunFieldColumns) {
     ++n;
-    m_settings.WriteProfileString(kListHeadings, "Field" + std::to_string(n), column.heading);
-    m_settings.WriteProfileInt(kListHeadings, "FieldLength" + std::to_string(n), column.width);
+    m_settings.WriteProfileString(kListHeadings, FieldHeadingKey(n), column.heading);
+    m_settings.WriteProfileInt(kListHeadings, FieldLengthKey(n), column.width);
   }
 }
 

@@ -68,6 +68,9 @@ inline constexpr StringKey kKeyHeading{"List Headings", "Key", ""};
 inline constexpr IntKey kKeyLength{"List Headings", "KeyLength", 50};
 inline constexpr int kMaxFieldColumns = 29;
 inline constexpr int kDefaultFieldLength = 100;
+/// The keys of field column n (from 1): its heading and its width.
+inline std::string FieldHeadingKey(int n) { return "Field" + std::to_string(n); }
+inline std::string FieldLengthKey(int n) { return "FieldLength" + std::to_string(n); }
 
 // Section "Field Heights": "Field%d" numbered from 1, default 1 line.
 inline constexpr std::string_view kFieldHeights = "Field Heights";

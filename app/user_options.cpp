@@ -5,9 +5,6 @@
 
 namespace {
 
-std::string FieldHeadingKey(int n) { return "Field" + std::to_string(n); }
-std::string FieldLengthKey(int n) { return "FieldLength" + std::to_string(n); }
-
 void Write(CSettingsFile& file, const settings::StringKey& key, const std::string& value) {
   file.WriteProfileString(key.section, key.key, value);
 }

@@ -20,13 +20,6 @@
 #include "ui/qt_text.h"
 #include "ui/record_table_model.h"
 
-namespace {
-
-std::string FieldHeadingKey(int n) { return "Field" + std::to_string(n); }
-std::string FieldLengthKey(int n) { return "FieldLength" + std::to_string(n); }
-
-}  // namespace
-
 CBibList::CBibList(CLitmarkDoc& document, FindValues& findValues, ListViewHost& host,
                    QWidget* parent)
     : QTableView(parent),
@@ -109,10 +102,11 @@ void CBibList::LoadColumns() {
   QStringList headings{ToQString(settings::Get(file, settings::kKeyHeading))};
   std::vector<int> widths{settings::Get(file, settings::kKeyLength)};
   for (int n = 1; n <= settings::kMaxFieldColumns; ++n) {
-    const std::string heading = file.GetProfileString(settings::kListHeadings, FieldHeadingKey(n));
+    const std::string heading =
+        file.GetProfileString(settings::kListHeadings, settings::FieldHeadingKey(n));
     if (heading.empty()) break;
     headings << ToQString(heading);
-    widths.push_back(file.GetProfileInt(settings::kListHeadings, FieldLengthKey(n),
+    widths.push_back(file.GetProfileInt(settings::kListHeadings, settings::FieldLengthKey(n),
                                         settings::kDefaultFieldLength));
   }
 
@@ -381,7 +375,7 @@ void CBibList::SaveColumnWidths() {
   file.WriteProfileInt(settings::kKeyLength.section, settings::kKeyLength.key,
                        horizontalHeader()->sectionSize(0));
   for (int k = 1; k < columns; ++k)
-    file.WriteProfileInt(settings::kListHeadings, FieldLengthKey(k),
+    file.WriteProfileInt(settings::kListHeadings, settings::FieldLengthKey(k),
                          horizontalHeader()->sectionSize(k));
 }
 
