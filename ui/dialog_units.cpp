@@ -1,5 +1,6 @@
 #include "ui/dialog_units.h"
 
+#include <QFontMetrics>
 #include <QString>
 
 namespace {
@@ -13,10 +14,6 @@ int AverageCharWidth(const QFontMetrics& metrics) {
 }
 
 }  // namespace
-
-int DialogUnitsToPixelsX(const QFontMetrics& metrics, int units) {
-  return (units * AverageCharWidth(metrics) + 2) / 4;
-}
 
 DialogUnits::DialogUnits(const QFont& font) {
   const QFontMetrics metrics(font);

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <QFontMetrics>
 #include <QRect>
 
 class QFont;
 
-/// Horizontal dialog units (a quarter of the font's average character
-/// width) in pixels, so that sizes given in dialog units follow the font.
-int DialogUnitsToPixelsX(const QFontMetrics& metrics, int units);
-
-/// Dialog units of a font in both directions: horizontal ones as above,
-/// vertical ones an eighth of the font's height. Every form laid out in
-/// dialog units goes through this, so a change of the desktop font scales
-/// all of them alike.
+/// Dialog units of a font in pixels, so that sizes given in dialog units
+/// follow the font: horizontal ones a quarter of the font's average
+/// character width, vertical ones an eighth of the font's height. Every
+/// form laid out in dialog units goes through this, so a change of the
+/// desktop font scales all of them alike.
 ///
 /// The font is measured once: laying out a form again (at every record)
 /// must not shape text only to find the same widths.

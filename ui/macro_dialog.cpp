@@ -21,7 +21,7 @@ QString ListLine(const std::string& name, const std::string& text) {
 
 CMacroDlg::CMacroDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::MacroDialog>()) {
   m_ui->setupUi(this);
-  const int tabStop = DialogUnitsToPixelsX(m_ui->macroList->fontMetrics(), kTabStopUnits);
+  const int tabStop = DialogUnits(m_ui->macroList->font()).X(kTabStopUnits);
   m_ui->macroList->setItemDelegate(new TabStopDelegate(tabStop, m_ui->macroList));
   connect(m_ui->editButton, &QPushButton::clicked, this, &CMacroDlg::OnEdit);
   connect(m_ui->updateButton, &QPushButton::clicked, this, &CMacroDlg::OnUpdate);

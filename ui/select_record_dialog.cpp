@@ -20,7 +20,7 @@ CSelectRecordDlg::CSelectRecordDlg(CBibDatabase& db, QWidget* parent)
   m_ui->setupUi(this);
   QListWidget* list = m_ui->recordList;
   list->setItemDelegate(
-      new TabStopDelegate(DialogUnitsToPixelsX(list->fontMetrics(), kTabStopUnits), list));
+      new TabStopDelegate(DialogUnits(list->font()).X(kTabStopUnits), list));
   // The records are read where they lie: the cursor and the working record
   // stay as they are.
   QStringList lines;
