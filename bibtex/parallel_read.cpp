@@ -99,6 +99,7 @@ class PieceMessages final : public Messages {
     m_bSpoke = true;
     return Answer::Cancel;
   }
+  void Status(const std::string&) override { m_bSpoke = true; }
   bool m_bSpoke = false;
 };
 
