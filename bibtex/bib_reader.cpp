@@ -331,7 +331,7 @@ class EntryParser {
       m_db.m_work.MarkPresentEmpty(i, true);
       return false;
     }
-    const std::string_view text = Balanced(value.text);
+    const std::string_view text = value.balanced ? value.text : Balanced(value.text);
     std::string_view source = text;
     if (value.marked || LooksRaw(value, value.text)) {
       m_marked.assign(1, '#');

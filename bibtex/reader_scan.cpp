@@ -148,9 +148,9 @@ std::size_t FindUnmatchedClose(std::string_view text, std::size_t pos) {
 ScannedValue ScanValue(std::string_view text, std::size_t pos) {
   const std::size_t size = text.size();
   pos = SkipWhite(text, pos);
-  if (pos >= size) return {{}, false, nullptr, size};
+  if (pos >= size) return {{}, false, nullptr, size, true};
   const char first = text[pos];
-  if (first == ',' || first == '}') return {{}, false, nullptr, pos};
+  if (first == ',' || first == '}') return {{}, false, nullptr, pos, true};
 
   if (first == '{') {
     const std::size_t close = FindClosingBrace(text, pos + 1);
@@ -162,7 +162,7 @@ ScannedValue ScanValue(std::string_view text, std::size_t pos) {
     }
     const std::size_t after = SkipWhite(text, close + 1);
     if (after >= size || text[after] != '#')
-      return {TrimLeadingWhite(text.substr(pos + 1, close - pos - 1)), false, nullptr, close + 1};
+      return {TrimLeadingWhite(text.substr(pos + 1, close - pos - 1)), false, nullptr, close + 1, true};
     // A braced part followed by "#" begins a concatenation: read it as an
     // unbraced value from its opening brace.
   }
@@ -172,6 +172,7 @@ ScannedValue ScanValue(std::string_view text, std::size_t pos) {
   bool raw = !quoted;
   int depth = 0;
   std::size_t closingQuote = kNone;
+  bool strayBrace = false;  // a "}" inside quotes that closes nothing
   std::size_t i = quoted ? pos + 1 : pos;
   const char* const data = text.data();
   while (i < size) {
@@ -196,6 +197,7 @@ ScannedValue ScanValue(std::string_view text, std::size_t pos) {
       } else if (!inQuotes) {
         break;
       } else {
+        strayBrace = true;
         ++i;  // an unbalanced brace inside quotes is an ordinary character
         continue;
       }
@@ -223,9 +225,12 @@ ScannedValue ScanValue(std::string_view text, std::size_t pos) {
     error = depth > 0 ? "Unmatched braces in record." : "Unmatched quotes in record.";
     end = size - 1 > pos ? size - 1 : pos + 1;
   }
-  if (raw) return {TrimTrailingWhite(text.substr(pos, end - pos)), !quoted, error, i};
-  if (error) return {TrimLeadingWhite(text.substr(pos + 1, end - pos - 1)), false, error, i};
-  return {TrimLeadingWhite(text.substr(pos + 1, closingQuote - pos - 1)), false, nullptr, i};
+  // Outside quotes braces end the value or pair up; inside them only a
+  // stray "}" can be left over, and a quote closes only at brace level 0.
+  const bool balanced = !error && !strayBrace;
+  if (raw) return {TrimTrailingWhite(text.substr(pos, end - pos)), !quoted, error, i, balanced};
+  if (error) return {TrimLeadingWhite(text.substr(pos + 1, end - pos - 1)), false, error, i, false};
+  return {TrimLeadingWhite(text.substr(pos + 1, closingQuote - pos - 1)), false, nullptr, i, balanced};
 }
 
 }  // namespace reader

@@ -55,6 +55,7 @@ struct ScannedValue {
   bool marked = false;       // stored with the leading "#" of an unbraced value
   const char* error = nullptr;  // "Unmatched braces in record." or quotes
   std::size_t next = 0;      // the cursor after the value
+  bool balanced = false;     // every brace of text pairs up with another
 };
 
 /// Reads one value at pos (see the reader's value rules): a braced value, a

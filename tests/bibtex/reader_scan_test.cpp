@@ -16,12 +16,27 @@ struct ValueCase {
 
 class ScanValueTest : public ::testing::TestWithParam<ValueCase> {};
 
+// Whether every brace of a text pairs up, counted without the scanner.
+bool BracesPairUp(std::string_view text) {
+  int depth = 0;
+  for (const char c : text) {
+    if (c == '{') ++depth;
+    if (c == '}' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
 TEST_P(ScanValueTest, StoresTextAndLeavesCursor) {
   const ValueCase& c = GetParam();
   const reader::ScannedValue v = reader::ScanValue(c.input, 0);
   EXPECT_EQ((v.marked ? "#" : "") + std::string(v.text), c.stored);
   EXPECT_EQ(c.input.substr(v.next), c.rest);
   EXPECT_EQ(v.error ? std::string(v.error) : std::string(), c.error);
+  // The reader trusts this flag instead of counting the braces again; after
+  // an error it may say no whatever the text.
+  if (v.balanced || !v.error) {
+    EXPECT_EQ(v.balanced, BracesPairUp(v.text));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"EscapedQuotesStayInside", "\"a \\\"q\\\" b\"}", "a \\\"q\\\" b", "}", ""},
         ValueCase{"EscapedBackslashThenQuote", "\"a\\\\\"b,", "\"a\\\\\"b", ",", ""},
         ValueCase{"QuoteInsideBracesOfQuoted", "\"zeitgem{\"a}{\\ss}\"}", "zeitgem{\"a}{\\ss}", "}", ""},
+        ValueCase{"StrayBraceInsideQuotes", "\"a}b\",", "a}b", ",", ""},
+        ValueCase{"StrayBraceInsideQuotedPart", "x # \"a}b\"}", "#x # \"a}b\"", "}", ""},
         ValueCase{"CommaInsideBracesOfQuoted", "\"a {b, c} d\",", "a {b, c} d", ",", ""},
         ValueCase{"MacroConcatenatedWithBraces", "dtv # { and Walter de Gruyter},",
                   "#dtv # { and Walter de Gruyter}", ",", ""},
