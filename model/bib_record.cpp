@@ -148,6 +148,17 @@ bool CBibRecord::CopyFieldsInPlace(const CBibRecord& from, int count, int clearT
   // A text that stays would be overwritten.
   for (int k = std::max(count, clearTo); k < own; ++k)
     if (!FieldRef(k).empty()) return false;
+  if (!from.m_pBlock) {
+    // Nothing to copy, as when a new record is loaded: the slots become empty
+    // at once, and only those that stay keep their marks.
+    const int cleared = std::min(std::max(count, clearTo), newCount);
+    std::memset(static_cast<void*>(m_pBlock + 1), 0,
+                static_cast<std::size_t>(cleared) * SlotSize(m_pBlock->room));
+    for (int k = cleared; k < own; ++k) SetSlot(m_pBlock, k, Slot{0, SlotOf(m_pBlock, k).size});
+    m_pBlock->used = 0;
+    m_pBlock->count = static_cast<std::uint32_t>(newCount);
+    return true;
+  }
   std::size_t bytes = 0;
   for (int k = 0; k < count; ++k) bytes += from.FieldRef(k).size();
   if (bytes > m_pBlock->room) return false;

@@ -116,7 +116,8 @@ TEST(BibRecordBlockTest, ValueMayBeATextOfTheSameRecord) {
 // CopyFields is CopyField slot by slot and then emptying slots up to
 // clearTo, whether the record's block takes the texts in place or a new
 // one is made: the record may have fewer or more slots than the count, texts
-// or marks beyond it, and too little room.
+// or marks beyond it, and too little room. A source without any slots, as a
+// new record has, takes a way of its own.
 TEST(BibRecordBlockTest, CopyFieldsIsCopyFieldSlotBySlot) {
   const std::vector<std::string> from = {"one", "", "three three", "", "five"};
   struct Case {
@@ -139,11 +140,15 @@ TEST(BibRecordBlockTest, CopyFieldsIsCopyFieldSlotBySlot) {
       {"nothing at all", {}, -1, 0, 0},
   };
   for (const Case& c : cases) {
-    for (const bool roomy : {false, true}) {
-      CBibRecord source = RecordOf(from);
-      source.MarkPresentEmpty(3, true);
-      SlotModel sourceModel = ModelOf(from);
-      sourceModel.MarkPresentEmpty(3, true);
+    for (const int variant : {0, 1, 2}) {
+      const bool roomy = variant == 1;
+      const bool emptySource = variant == 2;
+      CBibRecord source = RecordOf(emptySource ? std::vector<std::string>{} : from);
+      SlotModel sourceModel = ModelOf(emptySource ? std::vector<std::string>{} : from);
+      if (!emptySource) {
+        source.MarkPresentEmpty(3, true);
+        sourceModel.MarkPresentEmpty(3, true);
+      }
 
       CBibRecord record = RecordOf(c.own);
       SlotModel model = ModelOf(c.own);
@@ -159,7 +164,8 @@ TEST(BibRecordBlockTest, CopyFieldsIsCopyFieldSlotBySlot) {
       }
       record.CopyFields(source, c.count, c.clearTo);
       model.CopyFields(sourceModel, c.count, c.clearTo);
-      ExpectSame(record, model, std::string(c.name) + (roomy ? ", with room" : ""));
+      const std::string variantName = roomy ? ", with room" : emptySource ? ", from no slots" : "";
+      ExpectSame(record, model, std::string(c.name) + variantName);
       ExpectSame(source, sourceModel, std::string(c.name) + ", the source");
 
       record.CopyFields(record, c.count, c.clearTo);
