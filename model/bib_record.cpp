@@ -69,6 +69,19 @@ CBibRecord::Block* CBibRecord::NewBlock(std::size_t capacity, std::size_t room) 
   return new (memory) Block{0, static_cast<std::uint32_t>(capacity), 0, static_cast<std::uint32_t>(room)};
 }
 
+void CBibRecord::CopyBlockContents(Block* to, const Block* from) {
+  std::memcpy(BytesOf(to), reinterpret_cast<const char*>(from + 1) + from->capacity * SlotSize(from->room),
+              from->used);
+  const auto count = static_cast<int>(from->count);
+  if (SlotSize(to->room) == SlotSize(from->room)) {
+    std::memcpy(static_cast<void*>(to + 1), from + 1, static_cast<std::size_t>(count) * SlotSize(to->room));
+  } else {
+    for (int k = 0; k < count; ++k) SetSlot(to, k, SlotOf(from, k));
+  }
+  to->count = from->count;
+  to->used = from->used;
+}
+
 void CBibRecord::Append(Block* block, std::string_view text, bool mark) {
   const auto size = static_cast<std::uint32_t>(text.size());
   if (size != 0) std::memcpy(BytesOf(block) + block->used, text.data(), size);
@@ -148,14 +161,19 @@ bool CBibRecord::CopyFieldsInPlace(const CBibRecord& from, int count, int clearT
   // A text that stays would be overwritten.
   for (int k = std::max(count, clearTo); k < own; ++k)
     if (!FieldRef(k).empty()) return false;
-  if (!from.m_pBlock) {
-    // Nothing to copy, as when a new record is loaded: the slots become empty
-    // at once, and only those that stay keep their marks.
+  const Block* const source = from.m_pBlock;
+  const int sourceCount = from.FieldCount();
+  const std::uint32_t sourceUsed = source ? source->used : 0;
+  if (count >= sourceCount && sourceUsed <= m_pBlock->room) {
+    // Every slot of from is taken, as when a record or an entry type is
+    // loaded: its texts and its slots go over as they lie, one copy each,
+    // and the slots after them become empty; only those that stay keep
+    // their marks.
+    if (source) CopyBlockContents(m_pBlock, source);
     const int cleared = std::min(std::max(count, clearTo), newCount);
-    std::memset(static_cast<void*>(m_pBlock + 1), 0,
-                static_cast<std::size_t>(cleared) * SlotSize(m_pBlock->room));
+    for (int k = sourceCount; k < cleared; ++k) SetSlot(m_pBlock, k, Slot{0, 0});
     for (int k = cleared; k < own; ++k) SetSlot(m_pBlock, k, Slot{0, SlotOf(m_pBlock, k).size});
-    m_pBlock->used = 0;
+    m_pBlock->used = sourceUsed;
     m_pBlock->count = static_cast<std::uint32_t>(newCount);
     return true;
   }
@@ -177,12 +195,22 @@ void CBibRecord::CopyFields(const CBibRecord& from, int count, int clearTo) {
   const int own = FieldCount();
   const int newCount = std::max(own, count);
   if (newCount == 0 || CopyFieldsInPlace(from, count, clearTo)) return;
-  std::size_t bytes = 0;
-  for (int k = 0; k < count; ++k) bytes += from.FieldRef(k).size();
+  std::size_t sourceBytes = 0;
+  for (int k = 0; k < count; ++k) sourceBytes += from.FieldRef(k).size();
+  std::size_t bytes = sourceBytes;
   for (int k = std::max(count, clearTo); k < own; ++k) bytes += FieldRef(k).size();
   // Packed tight: this is how a record of the list is stored.
   Block* const block = NewBlock(static_cast<std::size_t>(newCount), bytes);
-  for (int k = 0; k < count; ++k) Append(block, from.FieldRef(k), from.IsPresentEmpty(k));
+  const Block* const source = from.m_pBlock;
+  int copied = 0;
+  if (source && count >= static_cast<int>(source->count) && source->used == sourceBytes) {
+    // A source whose every slot is taken and whose texts fill its text area
+    // exactly, as a record just read has them, is already packed tight: it
+    // goes over as it lies.
+    CopyBlockContents(block, source);
+    copied = static_cast<int>(source->count);
+  }
+  for (int k = copied; k < count; ++k) Append(block, from.FieldRef(k), from.IsPresentEmpty(k));
   for (int k = count; k < own; ++k) {
     if (k < clearTo)
       Append(block, std::string_view(), false);

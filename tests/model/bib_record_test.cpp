@@ -116,8 +116,10 @@ TEST(BibRecordBlockTest, ValueMayBeATextOfTheSameRecord) {
 // CopyFields is CopyField slot by slot and then emptying slots up to
 // clearTo, whether the record's block takes the texts in place or a new
 // one is made: the record may have fewer or more slots than the count, texts
-// or marks beyond it, and too little room. A source without any slots, as a
-// new record has, takes a way of its own.
+// or marks beyond it, and too little room. A source whose every slot is
+// taken goes over in one piece, which must come out the same: one without
+// any slots, as a new record has, and one whose block still holds texts its
+// slots have left.
 TEST(BibRecordBlockTest, CopyFieldsIsCopyFieldSlotBySlot) {
   const std::vector<std::string> from = {"one", "", "three three", "", "five"};
   struct Case {
@@ -135,19 +137,30 @@ TEST(BibRecordBlockTest, CopyFieldsIsCopyFieldSlotBySlot) {
       {"emptying slots up to clearTo", {"a", "b", "c", "d", "e", "f", "g"}, -1, 2, 5},
       {"clearTo beyond the slots", {"a", "b", "c"}, 2, 1, 10},
       {"keeping a mark after the count", {"", "", "", "", "", ""}, 5, 3, 0},
+      {"every slot, in place", {"xxxxxxxxxxxxxxxxxxxxxxxx", "yyyyyyyyyyyy", "z", "w", "v"}, -1, 5, 0},
+      {"every slot, keeping a mark after", {"xxxxxxxxxxxxxxxxxxxxxxxx", "", "", "", "", "", ""}, 6, 5, 0},
+      {"every slot, clearing a mark after", {"xxxxxxxxxxxxxxxxxxxxxxxx", "", "", "", "", "", ""}, 6, 6, 7},
+      {"every slot, keeping texts after", {"a", "b", "c", "d", "e", "f", "g", "h"}, -1, 5, 0},
+      {"more slots than the source has", {"xxxxxxxxxxxxxxxxxxxxxxxx", "y", "z", "w", "v", "u", "t"}, -1, 7, 0},
       {"clearing a mark after the count", {"", "", "", "", "", ""}, 4, 3, 6},
       {"nothing copied", {"a", "b"}, 0, 0, 1},
       {"nothing at all", {}, -1, 0, 0},
   };
   for (const Case& c : cases) {
-    for (const int variant : {0, 1, 2}) {
+    for (const int variant : {0, 1, 2, 3}) {
       const bool roomy = variant == 1;
       const bool emptySource = variant == 2;
+      const bool staleSource = variant == 3;
       CBibRecord source = RecordOf(emptySource ? std::vector<std::string>{} : from);
       SlotModel sourceModel = ModelOf(emptySource ? std::vector<std::string>{} : from);
       if (!emptySource) {
         source.MarkPresentEmpty(3, true);
         sourceModel.MarkPresentEmpty(3, true);
+      }
+      if (staleSource) {
+        // A longer text takes a new place; the old one stays in the block.
+        source.SetField(0, "one, longer");
+        sourceModel.SetField(0, "one, longer");
       }
 
       CBibRecord record = RecordOf(c.own);
@@ -164,7 +177,10 @@ TEST(BibRecordBlockTest, CopyFieldsIsCopyFieldSlotBySlot) {
       }
       record.CopyFields(source, c.count, c.clearTo);
       model.CopyFields(sourceModel, c.count, c.clearTo);
-      const std::string variantName = roomy ? ", with room" : emptySource ? ", from no slots" : "";
+      const std::string variantName = roomy         ? ", with room"
+                                      : emptySource ? ", from no slots"
+                                      : staleSource ? ", from a block with old texts"
+                                                    : "";
       ExpectSame(record, model, std::string(c.name) + variantName);
       ExpectSame(source, sourceModel, std::string(c.name) + ", the source");
 
