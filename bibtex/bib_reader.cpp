@@ -231,7 +231,7 @@ class EntryParser {
     if (m_definitions)
       ReadDefinitionField(n, name);
     else
-      keptAsText = ReadRecordField(name, nameStart);
+      keptAsText = ReadRecordField(n, name, nameStart);
     if (!keptAsText) KeepText(rest);
 
     m_pos = reader::SkipWhite(m_text, m_pos);
@@ -305,12 +305,8 @@ class EntryParser {
   }
 
   // True when the whole pair was kept as text after the record.
-  bool ReadRecordField(const std::string& name, std::size_t nameStart) {
-    // The names of the record's entry type: FieldName(i) for each i.
-    const CBibRecord& names = m_db.m_pTypes->m_work;
-    const int count = names.FieldCount();
-    int i = 0;
-    while (i < count && !names.FieldRef(i).empty() && names.FieldRef(i) != name) ++i;
+  bool ReadRecordField(int n, const std::string& name, std::size_t nameStart) {
+    const int i = SlotOfName(n, name);
     const bool known = !m_db.FieldName(i).empty();
     if (known && Seen(i)) {
       // BibTeX takes the first value of a field named twice; the later one
@@ -341,6 +337,27 @@ class EntryParser {
     FromTeX(source, m_db.m_bTranslate, m_folded);
     m_db.m_work.SetField(i, std::string_view(m_folded));
     return false;
+  }
+
+  // The slot of the record's entry type that holds the field name, or the
+  // first empty one. Records of one type tend to list their fields in one
+  // order, so the slot the n-th field of the last record of the type had is
+  // tried first.
+  int SlotOfName(int n, std::string_view name) {
+    // The names of the record's entry type: FieldName(i) for each i.
+    const CBibRecord& names = m_db.m_pTypes->m_work;
+    const auto type = static_cast<std::size_t>(m_db.m_work.m_nType);
+    if (type >= m_slotGuesses.size()) m_slotGuesses.resize(type + 1);
+    std::vector<int>& guesses = m_slotGuesses[type];
+    const auto field = static_cast<std::size_t>(n);
+    if (field >= guesses.size()) guesses.resize(field + 1, -1);
+    const int guess = guesses[field];
+    if (guess >= 0 && names.FieldRef(guess) == name) return guess;
+    const int count = names.FieldCount();
+    int i = 0;
+    while (i < count && !names.FieldRef(i).empty() && names.FieldRef(i) != name) ++i;
+    guesses[field] = i;
+    return i;
   }
 
   // A value whose braces do not pair up (one that ran to the end of its
@@ -575,6 +592,7 @@ class EntryParser {
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
   std::vector<unsigned char> m_seen;  // fields of the current record already read
+  std::vector<std::vector<int>> m_slotGuesses;  // by entry type and field number: a slot
   std::string m_marked;               // scratch: an unbraced value with its "#"
   std::string m_balanced;             // scratch: a value given its missing braces
   std::string_view m_nameRest;        // what followed the name NameOf cut last
