@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/text.h"
 
 // Both tables are searched as one list, primary first. No form is the
@@ -158,6 +162,26 @@ std::size_t FindStop(std::string_view s, std::size_t i) {
     return BytesBelow(word, 0x0E) | BytesEqual(word, '\\') | (spaces & ((spaces << 8) | spaceBefore));
   };
   std::uint64_t spaceCarry = 0;  // high bit of byte 0 when the byte before was a space
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the processor has the instructions for it.
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i lastControl = _mm_set1_epi8(0x0D);
+  unsigned spaceBefore = 0;  // bit 0 when the byte before was a space
+  while (i + 16 <= n) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, space)));
+    // A byte at most 0x0D is its own minimum with 0x0D.
+    const auto controls = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk)));
+    const auto backslashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, backslash)));
+    if (const unsigned stops = controls | backslashes | (spaces & ((spaces << 1) | spaceBefore)))
+      return i + static_cast<std::size_t>(std::countr_zero(stops));
+    spaceBefore = (spaces >> 15) & 1;
+    i += 16;
+  }
+  spaceCarry = spaceBefore ? 0x80 : 0;
+#endif
   std::uint64_t word;
   while (i + 8 <= n) {
     std::memcpy(&word, s.data() + i, 8);

@@ -343,13 +343,13 @@ TEST(Translation, AgreesWithCharacterByCharacterTranslationOnMixedTexts) {
 namespace {
 
 TEST(Translation, FindsWhatNeedsTranslatingAtEveryPlaceOfAText) {
-  // Runs of plain text are passed over several bytes at a time: each kind of
+  // Runs of plain text are passed over 16 or 8 bytes at a time: each kind of
   // place that needs a look, at every offset of texts short and long, also
   // among the last bytes of a text. Control characters other than white
   // space stay as they are.
   const char* places[] = {"\t", "  ", "\r\n", " \t ", "\\\"a", "{\\'e}", "\\q", "\x0B", "\x01'e", "\x0C \x0C"};
   for (const char* place : places)
-    for (std::size_t length = 0; length <= 24; ++length)
+    for (std::size_t length = 0; length <= 40; ++length)
       for (std::size_t at = 0; at <= length; ++at) {
         const std::string text = std::string(at, 'x') + place + std::string(length - at, 'y') + " z";
         ASSERT_EQ(From(text, true), literal::FromTeX(text, true)) << text;
