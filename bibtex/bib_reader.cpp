@@ -334,8 +334,7 @@ class EntryParser {
       m_marked += value.marked ? text : Written(value, valueStart);
       source = m_marked;
     }
-    FromTeX(source, m_db.m_bTranslate, m_folded);
-    m_db.m_work.SetField(i, std::string_view(m_folded));
+    m_db.m_work.SetField(i, FromTeXView(source, m_db.m_bTranslate, m_folded));
     return false;
   }
 

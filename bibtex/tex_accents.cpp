@@ -388,6 +388,12 @@ void FromTeX(std::string_view source, bool translate, std::string& target) {
   AppendFromTeX(source, translate, target);
 }
 
+std::string_view FromTeXView(std::string_view source, bool translate, std::string& scratch) {
+  if (FindStop(source, 0) == source.size()) return source;
+  FromTeX(source, translate, scratch);
+  return scratch;
+}
+
 void TranslateAccents(std::string_view source, std::string& target) {
   if (Overlaps(source, target)) {
     std::string result;

@@ -19,6 +19,10 @@ extern const TexForm TexAlternate[kTexTableSize];
 /// replaces TeX accent sequences by their characters. Replaces target.
 void FromTeX(std::string_view source, bool translate, std::string& target);
 
+/// What FromTeX makes of source: source itself when there is nothing to
+/// change, as in most values, otherwise the text FromTeX puts in scratch.
+std::string_view FromTeXView(std::string_view source, bool translate, std::string& scratch);
+
 /// Replaces TeX accent sequences by their characters, as FromTeX does with
 /// translate on, and keeps white space exactly as it is. Replaces target.
 void TranslateAccents(std::string_view source, std::string& target);

@@ -19,9 +19,14 @@ std::u32string Characters(const TexForm* table) {
   return out;
 }
 
+// FromTeX, checked against FromTeXView, which takes a shortcut where nothing
+// changes.
 std::string From(std::string_view source, bool translate = true) {
   std::string out;
   FromTeX(source, translate, out);
+  std::string scratch;
+  const std::string_view view = FromTeXView(source, translate, scratch);
+  EXPECT_EQ(view, out) << source;
   return out;
 }
 
