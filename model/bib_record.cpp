@@ -69,16 +69,15 @@ CBibRecord::Block* CBibRecord::NewBlock(std::size_t capacity, std::size_t room) 
   return new (memory) Block{0, static_cast<std::uint32_t>(capacity), 0, static_cast<std::uint32_t>(room)};
 }
 
-void CBibRecord::CopyBlockContents(Block* to, const Block* from) {
+void CBibRecord::CopyBlockContents(Block* to, const Block* from, int count) {
   std::memcpy(BytesOf(to), reinterpret_cast<const char*>(from + 1) + from->capacity * SlotSize(from->room),
               from->used);
-  const auto count = static_cast<int>(from->count);
   if (SlotSize(to->room) == SlotSize(from->room)) {
     std::memcpy(static_cast<void*>(to + 1), from + 1, static_cast<std::size_t>(count) * SlotSize(to->room));
   } else {
     for (int k = 0; k < count; ++k) SetSlot(to, k, SlotOf(from, k));
   }
-  to->count = from->count;
+  to->count = static_cast<std::uint32_t>(count);
   to->used = from->used;
 }
 
@@ -162,16 +161,16 @@ bool CBibRecord::CopyFieldsInPlace(const CBibRecord& from, int count, int clearT
   for (int k = std::max(count, clearTo); k < own; ++k)
     if (!FieldRef(k).empty()) return false;
   const Block* const source = from.m_pBlock;
-  const int sourceCount = from.FieldCount();
   const std::uint32_t sourceUsed = source ? source->used : 0;
-  if (count >= sourceCount && sourceUsed <= m_pBlock->room) {
-    // Every slot of from is taken, as when a record or an entry type is
-    // loaded: its texts and its slots go over as they lie, one copy each,
+  if (sourceUsed <= m_pBlock->room) {
+    // All of from's text area fits, as when a record or an entry type is
+    // loaded: the texts and the slots go over as they lie, one copy each,
     // and the slots after them become empty; only those that stay keep
     // their marks.
-    if (source) CopyBlockContents(m_pBlock, source);
+    const int copied = std::min(count, from.FieldCount());
+    if (source) CopyBlockContents(m_pBlock, source, copied);
     const int cleared = std::min(std::max(count, clearTo), newCount);
-    for (int k = sourceCount; k < cleared; ++k) SetSlot(m_pBlock, k, Slot{0, 0});
+    for (int k = copied; k < cleared; ++k) SetSlot(m_pBlock, k, Slot{0, 0});
     for (int k = cleared; k < own; ++k) SetSlot(m_pBlock, k, Slot{0, SlotOf(m_pBlock, k).size});
     m_pBlock->used = sourceUsed;
     m_pBlock->count = static_cast<std::uint32_t>(newCount);
@@ -203,12 +202,12 @@ void CBibRecord::CopyFields(const CBibRecord& from, int count, int clearTo) {
   Block* const block = NewBlock(static_cast<std::size_t>(newCount), bytes);
   const Block* const source = from.m_pBlock;
   int copied = 0;
-  if (source && count >= static_cast<int>(source->count) && source->used == sourceBytes) {
-    // A source whose every slot is taken and whose texts fill its text area
-    // exactly, as a record just read has them, is already packed tight: it
-    // goes over as it lies.
-    CopyBlockContents(block, source);
-    copied = static_cast<int>(source->count);
+  if (source && source->used == sourceBytes) {
+    // The texts to copy fill the source's text area exactly, as those of a
+    // record just read do: they are packed tight already and go over as they
+    // lie. (The slots after them hold no text.)
+    copied = std::min(count, static_cast<int>(source->count));
+    CopyBlockContents(block, source, copied);
   }
   for (int k = copied; k < count; ++k) Append(block, from.FieldRef(k), from.IsPresentEmpty(k));
   for (int k = count; k < own; ++k) {

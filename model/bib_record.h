@@ -208,9 +208,9 @@ class CBibRecord {
   /// CopyFields in the record's own block, when that can be done.
   bool CopyFieldsInPlace(const CBibRecord& from, int count, int clearTo);
   static Block* NewBlock(std::size_t capacity, std::size_t room);
-  /// The texts and slots of from, as they lie, in to, which has the room
-  /// and the slots for them.
-  static void CopyBlockContents(Block* to, const Block* from);
+  /// The whole text area of from and its first count slots, as they lie, in
+  /// to, which has the room and the slots for them.
+  static void CopyBlockContents(Block* to, const Block* from, int count);
   /// Appends slot text to block, which has room for it.
   static void Append(Block* block, std::string_view text, bool mark);
   void Free();
