@@ -83,6 +83,11 @@ struct ReadIndex {
     // A control word such as \ss: TeX reads the letters after the backslash
     // as one name, so the form is only that word where no letter follows.
     bool word;
+    // The form's bytes as they lie in memory, in a word of four bytes with
+    // zeros after them, and a mask of the bytes it has: a form of up to four
+    // bytes is compared in one step.
+    std::uint32_t bytes;
+    std::uint32_t mask;
   };
   std::array<std::vector<Form>, 128> byFirst;
   ReadIndex() {
@@ -91,7 +96,14 @@ struct ReadIndex {
         const char* form = table[i].form;
         const std::size_t length = std::char_traits<char>::length(form);
         const bool word = IsAsciiLetter(form[0]) && IsAsciiLetter(form[length - 1]);
-        byFirst[static_cast<unsigned char>(form[0])].push_back({&table[i], length, word});
+        std::uint32_t bytes = 0;
+        std::uint32_t mask = 0;
+        if (length <= 4) {
+          const unsigned char ones[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+          std::memcpy(&bytes, form, length);
+          std::memcpy(&mask, ones, length);
+        }
+        byFirst[static_cast<unsigned char>(form[0])].push_back({&table[i], length, word, bytes, mask});
       }
     }
   }
@@ -102,12 +114,26 @@ const ReadIndex& TheReadIndex() {
   return index;
 }
 
+// The first four bytes of text as they lie in memory, zeros for those it
+// lacks.
+std::uint32_t FirstFourBytes(std::string_view text) {
+  std::uint32_t word = 0;
+  if (text.size() >= 4)
+    std::memcpy(&word, text.data(), 4);
+  else
+    std::memcpy(&word, text.data(), text.size());
+  return word;
+}
+
 const TexForm* MatchForm(std::string_view rest) {
   if (rest.empty()) return nullptr;
   const auto first = static_cast<unsigned char>(rest.front());
   if (first >= 128) return nullptr;
+  const std::uint32_t head = FirstFourBytes(rest);
   for (const ReadIndex::Form& form : TheReadIndex().byFirst[first]) {
-    if (form.length > rest.size() || std::memcmp(rest.data(), form.entry->form, form.length) != 0)
+    if (form.length > rest.size()) continue;
+    if (form.length <= 4 ? (head & form.mask) != form.bytes
+                         : std::memcmp(rest.data(), form.entry->form, form.length) != 0)
       continue;
     if (form.word && form.length < rest.size() && IsAsciiLetter(rest[form.length])) continue;
     return form.entry;
