@@ -58,10 +58,18 @@ const std::vector<std::string>& CBibDatabase::TypeLabels() {
 }
 
 int CBibDatabase::TypeIndex(std::string_view name) {
-  const std::string lower = text::ToLower(name);
+  // The reader asks once for every entry, with the name in lower case
+  // already: plain ASCII without capitals needs no lowering.
+  const bool lowered = std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z');
+  });
+  std::string lowerCopy;
+  if (!lowered) lowerCopy = text::ToLower(name);
+  const std::string_view lower = lowered ? name : std::string_view(lowerCopy);
   const std::vector<std::string>& names = TypeNames();
   for (std::size_t i = 0; i < names.size() && !names[i].empty(); ++i)
-    if (names[i] == lower) return static_cast<int>(i);
+    if (names[i].size() == lower.size() && names[i].front() == lower.front() && names[i] == lower)
+      return static_cast<int>(i);
   return -1;
 }
 
