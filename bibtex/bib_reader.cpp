@@ -46,8 +46,9 @@ class EntryParser {
   /// file has it (its own brackets), of the same length; entries kept as
   /// text are taken from it.
   bool ParseEntryText(std::string_view entry, std::size_t& stoppedAt,
-                      std::string_view asWritten) {
+                      std::string_view asWritten, const reader::TopLevelBraces& braces) {
     m_text = entry;
+    m_braces = &braces;
     m_asWritten = asWritten.size() == entry.size() ? asWritten : entry;
     m_pos = reader::FindEntryStart(m_text, 0);
     while (m_pos != kNone) {
@@ -383,7 +384,7 @@ class EntryParser {
   }
 
   reader::ScannedValue NextValue() {
-    const reader::ScannedValue value = reader::ScanValue(m_text, m_pos);
+    const reader::ScannedValue value = reader::ScanValue(m_text, m_pos, m_braces);
     m_pos = value.next;
     if (value.error) m_db.SetError(value.error);
     return value;
@@ -587,6 +588,7 @@ class EntryParser {
   const bool m_definitions;
   std::string_view m_text;
   std::string_view m_asWritten;  // m_text with the entry's own brackets
+  const reader::TopLevelBraces* m_braces = nullptr;  // those of m_text
   std::size_t m_pos = 0;
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
@@ -610,19 +612,25 @@ struct EntrySpan {
   std::size_t bracket = 0;
 };
 
-EntrySpan FindEntrySpan(std::string_view text, std::size_t at) {
+// Of an entry in brace form, braces gets its top-level braces, as positions
+// from at.
+EntrySpan FindEntrySpan(std::string_view text, std::size_t at, reader::TopLevelBraces& braces) {
   EntrySpan span;
   span.bracket = reader::EntryBracketAt(text, at);
   span.parenthesis = text[span.bracket] == '(';
   const char open = span.parenthesis ? '(' : '{';
   const char close = span.parenthesis ? ')' : '}';
+  braces.Clear();
   int depth = 1;
   for (std::size_t i = span.bracket + 1;; ++i) {
     i = reader::FindEither(text, i, open, close);
     if (i >= text.size()) break;
     if (text[i] == open) {
+      if (depth == 1 && !span.parenthesis) braces.Open(i - at);
       ++depth;
-    } else if (--depth == 0) {
+    } else if (--depth == 1) {
+      if (!span.parenthesis) braces.CloseLast(i - at);
+    } else if (depth == 0) {
       span.end = i + 1;
       span.closed = true;
       return span;
@@ -687,7 +695,7 @@ class FileReader {
       }
       if (at == kNone) return entryNumber;
 
-      const EntrySpan span = FindEntrySpan(m_text, at);
+      const EntrySpan span = FindEntrySpan(m_text, at, m_braces);
       const std::string_view read = m_text.substr(at, span.end - at);
       const bool tooLong = reader::LongerThan(read, limit + 1);
       if (tooLong || !span.closed) {
@@ -699,7 +707,7 @@ class FileReader {
         return entryNumber;
       }
       std::size_t stoppedAt = 0;
-      if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt, read)) {
+      if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt, read, m_braces)) {
         if (m_intoEmpty) KeepUnread(at + stoppedAt);
         return entryNumber;
       }
@@ -744,6 +752,7 @@ class FileReader {
   const reader::ReadStart m_start;
   std::size_t m_passedTo = m_start.offset;
   std::string m_buffer;  // an entry in parenthesis form, given braces
+  reader::TopLevelBraces m_braces;  // those of the entry being read
 };
 
 // True when the file's first line feed follows a carriage return.
@@ -801,11 +810,12 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
   // closing bracket and the entries after them are read too.
   EntryParser parser(db);
   std::string buffer;
+  reader::TopLevelBraces braces;
   while (at != kNone) {
-    const EntrySpan span = FindEntrySpan(text, at);
+    const EntrySpan span = FindEntrySpan(text, at, braces);
     std::size_t stoppedAt = 0;
     if (!parser.ParseEntryText(EntryText(text, at, span, buffer), stoppedAt,
-                               text.substr(at, span.end - at)))
+                               text.substr(at, span.end - at), braces))
       return false;
     at = reader::FindEntryStart(text, span.end);
   }

@@ -1,5 +1,6 @@
 #include "bibtex/reader_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -145,7 +146,13 @@ std::size_t FindUnmatchedClose(std::string_view text, std::size_t pos) {
   return FindClosingBrace(text, pos);
 }
 
-ScannedValue ScanValue(std::string_view text, std::size_t pos) {
+std::size_t TopLevelBraces::CloseOf(std::size_t open) const {
+  const auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), open,
+                                   [](const auto& pair, std::size_t at) { return pair.first < at; });
+  return it != m_pairs.end() && it->first == open ? it->second : kNone;
+}
+
+ScannedValue ScanValue(std::string_view text, std::size_t pos, const TopLevelBraces* braces) {
   const std::size_t size = text.size();
   pos = SkipWhite(text, pos);
   if (pos >= size) return {{}, false, nullptr, size, true};
@@ -153,7 +160,8 @@ ScannedValue ScanValue(std::string_view text, std::size_t pos) {
   if (first == ',' || first == '}') return {{}, false, nullptr, pos, true};
 
   if (first == '{') {
-    const std::size_t close = FindClosingBrace(text, pos + 1);
+    std::size_t close = braces ? braces->CloseOf(pos) : kNone;
+    if (close == kNone) close = FindClosingBrace(text, pos + 1);
     if (close == kNone) {
       // The value took the entry's own closing bracket: give it back.
       const std::size_t end = size - 1 > pos ? size - 1 : pos + 1;

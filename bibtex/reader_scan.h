@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace reader {
 
@@ -49,6 +51,23 @@ std::size_t FindEntryStart(std::string_view text, std::size_t pos);
 /// inside an entry's field list this is the entry's closing brace.
 std::size_t FindUnmatchedClose(std::string_view text, std::size_t pos);
 
+/// The braces that open at the top level of an entry in brace form (inside
+/// its own brackets and no other brace), each with the brace that closes it,
+/// in order. They are found while the entry's end is looked for, so that its
+/// braced values need no second scan for their ends.
+class TopLevelBraces {
+ public:
+  void Clear() { m_pairs.clear(); }
+  void Open(std::size_t open) { m_pairs.emplace_back(open, kNone); }
+  void CloseLast(std::size_t close) { m_pairs.back().second = close; }
+  /// The position of the brace that closes the one at open; kNone when the
+  /// brace at open is not one of them.
+  std::size_t CloseOf(std::size_t open) const;
+
+ private:
+  std::vector<std::pair<std::size_t, std::size_t>> m_pairs;
+};
+
 /// One field or macro value as the reader found it.
 struct ScannedValue {
   std::string_view text;     // the stored text, without the raw marker
@@ -65,6 +84,7 @@ struct ScannedValue {
 /// character. A value never takes the text's last character (the entry's own
 /// closing bracket) when the text ends inside a quoted part or an open brace;
 /// that is reported in error.
-ScannedValue ScanValue(std::string_view text, std::size_t pos);
+/// braces, when given, are those of text, which is an entry.
+ScannedValue ScanValue(std::string_view text, std::size_t pos, const TopLevelBraces* braces = nullptr);
 
 }  // namespace reader
