@@ -1,6 +1,7 @@
 #include "bibtex/bib_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -232,7 +233,7 @@ class EntryParser {
     if (m_definitions)
       ReadDefinitionField(n, name);
     else
-      keptAsText = ReadRecordField(n, name, nameStart);
+      keptAsText = ReadRecordField(name, nameStart);
     if (!keptAsText) KeepText(rest);
 
     m_pos = reader::SkipWhite(m_text, m_pos);
@@ -306,8 +307,8 @@ class EntryParser {
   }
 
   // True when the whole pair was kept as text after the record.
-  bool ReadRecordField(int n, const std::string& name, std::size_t nameStart) {
-    const int i = SlotOfName(n, name);
+  bool ReadRecordField(const std::string& name, std::size_t nameStart) {
+    const int i = SlotOfName(name);
     const bool known = !m_db.FieldName(i).empty();
     if (known && Seen(i)) {
       // BibTeX takes the first value of a field named twice; the later one
@@ -340,23 +341,24 @@ class EntryParser {
   }
 
   // The slot of the record's entry type that holds the field name, or the
-  // first empty one. Records of one type tend to list their fields in one
-  // order, so the slot the n-th field of the last record of the type had is
-  // tried first.
-  int SlotOfName(int n, std::string_view name) {
+  // first empty one. The slot a name had last time in a record of the type is
+  // tried first, from a small table by the name's length and outer letters.
+  // (A slot found holds the first match for good: during a read names are
+  // only added, in empty slots after all others.)
+  int SlotOfName(std::string_view name) {
     // The names of the record's entry type: FieldName(i) for each i.
     const CBibRecord& names = m_db.m_pTypes->m_work;
     const auto type = static_cast<std::size_t>(m_db.m_work.m_nType);
     if (type >= m_slotGuesses.size()) m_slotGuesses.resize(type + 1);
-    std::vector<int>& guesses = m_slotGuesses[type];
-    const auto field = static_cast<std::size_t>(n);
-    if (field >= guesses.size()) guesses.resize(field + 1, -1);
-    const int guess = guesses[field];
-    if (guess >= 0 && names.FieldRef(guess) == name) return guess;
+    SlotGuesses& guesses = m_slotGuesses[type];
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    int& guess = guesses[(name.size() * 7 + first * 3 + last) % guesses.size()];
+    if (names.FieldRef(guess) == name) return guess;
     const int count = names.FieldCount();
     int i = 0;
     while (i < count && !names.FieldRef(i).empty() && names.FieldRef(i) != name) ++i;
-    guesses[field] = i;
+    guess = i;
     return i;
   }
 
@@ -593,7 +595,8 @@ class EntryParser {
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
   std::vector<unsigned char> m_seen;  // fields of the current record already read
-  std::vector<std::vector<int>> m_slotGuesses;  // by entry type and field number: a slot
+  using SlotGuesses = std::array<int, 64>;
+  std::vector<SlotGuesses> m_slotGuesses;  // by entry type: slots that held names
   std::string m_marked;               // scratch: an unbraced value with its "#"
   std::string m_balanced;             // scratch: a value given its missing braces
   std::string_view m_nameRest;        // what followed the name NameOf cut last
