@@ -88,11 +88,8 @@ void CBibDatabase::StoreRecord() {
   // Only the slots up to the last field (one with text, or present and
   // empty) are kept: a missing slot reads as empty text, and most records
   // leave their last fields empty.
-  int fields = 0;
-  int used = 0;
-  for (; !FieldName(fields).empty(); ++fields)
-    if (!FieldValue(fields).empty() || m_work.IsPresentEmpty(fields)) used = fields + 1;
-  r->CopyFields(m_work, used, fields);
+  const int fields = (m_pTypes ? m_pTypes->m_work : m_work).LeadingTexts();
+  r->CopyFields(m_work, m_work.UsedSlotsBelow(fields), fields);
   r->m_nType = m_work.m_nType;
 }
 

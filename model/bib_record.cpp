@@ -134,6 +134,20 @@ void CBibRecord::PutGrowing(int i, std::string_view value, bool mark) {
   m_pBlock = block;
 }
 
+int CBibRecord::LeadingTexts() const {
+  const int count = FieldCount();
+  int k = 0;
+  while (k < count && (SlotOf(m_pBlock, k).size & kSizeMask) != 0) ++k;
+  return k;
+}
+
+int CBibRecord::UsedSlotsBelow(int limit) const {
+  // A slot's size is zero only when it has neither text nor the mark.
+  for (int k = std::min(limit, FieldCount()); k > 0; --k)
+    if (SlotOf(m_pBlock, k - 1).size != 0) return k;
+  return 0;
+}
+
 void CBibRecord::SetField(int i, std::string_view value) {
   if (i < 0 || i > FieldCount()) return;
   Put(i, value, value.empty() && IsPresentEmpty(i));

@@ -105,6 +105,12 @@ class CBibRecord {
     return {Bytes() + slot.offset, slot.size & kSizeMask};
   }
   int FieldCount() const { return m_pBlock ? static_cast<int>(m_pBlock->count) : 0; }
+  /// The number of slots, from the first on, that hold text: the position of
+  /// the first one that holds none, or the count.
+  int LeadingTexts() const;
+  /// One past the last slot below limit that holds text or is marked present
+  /// and empty; 0 when there is none.
+  int UsedSlotsBelow(int limit) const;
 
   /// True when slot i is a field that is present with an empty value (the
   /// file held it so): it is kept and written back, where an empty slot

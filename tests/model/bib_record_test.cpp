@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -188,6 +189,42 @@ TEST(BibRecordBlockTest, CopyFieldsIsCopyFieldSlotBySlot) {
       model.CopyFields(model, c.count, c.clearTo);
       ExpectSame(record, model, std::string(c.name) + ", from itself");
     }
+  }
+}
+
+// What a store keeps of a record is told by these two, which read the slots
+// directly: they must agree with the slots as FieldRef and IsPresentEmpty
+// give them, wide slots included.
+TEST(BibRecordBlockTest, LeadingTextsAndUsedSlotsFollowTheSlots) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> slots;
+    int marked;  // a slot marked present-empty, or -1
+    int limit;
+  };
+  const std::string wide(40000, 'w');
+  const Case cases[] = {
+      {"no slots", {}, -1, 5},
+      {"all with text", {"a", "b", "c"}, -1, 3},
+      {"a gap", {"a", "", "c", "", ""}, -1, 5},
+      {"first slot empty", {"", "b"}, -1, 2},
+      {"a mark is no text but is used", {"a", "", ""}, 2, 3},
+      {"the limit cuts", {"a", "b", "c", "d"}, -1, 2},
+      {"limit beyond the slots", {"a", "", "c"}, -1, 10},
+      {"limit zero", {"a"}, -1, 0},
+      {"wide slots", {wide, "", "x", ""}, 3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBibRecord record = RecordOf(c.slots);
+    if (c.marked >= 0) record.MarkPresentEmpty(c.marked, true);
+    int leading = 0;
+    while (!record.FieldRef(leading).empty()) ++leading;
+    int used = 0;
+    for (int k = 0; k < std::min(c.limit, record.FieldCount()); ++k)
+      if (!record.FieldRef(k).empty() || record.IsPresentEmpty(k)) used = k + 1;
+    EXPECT_EQ(record.LeadingTexts(), leading);
+    EXPECT_EQ(record.UsedSlotsBelow(c.limit), used);
   }
 }
 
