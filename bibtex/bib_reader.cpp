@@ -42,16 +42,16 @@ class EntryParser {
  public:
   explicit EntryParser(CBibDatabase& db) : m_db(db), m_definitions(db.m_pTypes == nullptr) {}
 
-  /// False when the user chose to stop; stoppedAt is then the position of
-  /// the "@" of the entry that was being read. asWritten is the entry as the
-  /// file has it (its own brackets), of the same length; entries kept as
-  /// text are taken from it.
+  /// entry begins with the "@" of an entry. False when the user chose to
+  /// stop; stoppedAt is then the position of the "@" of the entry that was
+  /// being read. asWritten is the entry as the file has it (its own
+  /// brackets), of the same length; entries kept as text are taken from it.
   bool ParseEntryText(std::string_view entry, std::size_t& stoppedAt,
                       std::string_view asWritten, const reader::TopLevelBraces& braces) {
     m_text = entry;
     m_braces = &braces;
     m_asWritten = asWritten.size() == entry.size() ? asWritten : entry;
-    m_pos = reader::FindEntryStart(m_text, 0);
+    m_pos = 0;
     while (m_pos != kNone) {
       const std::size_t at = m_pos;
       m_entryStart = at;
@@ -615,11 +615,12 @@ struct EntrySpan {
   std::size_t bracket = 0;
 };
 
-// Of an entry in brace form, braces gets its top-level braces, as positions
-// from at.
-EntrySpan FindEntrySpan(std::string_view text, std::size_t at, reader::TopLevelBraces& braces) {
+// The entry's opening bracket is at bracket. Of an entry in brace form,
+// braces gets its top-level braces, as positions from at.
+EntrySpan FindEntrySpan(std::string_view text, std::size_t at, std::size_t bracket,
+                        reader::TopLevelBraces& braces) {
   EntrySpan span;
-  span.bracket = reader::EntryBracketAt(text, at);
+  span.bracket = bracket;
   span.parenthesis = text[span.bracket] == '(';
   const char open = span.parenthesis ? '(' : '{';
   const char close = span.parenthesis ? ')' : '}';
@@ -678,7 +679,8 @@ class FileReader {
     std::size_t pos = m_start.offset;
     for (;;) {
       const std::size_t start = reader::SkipWhite(m_text, pos);
-      const std::size_t at = reader::FindEntryStart(m_text, start);
+      std::size_t bracket = 0;
+      const std::size_t at = reader::FindEntryStart(m_text, start, &bracket);
       const std::string_view between =
           m_text.substr(start, (at == kNone ? m_text.size() : at) - start);
       if (!between.empty() && reader::LongerThan(between, limit + 1)) {
@@ -698,7 +700,7 @@ class FileReader {
       }
       if (at == kNone) return entryNumber;
 
-      const EntrySpan span = FindEntrySpan(m_text, at, m_braces);
+      const EntrySpan span = FindEntrySpan(m_text, at, bracket, m_braces);
       const std::string_view read = m_text.substr(at, span.end - at);
       const bool tooLong = reader::LongerThan(read, limit + 1);
       if (tooLong || !span.closed) {
@@ -803,7 +805,8 @@ int reader::ReadText(CBibDatabase& db, std::string_view text, bool intoEmpty, co
 }
 
 bool ParseRecords(CBibDatabase& db, std::string_view text) {
-  std::size_t at = reader::FindEntryStart(text, 0);
+  std::size_t bracket = 0;
+  std::size_t at = reader::FindEntryStart(text, 0, &bracket);
   if (at == kNone) {
     db.SetError(reader::kNoRecordFound);
     return false;
@@ -815,12 +818,12 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
   std::string buffer;
   reader::TopLevelBraces braces;
   while (at != kNone) {
-    const EntrySpan span = FindEntrySpan(text, at, braces);
+    const EntrySpan span = FindEntrySpan(text, at, bracket, braces);
     std::size_t stoppedAt = 0;
     if (!parser.ParseEntryText(EntryText(text, at, span, buffer), stoppedAt,
                                text.substr(at, span.end - at), braces))
       return false;
-    at = reader::FindEntryStart(text, span.end);
+    at = reader::FindEntryStart(text, span.end, &bracket);
   }
   return true;
 }

@@ -131,12 +131,15 @@ std::size_t EntryBracketAt(std::string_view text, std::size_t at) {
   return kNone;
 }
 
-std::size_t FindEntryStart(std::string_view text, std::size_t pos) {
+std::size_t FindEntryStart(std::string_view text, std::size_t pos, std::size_t* bracket) {
   while (pos < text.size()) {
     const void* hit = std::memchr(text.data() + pos, '@', text.size() - pos);
     if (!hit) return kNone;
     const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-    if (EntryBracketAt(text, at) != kNone) return at;
+    if (const std::size_t found = EntryBracketAt(text, at); found != kNone) {
+      if (bracket) *bracket = found;
+      return at;
+    }
     pos = at + 1;
   }
   return kNone;

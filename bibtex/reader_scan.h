@@ -43,8 +43,9 @@ bool LongerThan(std::string_view utf8, std::int64_t limit);
 /// "@" (an e-mail address in a comment) is ordinary text.
 std::size_t EntryBracketAt(std::string_view text, std::size_t at);
 
-/// The first "@" at or after pos that begins an entry, or kNone.
-std::size_t FindEntryStart(std::string_view text, std::size_t pos);
+/// The first "@" at or after pos that begins an entry, or kNone. bracket,
+/// when given, gets the position of that entry's opening bracket.
+std::size_t FindEntryStart(std::string_view text, std::size_t pos, std::size_t* bracket = nullptr);
 
 /// Position of the first "}" at or after pos that closes no brace opened
 /// after pos, counting every brace; kNone when the text ends first. From
