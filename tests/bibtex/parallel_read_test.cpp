@@ -104,6 +104,21 @@ Result Read(std::string_view text, const Settings& settings, const reader::Piece
   return result;
 }
 
+// Reads a file's bytes with ReadFile, which decodes them, into a new records
+// database with the default definitions.
+Result ReadWholeFile(std::string_view bytes, const reader::PieceOptions& options) {
+  RecordingMessages messages;
+  CBibDatabase definitions(&messages);
+  ReadFile(definitions, kDefaultDefinitions);
+  CBibDatabase records(&messages);
+  records.m_pTypes = &definitions;
+  ReadFile(records, bytes, std::nullopt, options);
+  Result result;
+  result.state = StateOf(records);
+  result.messages = messages.m_entries;
+  return result;
+}
+
 // The first line where two states differ, with the lines before it.
 std::string FirstDifference(const std::string& a, const std::string& b) {
   std::istringstream sa(a);
@@ -362,20 +377,10 @@ TEST(ParallelRead, ReadFileOfALargeFileReadsAsInOneGo) {
   } files[] = {{"line feeds", lf}, {"carriage returns and line feeds", crlf}, {"a stray byte", stray}};
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
-    std::string states[2];
-    std::vector<RecordingMessages::Entry> messages[2];
-    for (int inPieces = 0; inPieces < 2; ++inPieces) {
-      RecordingMessages recorder;
-      CBibDatabase definitions(&recorder);
-      ReadFile(definitions, kDefaultDefinitions);
-      CBibDatabase records(&recorder);
-      records.m_pTypes = &definitions;
-      ReadFile(records, file.bytes, std::nullopt, inPieces ? Pieces(8) : reader::PieceOptions::InOneGo());
-      states[inPieces] = StateOf(records);
-      messages[inPieces] = recorder.m_entries;
-    }
-    EXPECT_TRUE(states[0] == states[1]) << FirstDifference(states[0], states[1]);
-    EXPECT_TRUE(messages[0] == messages[1]) << Messages(messages[1]);
+    const Result once = ReadWholeFile(file.bytes, reader::PieceOptions::InOneGo());
+    const Result inPieces = ReadWholeFile(file.bytes, Pieces(8));
+    EXPECT_TRUE(once.state == inPieces.state) << FirstDifference(once.state, inPieces.state);
+    EXPECT_TRUE(once.messages == inPieces.messages) << Messages(inPieces.messages);
   }
 }
 
@@ -411,20 +416,12 @@ TEST(ParallelRead, ReadFileTellsOfThePassedBytes) {
                {"a stray byte in pieces", stray, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string states[2];
     PassedRanges told;
-    for (int telling = 0; telling < 2; ++telling) {
-      RecordingMessages recorder;
-      CBibDatabase definitions(&recorder);
-      ReadFile(definitions, kDefaultDefinitions);
-      CBibDatabase records(&recorder);
-      records.m_pTypes = &definitions;
-      reader::PieceOptions options = c.inPieces ? Pieces(8) : reader::PieceOptions::InOneGo();
-      if (telling) options.passed = &told;
-      ReadFile(records, c.bytes, std::nullopt, options);
-      states[telling] = StateOf(records);
-    }
-    EXPECT_TRUE(states[0] == states[1]) << FirstDifference(states[0], states[1]);
+    reader::PieceOptions options = c.inPieces ? Pieces(8) : reader::PieceOptions::InOneGo();
+    const Result silent = ReadWholeFile(c.bytes, options);
+    options.passed = &told;
+    const Result telling = ReadWholeFile(c.bytes, options);
+    EXPECT_TRUE(silent.state == telling.state) << FirstDifference(silent.state, telling.state);
 
     std::sort(told.m_ranges.begin(), told.m_ranges.end());
     std::size_t covered = 0;
