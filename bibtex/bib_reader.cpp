@@ -33,6 +33,28 @@ bool AskToContinue(const CBibDatabase& db, const std::string& text) {
   return !messages || messages->AskYesNo(text);
 }
 
+// The characters CheckKey refuses in a name or key.
+struct KeyCharacters {
+  bool forbidden[256] = {};
+  constexpr KeyCharacters() {
+    for (const char c : std::string_view(" {}()\",#%@'\\="))
+      forbidden[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr KeyCharacters kKeyCharacters;
+
+// The ASCII characters a field name may hold, each with its lower case; 0
+// for any other byte (white space, those CheckKey refuses, and the bytes of
+// other characters).
+struct PlainNameChars {
+  char lower[256] = {};
+  constexpr PlainNameChars() {
+    for (int c = 0x21; c < 0x7F; ++c)
+      if (!kKeyCharacters.forbidden[c]) lower[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+};
+constexpr PlainNameChars kPlainNameChars;
+
 // Parses entry texts into a database. An entry text runs from the "@" of one
 // entry to its closing "}" (an entry in parenthesis form has been given
 // braces); it may hold further entries where a record's closing brace was
@@ -219,7 +241,8 @@ class EntryParser {
     if (m_pos >= m_text.size() || m_text[m_pos] == '}') return false;
 
     std::size_t nameStart = 0;
-    const std::string& name = Lower(ReadName('=', nameStart));
+    const std::string& name =
+        ReadPlainFieldName(nameStart) ? m_lowerName : Lower(ReadName('=', nameStart));
     if (name.empty() || !CheckKey(m_db, name)) return RefuseName(name, nameStart);
     if (!m_bDelimiterFound) {
       // No "=" follows in the entry: the rest is no field but text.
@@ -562,6 +585,29 @@ class EntryParser {
     throw ReadAbandoned(message);
   }
 
+  // Nearly every field name is ASCII letters and the like up to white space
+  // and "=": such a name is read, checked and lowered in one pass, into the
+  // buffer Lower uses. False, with nothing read, for any other name.
+  bool ReadPlainFieldName(std::size_t& nameStart) {
+    const std::size_t start = m_pos;
+    const char* const data = m_text.data();
+    const std::size_t size = m_text.size();
+    std::size_t end = start;
+    while (end < size && kPlainNameChars.lower[static_cast<unsigned char>(data[end])] != 0) ++end;
+    const std::size_t equals = reader::SkipWhite(m_text, end);
+    if (end == start || equals >= size || data[equals] != '=' ||
+        static_cast<std::int64_t>(equals - start) > kNameLimit)
+      return false;
+    m_lowerName.resize(end - start);
+    for (std::size_t k = start; k < end; ++k)
+      m_lowerName[k - start] = kPlainNameChars.lower[static_cast<unsigned char>(data[k])];
+    nameStart = start;
+    m_nameRest = {};
+    m_bDelimiterFound = true;
+    m_pos = equals + 1;
+    return true;
+  }
+
   // The name in lower case, in a buffer reused from field to field.
   const std::string& Lower(std::string_view name) {
     const bool ascii = std::all_of(name.begin(), name.end(),
@@ -827,19 +873,6 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
   }
   return true;
 }
-
-namespace {
-
-struct KeyCharacters {
-  bool forbidden[256] = {};
-  constexpr KeyCharacters() {
-    for (const char c : std::string_view(" {}()\",#%@'\\="))
-      forbidden[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr KeyCharacters kKeyCharacters;
-
-}  // namespace
 
 bool CheckKey(CBibDatabase& db, std::string_view text) {
   const bool ok = std::none_of(text.begin(), text.end(), [](char c) {

@@ -38,6 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RecordCase{"ParenthesisForm", "@article(key, title = {A (B) C})", "article|key|title=A (B) C"},
         RecordCase{"NamesFoldedToLowerCase", "@ARTICLE{k, TITLE = {x}}", "article|k|title=x"},
+        RecordCase{"NamesWithoutSpaceOrWithOtherWhiteBeforeTheEquals",
+                   "@article{k,TiTle={x},Year\t\r\n=1999,\nNOTE\n  = {n}}",
+                   "article|k|title=x|year=#1999|note=n"},
+        RecordCase{"NameOfOtherCharactersFoldedToLowerCase", "@misc{k, \xC3\x9C" "BER-2:x = {x}}",
+                   "misc|k|\xC3\xBC" "ber-2:x=x"},
         RecordCase{"UnbracedValuesMarked", "@article{k, year = 1999, month = jan}",
                    "article|k|year=#1999|month=#jan"},
         RecordCase{"QuotedAndQuotedConcatenation",
@@ -350,6 +355,20 @@ TEST_F(ReaderTest, NameLongerThanTheNameLimitAbandonsTheRead) {
   EXPECT_THROW(ReadFile(records, "@article{k, " + std::string(10001, 'n') + " = {x}}"), ReadAbandoned);
   EXPECT_EQ(recorder.m_entries, (std::vector<RecordingMessages::Entry>{
                                     {Kind::Warning, "Not enough memory in name buffer!"}}));
+
+  // The limit counts the white space before the "=" too.
+  for (const auto& [name, abandons] : {std::pair{std::string(10000, 'n') + "=", false},
+                                       std::pair{std::string(9999, 'n') + " =", false},
+                                       std::pair{std::string(10000, 'n') + " =", true},
+                                       std::pair{std::string(9999, 'n') + "\xC3\xA9 =", true}}) {
+    CBibDatabase database;
+    database.m_pTypes = &m_definitions;
+    const std::string file = "@article{k, " + name + " {x}}";
+    if (abandons)
+      EXPECT_THROW(ReadFile(database, file), ReadAbandoned) << name.substr(9990);
+    else
+      EXPECT_NO_THROW(ReadFile(database, file)) << name.substr(9990);
+  }
 }
 
 // ---------------------------------------------------------------------------
