@@ -231,13 +231,12 @@ std::size_t FindStop(std::string_view s, std::size_t i) {
   return n;
 }
 
-void AppendFromTeX(std::string_view source, bool translate, std::string& target) {
+// firstStop is FindStop(source, 0), which the caller has found already.
+void AppendFromTeX(std::string_view source, bool translate, std::string& target,
+                   std::size_t firstStop) {
   const std::size_t n = source.size();
   std::size_t runStart = 0;
-  std::size_t i = 0;
-  while (i < n) {
-    i = FindStop(source, i);
-    if (i == n) break;
+  for (std::size_t i = firstStop; i < n; i = FindStop(source, i)) {
     const char c = source[i];
     if (c != '\\' && !IsWhiteSpace(c)) {
       ++i;  // a control character that looked like a stop
@@ -399,24 +398,30 @@ bool Overlaps(std::string_view source, const std::string& target) {
   return source.data() < end && source.data() + source.size() > begin;
 }
 
-}  // namespace
-
-void FromTeX(std::string_view source, bool translate, std::string& target) {
+// FromTeX with the first stop of source found already.
+void FromTeXFrom(std::string_view source, bool translate, std::string& target, std::size_t firstStop) {
   if (Overlaps(source, target)) {
     std::string result;
     result.reserve(source.size());
-    AppendFromTeX(source, translate, result);
+    AppendFromTeX(source, translate, result, firstStop);
     target = std::move(result);
     return;
   }
   target.clear();
   target.reserve(source.size());
-  AppendFromTeX(source, translate, target);
+  AppendFromTeX(source, translate, target, firstStop);
+}
+
+}  // namespace
+
+void FromTeX(std::string_view source, bool translate, std::string& target) {
+  FromTeXFrom(source, translate, target, FindStop(source, 0));
 }
 
 std::string_view FromTeXView(std::string_view source, bool translate, std::string& scratch) {
-  if (FindStop(source, 0) == source.size()) return source;
-  FromTeX(source, translate, scratch);
+  const std::size_t firstStop = FindStop(source, 0);
+  if (firstStop == source.size()) return source;
+  FromTeXFrom(source, translate, scratch, firstStop);
   return scratch;
 }
 
