@@ -241,9 +241,9 @@ class EntryParser {
     if (m_pos >= m_text.size() || m_text[m_pos] == '}') return false;
 
     std::size_t nameStart = 0;
-    const std::string& name =
-        ReadPlainFieldName(nameStart) ? m_lowerName : Lower(ReadName('=', nameStart));
-    if (name.empty() || !CheckKey(m_db, name)) return RefuseName(name, nameStart);
+    const bool plain = ReadPlainFieldName(nameStart);
+    const std::string& name = plain ? m_lowerName : Lower(ReadName('=', nameStart));
+    if (!plain && (name.empty() || !CheckKey(m_db, name))) return RefuseName(name, nameStart);
     if (!m_bDelimiterFound) {
       // No "=" follows in the entry: the rest is no field but text.
       KeepRestOfEntry(nameStart);
@@ -586,8 +586,9 @@ class EntryParser {
   }
 
   // Nearly every field name is ASCII letters and the like up to white space
-  // and "=": such a name is read, checked and lowered in one pass, into the
-  // buffer Lower uses. False, with nothing read, for any other name.
+  // and "=": such a name is read, checked (it passes CheckKey) and lowered in
+  // one pass, into the buffer Lower uses. False, with nothing read, for any
+  // other name.
   bool ReadPlainFieldName(std::size_t& nameStart) {
     const std::size_t start = m_pos;
     const char* const data = m_text.data();
@@ -598,9 +599,8 @@ class EntryParser {
     if (end == start || equals >= size || data[equals] != '=' ||
         static_cast<std::int64_t>(equals - start) > kNameLimit)
       return false;
-    m_lowerName.resize(end - start);
-    for (std::size_t k = start; k < end; ++k)
-      m_lowerName[k - start] = kPlainNameChars.lower[static_cast<unsigned char>(data[k])];
+    m_lowerName.assign(data + start, end - start);
+    for (char& c : m_lowerName) c = kPlainNameChars.lower[static_cast<unsigned char>(c)];
     nameStart = start;
     m_nameRest = {};
     m_bDelimiterFound = true;
