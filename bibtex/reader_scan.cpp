@@ -89,23 +89,6 @@ std::size_t FindEither(std::string_view text, std::size_t pos, char a, char b) {
   return pos;
 }
 
-std::size_t SkipWhite(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && IsWhite(text[pos])) ++pos;
-  return pos;
-}
-
-std::string_view TrimLeadingWhite(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsWhite(s[i])) ++i;
-  return s.substr(i);
-}
-
-std::string_view TrimTrailingWhite(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && IsWhite(s[n - 1])) --n;
-  return s.substr(0, n);
-}
-
 std::int64_t CountChars(std::string_view utf8) {
   std::int64_t n = 0;
   for (const char c : utf8)

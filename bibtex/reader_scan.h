@@ -24,11 +24,20 @@ inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 std::size_t FindEither(std::string_view text, std::size_t pos, char a, char b);
 
 /// First position at or after pos that is not white space (the text's size
-/// when there is none).
-std::size_t SkipWhite(std::string_view text, std::size_t pos);
+/// when there is none). In the header, as the two below: the reader skips
+/// white space a few times in every field, mostly a byte or two.
+inline std::size_t SkipWhite(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsWhite(text[pos])) ++pos;
+  return pos;
+}
 
-std::string_view TrimLeadingWhite(std::string_view s);
-std::string_view TrimTrailingWhite(std::string_view s);
+inline std::string_view TrimLeadingWhite(std::string_view s) { return s.substr(SkipWhite(s, 0)); }
+
+inline std::string_view TrimTrailingWhite(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && IsWhite(s[n - 1])) --n;
+  return s.substr(0, n);
+}
 
 /// Number of characters (code points) in a UTF-8 text.
 std::int64_t CountChars(std::string_view utf8);
