@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "bibtex/bib_writer.h"
@@ -123,21 +124,75 @@ void Unmap(const char* mapped, std::size_t size, int slot) {
   g_mapped[slot].taken.store(false, std::memory_order_release);
 }
 
-// Everything fd gives from where it stands, and closes it.
+class NotARegularFileCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "litmark.file"; }
+  std::string message(int) const override { return "not a regular file"; }
+};
+
+// Opens path for reading when it names a regular file; -1, with the reason
+// in error, when not. The open does not wait (a pipe without a writer
+// would hold it for ever) and takes no terminal as the program's own; for
+// a regular file neither flag changes anything.
+int OpenRegularFile(const std::string& path, std::error_code* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    // A socket, or a device without its driver, refuses to open at all.
+    const int code = errno;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      if (error) *error = NotARegularFile();
+    } else {
+      Failed(error, code);
+    }
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int code = errno;
+    ::close(fd);
+    Failed(error, code);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (error) *error = NotARegularFile();
+    return -1;
+  }
+  // Reads of a regular file never wait anyway; the flag is cleared so that
+  // nothing that takes the descriptor over meets EAGAIN.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// How far past the size it had when opened a read follows a file that
+// grows (or one that, like the system's own files, tells no size): enough
+// for an append under way, and a bound on one that never ends.
+constexpr std::size_t kGrowthAllowance = std::size_t{64} << 20;
+
+// Everything fd gives from where it stands, and closes it. A file that
+// gives more than kGrowthAllowance past its size fails (EFBIG).
 std::optional<std::string> ReadAndClose(int fd, std::error_code* error) {
   std::string bytes;
+  std::size_t limit = kGrowthAllowance;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     bytes.reserve(static_cast<std::size_t>(st.st_size));
+    limit += static_cast<std::size_t>(st.st_size);
+  }
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int code = errno;  // a folder opens, and says so at its first read
+      const int code = errno;
       ::close(fd);
       return Failed(error, code);
+    }
+    if (static_cast<std::size_t>(n) > limit - bytes.size()) {
+      ::close(fd);
+      return Failed(error, EFBIG);
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
@@ -147,15 +202,20 @@ std::optional<std::string> ReadAndClose(int fd, std::error_code* error) {
 
 }  // namespace
 
+std::error_code NotARegularFile() {
+  static const NotARegularFileCategory category;
+  return {1, category};
+}
+
 std::optional<std::string> ReadFileBytes(const std::string& path, std::error_code* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failed(error, errno);
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return std::nullopt;
   return ReadAndClose(fd, error);
 }
 
 std::optional<FileBytes> FileBytes::Open(const std::string& path, std::error_code* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failed(error, errno);
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return std::nullopt;
   struct stat st {};
   FileBytes bytes;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && InstallBusHandlerOnce()) {
@@ -173,8 +233,8 @@ std::optional<FileBytes> FileBytes::Open(const std::string& path, std::error_cod
       ::munmap(mapped, size);
     }
   }
-  // Read from the descriptor already open: opened again, a pipe would be
-  // another reader's, and the path could by then name another file.
+  // Read from the descriptor already open: opened again, the path could by
+  // then name another file.
   std::optional<std::string> read = ReadAndClose(fd, error);
   if (!read) return std::nullopt;
   bytes.m_read = std::move(*read);

@@ -10,9 +10,15 @@
 
 class ByteSink;
 
-/// The whole content of a file as raw bytes; nothing when it cannot be
-/// opened or read (missing, a folder, no permission, a read error), and
-/// then the system's reason in error when one is given.
+/// The reason a read gives for a path that names something other than a
+/// regular file (a folder, a device, a pipe, a socket). Such a thing may
+/// give bytes without end or wait for ever for a writer, so it is looked at
+/// without waiting and never read.
+std::error_code NotARegularFile();
+
+/// The whole content of a regular file as raw bytes; nothing when it cannot
+/// be opened or read (missing, not a regular file, no permission, a read
+/// error), and then the reason in error when one is given.
 std::optional<std::string> ReadFileBytes(const std::string& path,
                                          std::error_code* error = nullptr);
 
@@ -20,8 +26,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path,
 /// than copied: its pages come from the system's cache of the file as they
 /// are looked at, and the pages a read has passed are given back to it,
 /// from where a later look fetches them again. So a large file never has to
-/// be in the program's memory whole, beside what is read from it. Any other
-/// file (a pipe, a device) is read into memory.
+/// be in the program's memory whole, beside what is read from it. Only
+/// regular files are read (NotARegularFile); one that cannot be mapped is
+/// read into memory.
 ///
 /// Another program may shorten a mapped file while it is read. The read does
 /// not fault then: the bytes past the new end read as zeros, and Shrunk says

@@ -58,8 +58,9 @@ std::string Joined(const std::vector<std::string>& parts, std::size_t from) {
 std::string RecentKey(int number) { return "File" + std::to_string(number); }
 
 /// True when path names something that can be opened for reading as a file.
+/// (Without waiting: a pipe without a writer would hold the start for ever.)
 bool CanOpenForReading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   const bool isFile = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);

@@ -45,6 +45,14 @@ std::string WithPathAndReason(std::string_view message, const std::string& path,
   return text;
 }
 
+constexpr std::string_view kNotARegularFile = "%1 is not a regular file.";
+
+/// Why path could not be read, as the user is told it.
+std::string CannotReadText(const std::string& path, const std::error_code& reason) {
+  if (reason == NotARegularFile()) return FillIn(kNotARegularFile, {path});
+  return WithPathAndReason(kCannotOpen, path, reason);
+}
+
 constexpr std::string_view kNotBibTeXQuestion = "%1 does not look like a BibTeX file. Open it anyway?";
 constexpr std::string_view kNotBibTeXImportQuestion =
     "%1 does not look like a BibTeX file. Import it anyway?";
@@ -125,9 +133,12 @@ bool CLitmarkDoc::OnNewDocument() {
   // file leaves the document as it was rather than without any record.
   std::optional<std::string> definitions = m_builtInDefinitions;
   const std::string path = definitions ? std::string() : DefinitionsPath();
-  if (!definitions) definitions = ReadFileBytes(path);
+  std::error_code reason;
+  if (!definitions) definitions = ReadFileBytes(path, &reason);
   if (!definitions) {
-    m_messages.Warning("Could not open field definition file: " + path + ", check litmark.ini");
+    std::string text = "Could not open field definition file: " + path + ", check litmark.ini";
+    if (reason == NotARegularFile()) text += "\n" + FillIn(kNotARegularFile, {path});
+    m_messages.Warning(text);
     return false;
   }
 
@@ -177,7 +188,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
     }
   }
   if (!bytes) {
-    m_messages.Warning(WithPathAndReason(kCannotOpen, path, reason));
+    m_messages.Warning(CannotReadText(path, reason));
     StartAfterFailedOpen();
     return false;
   }
@@ -602,7 +613,7 @@ void CLitmarkDoc::ImportFile() {
   std::error_code reason;
   std::optional<FileBytes> bytes = FileBytes::Open(*path, &reason);
   if (!bytes) {
-    m_messages.Warning(WithPathAndReason(kCannotOpen, *path, reason));
+    m_messages.Warning(CannotReadText(*path, reason));
     return;
   }
   if (m_fileHook) m_fileHook(*path, FileMoment::Opened);

@@ -69,13 +69,14 @@ TEST(FileBytes, EmptyMissingAndFolder) {
 
   const struct {
     std::string path;
-    int reason;
-  } failures[] = {{folder / "missing.bib", ENOENT}, {folder.Path().string(), EISDIR}};
+    std::error_code reason;
+  } failures[] = {{folder / "missing.bib", std::make_error_code(std::errc::no_such_file_or_directory)},
+                  {folder.Path().string(), NotARegularFile()}};
   for (const auto& f : failures) {
     SCOPED_TRACE(f.path);
     std::error_code reason;
     EXPECT_FALSE(FileBytes::Open(f.path, &reason));
-    EXPECT_EQ(reason.value(), f.reason);
+    EXPECT_EQ(reason, f.reason);
   }
 }
 

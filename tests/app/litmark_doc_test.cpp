@@ -14,6 +14,7 @@
 #include "app/settings_file.h"
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
+#include "model/text.h"
 #include "doc_test_support.h"
 #include "recording_messages.h"
 #include "temp_folder.h"
@@ -185,17 +186,17 @@ TEST_F(DocumentTest, FailedOpenNamesThePathAndTheSystemsReason) {
   ::chmod(locked.c_str(), 0);
   struct Case {
     std::string path;
-    std::string reason;
+    std::string said;  // %1: the path
   };
-  std::vector<Case> cases = {{m_folder / "missing.bib", "No such file or directory"},
-                             {m_folder / "folder.bib", "Is a directory"},
-                             {m_folder / "no/such/folder/refs.bib", "No such file or directory"}};
-  if (::geteuid() != 0) cases.push_back({locked, "Permission denied"});  // root reads anything
+  std::vector<Case> cases = {{m_folder / "missing.bib", "Could not open file\n%1: No such file or directory"},
+                             {m_folder / "folder.bib", "%1 is not a regular file."},
+                             {m_folder / "no/such/folder/refs.bib",
+                              "Could not open file\n%1: No such file or directory"}};
+  if (::geteuid() != 0) cases.push_back({locked, "Could not open file\n%1: Permission denied"});  // root reads anything
   for (const Case& c : cases) {
     m_messages.Clear();
     EXPECT_FALSE(m_doc->OnOpenDocument(c.path)) << c.path;
-    EXPECT_EQ(m_messages.Texts(),
-              std::vector<std::string>{"Could not open file\n" + c.path + ": " + c.reason});
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{text::FillIn(c.said, {c.path})});
     ExpectNewAndEmpty();
   }
 }
