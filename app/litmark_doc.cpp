@@ -320,6 +320,10 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
   if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing to keep
 
   const std::string backup = path + ".bak";
+  // A link planted under the backup's name must not lead the old bytes (and
+  // the file's permissions) into the file it names: the backup replaces it.
+  const std::optional<std::string> replacedLink =
+      IsSymbolicLink(backup) ? std::optional(ResolveSymlinks(backup)) : std::nullopt;
   bool kept = false;
   bool shrunk = false;
   std::error_code error;
@@ -338,7 +342,7 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
             shrunk = old->Shrunk();
             if (shrunk) throw std::runtime_error("shrunk");
           },
-          &error);
+          &error, AtLink::Replace);
     // A system call given bytes past the new end fails (EFAULT) rather
     // than faulting; the shrink is the reason to give.
     if (!kept && old && old->Shrunk()) shrunk = true;
@@ -352,6 +356,9 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
     return false;
   }
   m_strBackedUp = absolute;
+  if (replacedLink)
+    m_messages.Status(FillIn("%1 was a link to %2. The backup took the link's place; %2 was not changed.",
+                             {backup, *replacedLink}));
   return true;
 }
 

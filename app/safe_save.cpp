@@ -135,6 +135,9 @@ pid_t WriterOf(std::string_view rest) {
 
 bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
+/// RemoveLeftoverTemporaries for a target that is not a link.
+void RemoveLeftoversBeside(const std::string& target);
+
 /// Writes everything produce gives to fd; false when a write failed, with
 /// the system's reason in error when it was the system's.
 bool Produce(int fd, const std::function<void(ByteSink&)>& produce, std::error_code& error) {
@@ -227,7 +230,12 @@ std::string ResolveSymlinks(const std::string& path) {
 }
 
 void RemoveLeftoverTemporaries(const std::string& path) {
-  const std::string target = ResolveSymlinks(path);
+  RemoveLeftoversBeside(ResolveSymlinks(path));
+}
+
+namespace {
+
+void RemoveLeftoversBeside(const std::string& target) {
   const std::string folder = ParentOf(target);
   const std::string stem = TemporaryStem(target);
   DIR* dir = ::opendir(folder.c_str());
@@ -244,18 +252,20 @@ void RemoveLeftoverTemporaries(const std::string& path) {
   ::closedir(dir);
 }
 
-namespace {
-
 bool Save(const std::string& path, const std::function<void(ByteSink&)>& produce,
-          const struct stat* like, std::error_code& error) {
+          const struct stat* like, AtLink atLink, std::error_code& error) {
   if (path.empty()) {
     error = SystemError(ENOENT);
     return false;
   }
-  const std::string target = ResolveSymlinks(path);
+  const bool follow = atLink == AtLink::Follow;
+  const std::string target = follow ? ResolveSymlinks(path) : path;
 
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  bool exists = (follow ? ::stat(target.c_str(), &old) : ::lstat(target.c_str(), &old)) == 0;
+  // What is to be replaced, link or not, gives the new file nothing of its
+  // own: its owner and permissions could be any file's.
+  if (exists && !follow && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) exists = false;
   if (exists) {
     if (S_ISDIR(old.st_mode)) {
       error = SystemError(EISDIR);
@@ -268,7 +278,7 @@ bool Save(const std::string& path, const std::function<void(ByteSink&)>& produce
     }
   }
 
-  RemoveLeftoverTemporaries(target);
+  RemoveLeftoversBeside(target);
 
   // The new content gets a name only once it is complete, just before it
   // replaces the target. A named file all the way is the fallback where the
@@ -294,22 +304,28 @@ bool Save(const std::string& path, const std::function<void(ByteSink&)>& produce
 }  // namespace
 
 bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce,
-                    std::error_code* errorOut) {
+                    std::error_code* errorOut, AtLink atLink) {
   std::error_code error;
-  const bool saved = Save(path, produce, nullptr, error);
+  const bool saved = Save(path, produce, nullptr, atLink, error);
   if (errorOut) *errorOut = saved ? std::error_code() : error;
   return saved;
 }
 
 bool SaveCopySafely(const std::string& path, const std::string& original,
-                    const std::function<void(ByteSink&)>& produce, std::error_code* errorOut) {
+                    const std::function<void(ByteSink&)>& produce, std::error_code* errorOut,
+                    AtLink atLink) {
   std::error_code error;
   struct stat like {};
   bool saved = false;
   if (::stat(original.c_str(), &like) != 0)
     error = SystemError(errno);
   else
-    saved = Save(path, produce, &like, error);
+    saved = Save(path, produce, &like, atLink, error);
   if (errorOut) *errorOut = saved ? std::error_code() : error;
   return saved;
+}
+
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }

@@ -136,10 +136,18 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
   const std::string style = StyleArgument(choice.m_strStyle);
   const std::string bibliography = BibliographyArgument(document.GetPathName(), path);
   const std::string text = PrintFileText(keys, style, bibliography);
-  if (!SaveFileSafely(path, [&](ByteSink& sink) { sink.Write(text); })) {
+  // A link under the print file's name is replaced, not written through:
+  // the name is typed or remembered, and a planted link could lead the
+  // text into any file the user may write.
+  const bool replacesLink = IsSymbolicLink(path);
+  const std::string linkTarget = replacesLink ? ResolveSymlinks(path) : std::string();
+  if (!SaveFileSafely(path, [&](ByteSink& sink) { sink.Write(text); }, nullptr, AtLink::Replace)) {
     messages.Warning("Could not create the file " + path + ".");
     return false;
   }
+  if (replacesLink)
+    messages.Status(path + " was a link to " + linkTarget + ". The print file took the link's place; " +
+                    linkTarget + " was not changed.");
   WarnAboutArguments(messages, document.GetPathName(), bibliography, style);
   return true;
 }

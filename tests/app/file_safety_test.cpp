@@ -197,6 +197,57 @@ TEST_F(FileSafetyTest, BackupOfAFileShortenedDuringTheCopyStopsTheSave) {
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 
+// A link planted where the backup goes (to another file, to a name where
+// none is, to a folder) is replaced by the backup: the file it names is
+// neither written nor made, nor given the database's permissions.
+TEST_F(FileSafetyTest, APlantedLinkAtTheBackupsNameIsReplacedNotWrittenThrough) {
+  TempFolder elsewhere;
+  const std::string victim = elsewhere / "victim.txt";
+  const std::string backup = m_refs + ".bak";
+  const struct {
+    const char* what;
+    bool file;
+    bool folder;
+  } cases[] = {{"a file", true, false}, {"a missing file", false, false}, {"a folder", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(victim);
+    if (c.file) {
+      WriteBytes(victim, "someone's text");
+      ASSERT_EQ(::chmod(victim.c_str(), 0644), 0);
+    }
+    if (c.folder) std::filesystem::create_directory(victim);
+    WriteBytes(m_refs, kTwoRecords);
+    ASSERT_EQ(::chmod(m_refs.c_str(), 0600), 0);
+    std::filesystem::remove(backup);
+    std::filesystem::create_symlink(victim, backup);
+    m_messages.Clear();
+    Open(*m_doc, m_refs);
+    Edit(*m_doc, "mine");
+    ASSERT_TRUE(m_doc->SaveDocument());
+
+    EXPECT_FALSE(std::filesystem::is_symlink(backup));
+    EXPECT_EQ(ReadBytes(backup), kTwoRecords);
+    struct stat st {};
+    ASSERT_EQ(::stat(backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(std::filesystem::exists(victim), c.file || c.folder);
+    if (c.file) {
+      EXPECT_EQ(ReadBytes(victim), "someone's text");
+      ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0644u);
+    }
+    if (c.folder) {
+      EXPECT_TRUE(std::filesystem::is_empty(victim));
+    }
+    EXPECT_TRUE(m_messages.m_entries.empty());
+    ASSERT_FALSE(m_messages.m_statuses.empty());
+    EXPECT_EQ(m_messages.m_statuses.front(),
+              backup + " was a link to " + victim + ". The backup took the link's place; " + victim +
+                  " was not changed.");
+  }
+}
+
 // --- Files changed by other programs -------------------------------------
 
 TEST_F(FileSafetyTest, SaveOverAFileAnotherProgramChangedAsksFirst) {

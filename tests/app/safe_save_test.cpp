@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -116,6 +117,51 @@ TEST(SafeSave, FollowsSymbolicLinksToTheRealFile) {
   ASSERT_TRUE(SaveFileSafely(folder / "dangling.bib", Writes("made")));
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.bib"));
   EXPECT_EQ(ReadBytes(folder / "data/not-yet.bib"), "made");
+}
+
+// A file the program makes for itself puts a new file in place of whatever
+// link, pipe or socket holds its name; what a link named stays as it was,
+// and the new file takes nothing of it, not even its permissions.
+TEST(SafeSave, ReplacingALinkOrAPipeLeavesWhatItNamed) {
+  TempFolder folder;
+  TempFolder elsewhere;
+  const std::string victim = elsewhere / "victim.txt";
+  WriteBytes(victim, "kept");
+  ASSERT_EQ(::chmod(victim.c_str(), 0604), 0);
+  std::filesystem::create_directory(elsewhere / "dir");
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> plant;
+  } cases[] = {
+      {"link to a file", [&](const std::string& at) { std::filesystem::create_symlink(victim, at); }},
+      {"link to a missing file",
+       [&](const std::string& at) { std::filesystem::create_symlink(elsewhere / "none", at); }},
+      {"link to a folder",
+       [&](const std::string& at) { std::filesystem::create_symlink(elsewhere / "dir", at); }},
+      {"link to a link", [&](const std::string& at) {
+         std::filesystem::create_symlink(victim, elsewhere / "hop");
+         std::filesystem::create_symlink(elsewhere / "hop", at);
+       }},
+      {"pipe", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); }},
+  };
+  const mode_t mask = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = folder / "made.bak";
+    std::filesystem::remove(target);
+    std::filesystem::remove(elsewhere / "hop");
+    c.plant(target);
+    ASSERT_TRUE(SaveFileSafely(target, Writes("new"), nullptr, AtLink::Replace));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(ModeOf(target), 0644u);
+    EXPECT_EQ(ReadBytes(victim), "kept");
+    EXPECT_EQ(ModeOf(victim), 0604u);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "none"));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere / "dir"));
+  }
+  ::umask(mask);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"made.bak"});
 }
 
 TEST(SafeSave, RefusesFoldersAndMissingFolders) {

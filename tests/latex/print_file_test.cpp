@@ -246,6 +246,43 @@ TEST_F(CreatePrintFileTest, DatabaseItselfIsNeverOverwritten) {
             "Could not create the file " + m_database + ". It is the database itself.");
 }
 
+// A link planted under the print file's name (to a file, or to a name
+// where none is yet) is replaced by the print file, and the file it named
+// is neither written nor made.
+TEST_F(CreatePrintFileTest, APlantedLinkIsReplacedNotWrittenThrough) {
+  TempFolder elsewhere;
+  const std::string victim = elsewhere / "victim.txt";
+  for (const bool victimExists : {true, false}) {
+    SCOPED_TRACE(victimExists ? "link to a file" : "link to a missing file");
+    std::filesystem::remove(victim);
+    if (victimExists) {
+      WriteBytes(victim, "someone's text");
+      ASSERT_EQ(::chmod(victim.c_str(), 0640), 0);
+    }
+    const std::string print = m_folder / "print.tex";
+    std::filesystem::remove(print);
+    std::filesystem::create_symlink(victim, print);
+    m_messages.Clear();
+    Answer(print, "plain");
+    ASSERT_TRUE(Run({}));
+
+    EXPECT_FALSE(std::filesystem::is_symlink(print));
+    EXPECT_NE(ReadBytes(print).find("\\bibliography{refs}"), std::string::npos);
+    EXPECT_EQ(std::filesystem::exists(victim), victimExists);
+    if (victimExists) {
+      EXPECT_EQ(ReadBytes(victim), "someone's text");
+      struct stat st {};
+      ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+    EXPECT_TRUE(m_messages.m_entries.empty());
+    EXPECT_EQ(m_messages.m_statuses,
+              std::vector<std::string>{print + " was a link to " + victim +
+                                       ". The print file took the link's place; " + victim +
+                                       " was not changed."});
+  }
+}
+
 TEST_F(CreatePrintFileTest, SelectedRowsWithoutKeysWriteNothing) {
   Answer(m_folder / "print.tex", "plain");
   m_selectedOnly = true;
