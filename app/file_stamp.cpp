@@ -24,17 +24,27 @@ std::optional<FileStamp> StampOf(const std::string& path, std::uint64_t hash) {
   return FileStamp{static_cast<std::int64_t>(st.st_size), ModifiedNs(st), hash};
 }
 
-bool ChangedOnDisk(const std::string& path, FileStamp& stamp) {
+namespace {
+
+bool Changed(const std::string& path, FileStamp& stamp, bool evenAtTheSameTime) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
   if (static_cast<std::int64_t>(st.st_size) != stamp.size) return true;
-  if (ModifiedNs(st) == stamp.modifiedNs) return false;
+  if (!evenAtTheSameTime && ModifiedNs(st) == stamp.modifiedNs) return false;
   std::optional<FileBytes> bytes = FileBytes::Open(path);
   if (!bytes) return false;
   const std::uint64_t hash = HashFileBytes(*bytes);
   if (bytes->Shrunk() || hash != stamp.hash) return true;
   stamp.modifiedNs = ModifiedNs(st);
   return false;
+}
+
+}  // namespace
+
+bool ChangedOnDisk(const std::string& path, FileStamp& stamp) { return Changed(path, stamp, false); }
+
+bool ContentChangedOnDisk(const std::string& path, FileStamp& stamp) {
+  return Changed(path, stamp, true);
 }
 
 namespace {

@@ -38,6 +38,12 @@ std::optional<FileStamp> StampOf(const std::string& path, std::uint64_t hash);
 /// counts as changed.
 bool ChangedOnDisk(const std::string& path, FileStamp& stamp);
 
+/// ChangedOnDisk, but the bytes are compared by hash even when the size and
+/// the time are those of the stamp: another program can keep both (a copy
+/// that keeps times, a sync tool). For the moment before a save overwrites
+/// the file, where a change that is missed is lost.
+bool ContentChangedOnDisk(const std::string& path, FileStamp& stamp);
+
 /// Passes bytes on to another sink and hashes them on the way.
 class HashingSink final : public ByteSink {
  public:

@@ -307,14 +307,16 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
   return true;
 }
 
-bool CLitmarkDoc::ChangedByAnotherProgram(const std::string& path) {
-  return m_stamp && AbsolutePath(path) == m_strStampPath &&
-         ChangedOnDisk(ResolveSymlinks(path), *m_stamp);
+bool CLitmarkDoc::ChangedByAnotherProgram(const std::string& path, bool beforeSave) {
+  if (!m_stamp || AbsolutePath(path) != m_strStampPath) return false;
+  const std::string real = ResolveSymlinks(path);
+  return beforeSave ? ContentChangedOnDisk(real, *m_stamp) : ChangedOnDisk(real, *m_stamp);
 }
 
-bool CLitmarkDoc::KeepBackup(const std::string& path) {
+bool CLitmarkDoc::KeepBackup(const std::string& path, bool evenWithoutBackups) {
   const std::string absolute = AbsolutePath(path);
-  if (!settings::IsSet(m_settings, settings::kBackup) || absolute == m_strBackedUp) return true;
+  if (!evenWithoutBackups && !settings::IsSet(m_settings, settings::kBackup)) return true;
+  if (absolute == m_strBackedUp) return true;
   const std::string real = ResolveSymlinks(path);
   struct stat st {};
   if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing to keep
@@ -375,13 +377,15 @@ bool CLitmarkDoc::DoSave(bool askForName) {
     if (!chosen || chosen->empty()) return false;
     target = *chosen;
   }
-  if (ChangedByAnotherProgram(target)) {
+  const bool overwritesAnotherProgram = ChangedByAnotherProgram(target, true);
+  if (overwritesAnotherProgram) {
     if (!m_messages.AskYesNo(FillIn(kChangedOverwriteQuestion, {AbsolutePath(target)})))
       return false;
-    // The other program's version is the one a backup keeps now.
+    // The other program's version is the one a backup keeps now, whatever
+    // the setting: it exists nowhere else.
     m_strBackedUp.clear();
   }
-  if (!KeepBackup(target)) return false;
+  if (!KeepBackup(target, overwritesAnotherProgram)) return false;
   const std::string before = GetPathName();
   if (!OnSaveDocument(target)) return false;
   // A file this document wrote is no one's earlier version.
@@ -512,7 +516,7 @@ bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
 bool CLitmarkDoc::CheckFileOnDisk() {
   if (m_nBusy > 0) return false;  // asked again at the next activation
   const std::string& path = GetPathName();
-  if (path.empty() || !ChangedByAnotherProgram(path)) return false;
+  if (path.empty() || !ChangedByAnotherProgram(path, false)) return false;
   if (m_collectEdits) m_collectEdits();
   if (IsModified()) return false;
   const std::optional<FileStamp> now = StampOf(ResolveSymlinks(path), 0);

@@ -143,12 +143,14 @@ class CLitmarkDoc : public CDocumentBase {
   /// on Yes. False when that load failed, which leaves the document as a
   /// failed open does.
   bool OfferRecovery(const std::string& path);
-  /// Keeps path's bytes as path.bak unless that was done since Open or New;
+  /// Keeps path's bytes as path.bak unless that was done since Open or New
+  /// or backups are off ("Files"/"Backup", unless evenWithoutBackups);
   /// false (the user told why) when the backup failed.
-  bool KeepBackup(const std::string& path);
+  bool KeepBackup(const std::string& path, bool evenWithoutBackups);
   /// Whether the file at path was changed by another program since the
-  /// document read or wrote it.
-  bool ChangedByAnotherProgram(const std::string& path);
+  /// document read or wrote it. Before a save the bytes are compared even
+  /// when the size and the time are unchanged; otherwise those two suffice.
+  bool ChangedByAnotherProgram(const std::string& path, bool beforeSave);
   void ForgetFile();
   /// After a failed read: New, or without definitions an empty untitled
   /// document.

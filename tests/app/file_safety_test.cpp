@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -277,6 +278,50 @@ TEST_F(FileSafetyTest, SaveOverAFileAnotherProgramChangedAsksFirst) {
   Edit(*m_doc, "mine again");
   ASSERT_TRUE(m_doc->SaveDocument());
   EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+// Another program writes bytes of the same size and puts the old time back
+// (a copy that keeps times, a sync tool): Save still notices and asks, at
+// every save, and each Yes keeps that program's version as the backup,
+// with backups on or off.
+TEST_F(FileSafetyTest, SaveNoticesAChangeThatKeptTheSizeAndTheTime) {
+  const std::string question =
+      "The file " + m_refs + " has been changed by another program. Overwrite it?";
+  auto changeKeepingSizeAndTime = [this](const std::string& bytes) {
+    struct stat before {};
+    ASSERT_EQ(::stat(m_refs.c_str(), &before), 0);
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(before.st_size));
+    WriteBytes(m_refs, bytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, m_refs.c_str(), times, 0), 0);
+  };
+  for (const bool backups : {true, false}) {
+    SCOPED_TRACE(backups ? "backups on" : "backups off");
+    ASSERT_TRUE(m_settings.WriteProfileString("Files", "Backup", backups ? "TRUE" : "FALSE"));
+    std::filesystem::remove(m_refs + ".bak");
+    WriteBytes(m_refs, kTwoRecords);
+    Open(*m_doc, m_refs);
+    for (const std::string key : {"first", "second"}) {
+      SCOPED_TRACE(key);
+      Edit(*m_doc, key);
+      std::string other = ReadBytes(m_refs);
+      std::replace(other.begin(), other.end(), 'J', 'K');
+      changeKeepingSizeAndTime(other);
+
+      m_messages.Clear();
+      m_messages.QueueAnswers({Answer::No});
+      EXPECT_FALSE(m_doc->SaveDocument());
+      EXPECT_EQ(ReadBytes(m_refs), other);
+      EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{question});
+
+      m_messages.Clear();
+      m_messages.QueueAnswers({Answer::Yes});
+      ASSERT_TRUE(m_doc->SaveDocument());
+      EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{question});
+      EXPECT_NE(ReadBytes(m_refs).find("@article{" + key + ","), std::string::npos);
+      EXPECT_EQ(ReadBytes(m_refs + ".bak"), other);
+    }
+  }
 }
 
 TEST_F(FileSafetyTest, AFileThatWasOnlyTouchedCountsAsUnchanged) {
