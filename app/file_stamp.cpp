@@ -21,7 +21,7 @@ std::uint64_t HashBytes(std::string_view bytes) { return XXH3_64bits(bytes.data(
 std::optional<FileStamp> StampOf(const std::string& path, std::uint64_t hash) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileStamp{static_cast<std::int64_t>(st.st_size), ModifiedNs(st), hash};
+  return FileStamp{static_cast<std::int64_t>(st.st_size), ModifiedNs(st), hash, {}};
 }
 
 namespace {

@@ -14,6 +14,9 @@ struct FileStamp {
   std::int64_t size = 0;
   std::int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
   std::uint64_t hash = 0;
+  /// The file the document's name led to (FileTargetOf), for telling when
+  /// a link has been put in its place; empty when not known.
+  std::string target;
   bool operator==(const FileStamp&) const = default;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/file_bytes.h"
+#include "app/link_check.h"
 #include "app/recovery_files.h"
 #include "app/safe_save.h"
 #include "app/settings_file.h"
@@ -58,6 +59,8 @@ constexpr std::string_view kNotBibTeXImportQuestion =
     "%1 does not look like a BibTeX file. Import it anyway?";
 constexpr std::string_view kChangedOverwriteQuestion =
     "The file %1 has been changed by another program. Overwrite it?";
+constexpr std::string_view kNowALinkQuestion =
+    "%1 is now a link to %2. Save to %2, or save as a new file %1 in place of the link?";
 constexpr std::string_view kChangedReloadQuestion =
     "The file %1 has been changed by another program. Reload it?";
 constexpr std::string_view kChangedWhileRead =
@@ -212,6 +215,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   ForgetFile();
   m_strStampPath = AbsolutePath(path);
   if (m_bStampsFiles) m_stamp = StampOf(path, hash);
+  if (m_stamp) m_stamp->target = FileTargetOf(path);
   if (m_records.m_nStrayBytes > 0)
     m_messages.Message(FillIn("%1 holds %2 bytes that are not UTF-8; they are kept as they are.",
                               {path, std::to_string(m_records.m_nStrayBytes)}));
@@ -275,7 +279,7 @@ void CLitmarkDoc::ForgetFile() {
 
 void CLitmarkDoc::WriteContents(ByteSink& out) { WriteFile(m_records, out); }
 
-bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
+bool CLitmarkDoc::OnSaveDocument(const std::string& path, AtLink atLink) {
   const BusyScope busy(m_nBusy);
   m_records.StoreRecord();
   m_records.m_nBufferSize = BufferSizeSetting();
@@ -292,7 +296,7 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
           WriteContents(hashing);
           hash = hashing.Hash();
         },
-        &reason);
+        &reason, atLink);
   }
   if (!saved) {
     m_messages.Warning(WithPathAndReason(kCannotSave, path, reason));
@@ -300,11 +304,17 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
   }
   m_strStampPath = AbsolutePath(path);
   if (m_bStampsFiles) m_stamp = StampOf(ResolveSymlinks(path), hash);
+  if (m_stamp) m_stamp->target = FileTargetOf(path);
   m_declinedReload.reset();
   SetModifiedFlag(false);
   m_messages.Status(FillIn("Saved %1 (%2 records).",
                            {FileNameOfPath(path), std::to_string(RecordCount())}));
   return true;
+}
+
+std::optional<std::string> CLitmarkDoc::NewLinkTarget(const std::string& path) const {
+  if (!m_stamp || AbsolutePath(path) != m_strStampPath) return std::nullopt;
+  return ::NewLinkTarget(path, *m_stamp);
 }
 
 bool CLitmarkDoc::ChangedByAnotherProgram(const std::string& path, bool beforeSave) {
@@ -377,17 +387,33 @@ bool CLitmarkDoc::DoSave(bool askForName) {
     if (!chosen || chosen->empty()) return false;
     target = *chosen;
   }
-  const bool overwritesAnotherProgram = ChangedByAnotherProgram(target, true);
-  if (overwritesAnotherProgram) {
-    if (!m_messages.AskYesNo(FillIn(kChangedOverwriteQuestion, {AbsolutePath(target)})))
+  AtLink atLink = AtLink::Follow;
+  bool overwritesAnotherProgram = false;
+  if (const std::optional<std::string> linked = NewLinkTarget(target)) {
+    // Saving through the link would write into another file without a word.
+    switch (m_messages.AskChoice(FillIn(kNowALinkQuestion, {AbsolutePath(target), *linked}),
+                                 "Save to &Target", "Save as &New File")) {
+      case Messages::Answer::Cancel:
+        return false;
+      case Messages::Answer::Yes:
+        overwritesAnotherProgram = true;
+        break;
+      case Messages::Answer::No:
+        atLink = AtLink::Replace;  // the file the link leads to stays as it is
+        break;
+    }
+  } else {
+    overwritesAnotherProgram = ChangedByAnotherProgram(target, true);
+    if (overwritesAnotherProgram &&
+        !m_messages.AskYesNo(FillIn(kChangedOverwriteQuestion, {AbsolutePath(target)})))
       return false;
-    // The other program's version is the one a backup keeps now, whatever
-    // the setting: it exists nowhere else.
-    m_strBackedUp.clear();
   }
-  if (!KeepBackup(target, overwritesAnotherProgram)) return false;
+  // The version another program wrote is the one a backup keeps now,
+  // whatever the setting: it exists nowhere else.
+  if (overwritesAnotherProgram) m_strBackedUp.clear();
+  if (atLink == AtLink::Follow && !KeepBackup(target, overwritesAnotherProgram)) return false;
   const std::string before = GetPathName();
-  if (!OnSaveDocument(target)) return false;
+  if (!OnSaveDocument(target, atLink)) return false;
   // A file this document wrote is no one's earlier version.
   m_strBackedUp = AbsolutePath(target);
   SetPathName(target);

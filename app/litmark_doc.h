@@ -10,6 +10,7 @@
 #include "app/document_base.h"
 #include "app/file_stamp.h"
 #include "app/recovery_files.h"
+#include "app/safe_save.h"
 #include "bibtex/text_reader.h"
 #include "model/bib_database.h"
 
@@ -46,13 +47,15 @@ class CLitmarkDoc : public CDocumentBase {
   /// not to open the file: nothing failed, and nothing is to be reported.
   bool DeclinedLastOpen() const { return m_bDeclinedOpen; }
   /// Writes the records to path without ever harming the file there on
-  /// failure, and remembers the stamp of what it wrote.
-  bool OnSaveDocument(const std::string& path);
+  /// failure, and remembers the stamp of what it wrote. A link at path is
+  /// followed, or replaced by the new file, as atLink says.
+  bool OnSaveDocument(const std::string& path, AtLink atLink = AtLink::Follow);
   void DeleteContents();
   /// Save to the document's path; Save As when there is none or it cannot
   /// be written. Saving over the document's own file asks first when
-  /// another program changed it; the first save over an existing file after
-  /// Open or New keeps its old bytes as FILE.bak ("Files"/"Backup").
+  /// another program changed it, or put a link to another file in its
+  /// place; the first save over an existing file after Open or New keeps
+  /// its old bytes as FILE.bak ("Files"/"Backup").
   bool SaveDocument();
   bool SaveDocumentAs();
   void ImportFile();
@@ -147,6 +150,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// or backups are off ("Files"/"Backup", unless evenWithoutBackups);
   /// false (the user told why) when the backup failed.
   bool KeepBackup(const std::string& path, bool evenWithoutBackups);
+  /// When the name of the document's file has become a link to another
+  /// file since the document read or wrote it, that file.
+  std::optional<std::string> NewLinkTarget(const std::string& path) const;
   /// Whether the file at path was changed by another program since the
   /// document read or wrote it. Before a save the bytes are compared even
   /// when the size and the time are unchanged; otherwise those two suffice.

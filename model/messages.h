@@ -21,6 +21,13 @@ class Messages {
   virtual bool AskYesNoDefaultNo(const std::string& text) { return AskYesNo(text); }
   /// A question with the buttons Yes, No and Cancel.
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
+  /// A question between two courses, on buttons named first and second,
+  /// and Cancel: Yes stands for first, No for second. Cancel is the default
+  /// button. Front ends without named buttons ask AskYesNoCancel.
+  virtual Answer AskChoice(const std::string& text, const std::string& /*first*/,
+                           const std::string& /*second*/) {
+    return AskYesNoCancel(text);
+  }
   /// A passing note that needs no answer (what a command did); the desktop
   /// shows it in the status bar. Front ends without one may drop it.
   virtual void Status(const std::string& /*text*/) {}

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include "ui/qt_text.h"
@@ -51,6 +52,21 @@ Messages::Answer QtMessages::AskYesNoCancel(const std::string& text) {
     default:  // Cancel, and a box closed by its title bar
       return Answer::Cancel;
   }
+}
+
+Messages::Answer QtMessages::AskChoice(const std::string& text, const std::string& first,
+                                      const std::string& second) {
+  QMessageBox box(QMessageBox::Question, kCaption, ToQString(text), QMessageBox::NoButton,
+                  m_parent ? m_parent.data() : QApplication::activeWindow());
+  QPushButton* firstButton = box.addButton(ToQString(first), QMessageBox::AcceptRole);
+  QPushButton* secondButton = box.addButton(ToQString(second), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == firstButton) return Answer::Yes;
+  if (box.clickedButton() == secondButton) return Answer::No;
+  return Answer::Cancel;
 }
 
 void QtMessages::Status(const std::string& text) {

@@ -25,6 +25,8 @@ class QtMessages final : public Messages {
   bool AskYesNo(const std::string& text) override;
   bool AskYesNoDefaultNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
+  Answer AskChoice(const std::string& text, const std::string& first,
+                   const std::string& second) override;
   void Status(const std::string& text) override;
 
  private:

@@ -324,6 +324,80 @@ TEST_F(FileSafetyTest, SaveNoticesAChangeThatKeptTheSizeAndTheTime) {
   }
 }
 
+// The document's file is replaced by a link to another database: Save says
+// what changed and offers both ways. Save to the target writes through the
+// link and keeps the target's old bytes as the backup; Save as a new file
+// puts a file in place of the link and leaves the target alone; Cancel
+// writes nothing.
+TEST_F(FileSafetyTest, SaveOverAFileThatBecameALinkAsksWhereToSave) {
+  const std::string other = m_folder / "other.bib";
+  const std::string backup = m_refs + ".bak";
+  const struct {
+    const char* name;
+    Answer answer;
+    bool saved;
+    bool throughTheLink;
+  } cases[] = {{"save to the target", Answer::Yes, true, true},
+               {"save as a new file", Answer::No, true, false},
+               {"cancel", Answer::Cancel, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(m_refs);
+    std::filesystem::remove(backup);
+    WriteBytes(m_refs, kTwoRecords);
+    Open(*m_doc, m_refs);
+    Edit(*m_doc, "mine");
+    WriteBytes(other, kOtherProgramsText);
+    std::filesystem::remove(m_refs);
+    std::filesystem::create_symlink("other.bib", m_refs);
+
+    m_messages.Clear();
+    m_messages.QueueAnswers({c.answer});
+    EXPECT_EQ(m_doc->SaveDocument(), c.saved);
+    const std::string target = std::filesystem::canonical(other).string();
+    EXPECT_EQ(m_messages.m_entries,
+              (std::vector<Entry>{{Kind::Question, m_refs + " is now a link to " + target + ". Save to " +
+                                                       target + ", or save as a new file " + m_refs +
+                                                       " in place of the link?"}}));
+    EXPECT_EQ(m_doc->IsModified(), !c.saved);
+    EXPECT_EQ(std::filesystem::is_symlink(m_refs), !c.saved || c.throughTheLink);
+    const std::string mine = c.throughTheLink ? other : m_refs;
+    if (c.saved) {
+      EXPECT_NE(ReadBytes(mine).find("@article{mine,"), std::string::npos);
+    }
+    if (!c.throughTheLink) {
+      EXPECT_EQ(ReadBytes(other), kOtherProgramsText);
+    }
+    if (c.throughTheLink) {
+      EXPECT_EQ(ReadBytes(backup), kOtherProgramsText);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(backup));
+    }
+
+    // What was saved is the document's file now: the next save asks nothing.
+    if (c.saved) {
+      m_messages.Clear();
+      Edit(*m_doc, "again");
+      ASSERT_TRUE(m_doc->SaveDocument());
+      EXPECT_TRUE(m_messages.m_entries.empty());
+      EXPECT_NE(ReadBytes(mine).find("@article{again,"), std::string::npos);
+    }
+  }
+
+  // A file opened through a link that still leads to the same file is
+  // saved through it without a question.
+  WriteBytes(other, kTwoRecords);
+  std::filesystem::remove(m_refs);
+  std::filesystem::create_symlink("other.bib", m_refs);
+  Open(*m_doc, m_refs);
+  Edit(*m_doc, "linked");
+  m_messages.Clear();
+  ASSERT_TRUE(m_doc->SaveDocument());
+  EXPECT_TRUE(m_messages.m_entries.empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(m_refs));
+  EXPECT_NE(ReadBytes(other).find("@article{linked,"), std::string::npos);
+}
+
 TEST_F(FileSafetyTest, AFileThatWasOnlyTouchedCountsAsUnchanged) {
   WriteBytes(m_refs, kTwoRecords);
   Open(*m_doc, m_refs);

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Question { YesNo, YesNoDefaultNo, YesNoCancel };
+enum class Question { YesNo, YesNoDefaultNo, YesNoCancel, Choice };
 
 /// Presses key on the message box once it is shown, and remembers its text.
 void PressOnTheBox(Qt::Key key, QString* text) {
@@ -47,6 +47,11 @@ void TestMessageBoxes::defaultAnswers_data() {
                                         << int(A::Yes);
   QTest::newRow("yes/no/cancel, Escape") << int(Question::YesNoCancel) << int(Qt::Key_Escape)
                                          << int(A::Cancel);
+  // Between two courses nothing is chosen without looking.
+  QTest::newRow("choice, Enter") << int(Question::Choice) << int(Qt::Key_Return) << int(A::Cancel);
+  QTest::newRow("choice, Escape") << int(Question::Choice) << int(Qt::Key_Escape) << int(A::Cancel);
+  QTest::newRow("choice, first") << int(Question::Choice) << int(Qt::Key_T) << int(A::Yes);
+  QTest::newRow("choice, second") << int(Question::Choice) << int(Qt::Key_N) << int(A::No);
 }
 
 void TestMessageBoxes::defaultAnswers() {
@@ -67,6 +72,9 @@ void TestMessageBoxes::defaultAnswers() {
       break;
     case Question::YesNoCancel:
       given = messages.AskYesNoCancel(text);
+      break;
+    case Question::Choice:
+      given = messages.AskChoice(text, "Save to &Target", "Save as &New File");
       break;
   }
   QCOMPARE(shown, QStringLiteral("Open it anyway?"));
