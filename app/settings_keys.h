@@ -4,6 +4,8 @@
 // reads a setting through these, so the table below is the one place where
 // a default is decided.
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -16,10 +18,16 @@ struct StringKey {
   std::string_view key;
   std::string_view def;
 };
+/// A number, read into [min, max]: a value typed by hand or written by
+/// another program can be anything, and the code that uses it (sizes,
+/// sums of sizes) must not have to fear a number out of all proportion.
+/// The value in the file stays as it is.
 struct IntKey {
   std::string_view section;
   std::string_view key;
   int def;
+  int min = std::numeric_limits<int>::min();
+  int max = std::numeric_limits<int>::max();
 };
 /// "TRUE" or "FALSE"; set only when the value is exactly "TRUE". A missing
 /// key counts as def.
@@ -50,7 +58,8 @@ inline constexpr StringKey kTciClipboardFormat{"Settings", "TCI Clipboard Format
 inline constexpr FlagKey kListEdit{"Settings", "List Edit"};
 inline constexpr StringKey kAddFields{"Settings", "Add Fields", "Crossref"};
 /// Seconds between writes of a modified document's recovery file; 0: never.
-inline constexpr IntKey kAutosaveSeconds{"Settings", "Autosave Seconds", 60};
+/// (At most a day.)
+inline constexpr IntKey kAutosaveSeconds{"Settings", "Autosave Seconds", 60, 0, 24 * 60 * 60};
 
 // Section "Clipboard": citation templates, never written by the program.
 inline constexpr StringKey kCite{"Clipboard", "Cite", "\\cite%s{%s}"};
@@ -64,17 +73,23 @@ inline constexpr StringKey kTciBibliography{"Clipboard", "TCI Bibliography",
 
 // Section "List Headings": "Field%d" and "FieldLength%d" for n = 1 ... 29.
 inline constexpr std::string_view kListHeadings = "List Headings";
+/// Column widths in pixels: 0 hides a column; no screen is wider than the
+/// largest (the list narrows a column to its screen as well).
+inline constexpr int kMaxColumnWidth = 16384;
 inline constexpr StringKey kKeyHeading{"List Headings", "Key", ""};
-inline constexpr IntKey kKeyLength{"List Headings", "KeyLength", 50};
+inline constexpr IntKey kKeyLength{"List Headings", "KeyLength", 50, 0, kMaxColumnWidth};
 inline constexpr int kMaxFieldColumns = 29;
 inline constexpr int kDefaultFieldLength = 100;
 /// The keys of field column n (from 1): its heading and its width.
 inline std::string FieldHeadingKey(int n) { return "Field" + std::to_string(n); }
 inline std::string FieldLengthKey(int n) { return "FieldLength" + std::to_string(n); }
 
-// Section "Field Heights": "Field%d" numbered from 1, default 1 line.
+// Section "Field Heights": "Field%d" numbered from 1, default 1 line, at
+// most 20 lines.
 inline constexpr std::string_view kFieldHeights = "Field Heights";
 inline constexpr int kDefaultFieldHeight = 1;
+inline constexpr int kMaxFieldHeight = 20;
+
 
 // Section "Recent File List": "File%d" for n = 1 ... 4.
 inline constexpr std::string_view kRecentFileList = "Recent File List";
@@ -95,7 +110,17 @@ inline std::string Get(const CSettingsFile& file, const StringKey& k) {
   return file.GetProfileString(k.section, k.key, k.def);
 }
 inline int Get(const CSettingsFile& file, const IntKey& k) {
-  return file.GetProfileInt(k.section, k.key, k.def);
+  return std::clamp(file.GetProfileInt(k.section, k.key, k.def), k.min, k.max);
+}
+/// The width of field column n (from 1), as kKeyLength is read.
+inline int FieldLength(const CSettingsFile& file, int n) {
+  const std::string key = FieldLengthKey(n);
+  return Get(file, IntKey{kListHeadings, key, kDefaultFieldLength, 0, kMaxColumnWidth});
+}
+/// The height in lines of the record form's field row n (from 1).
+inline int FieldHeight(const CSettingsFile& file, int n) {
+  const std::string key = "Field" + std::to_string(n);
+  return Get(file, IntKey{kFieldHeights, key, kDefaultFieldHeight, 1, kMaxFieldHeight});
 }
 inline bool IsSet(const CSettingsFile& file, const FlagKey& k) {
   return file.GetProfileString(k.section, k.key, k.def ? "TRUE" : "") == "TRUE";

@@ -28,7 +28,7 @@ UserOptions ReadUserOptions(const CSettingsFile& file) {
   for (int n = 1; n <= kMaxFieldColumns; ++n) {
     std::string heading = file.GetProfileString(kListHeadings, FieldHeadingKey(n));
     options.m_listColumns.push_back(
-        {std::move(heading), file.GetProfileInt(kListHeadings, FieldLengthKey(n), kDefaultFieldLength)});
+        {std::move(heading), FieldLength(file, n)});
   }
   while (options.m_listColumns.size() > 1 && options.m_listColumns.back().heading.empty())
     options.m_listColumns.pop_back();

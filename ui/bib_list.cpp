@@ -1,6 +1,7 @@
 #include "ui/bib_list.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -106,14 +107,16 @@ void CBibList::LoadColumns() {
         file.GetProfileString(settings::kListHeadings, settings::FieldHeadingKey(n));
     if (heading.empty()) break;
     headings << ToQString(heading);
-    widths.push_back(file.GetProfileInt(settings::kListHeadings, settings::FieldLengthKey(n),
-                                        settings::kDefaultFieldLength));
+    widths.push_back(settings::FieldLength(file, n));
   }
 
   m_pModel->Reset(m_pDatabase, headings);
   m_nColumns = static_cast<int>(headings.size());
+  // No column is wider than the screen: its right edge could not be
+  // reached to narrow it again.
+  const int widest = screen() ? screen()->availableGeometry().width() : settings::kMaxColumnWidth;
   for (int column = 0; column < m_nColumns; ++column)
-    horizontalHeader()->resizeSection(column, std::max(0, widths[column]));
+    horizontalHeader()->resizeSection(column, std::clamp(widths[column], 0, widest));
 }
 
 void CBibList::OnUpdate(DocumentView* /*sender*/) {

@@ -26,8 +26,6 @@ constexpr int kLabelDrop = 2;
 constexpr int kRightMargin = 25;
 constexpr int kRowGap = 5;
 
-std::string FieldHeightKey(int row) { return "Field" + std::to_string(row + 1); }
-
 }  // namespace
 
 CLitmarkView::CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* parent)
@@ -198,9 +196,7 @@ void CLitmarkView::DoDataExchange(bool save) {
 int CLitmarkView::FieldHeight(int row) {
   Row& r = m_rows[static_cast<std::size_t>(row)];
   if (r.lines == 0) {
-    const int lines = m_document.Settings().GetProfileInt(
-        settings::kFieldHeights, FieldHeightKey(row), settings::kDefaultFieldHeight);
-    r.lines = std::max(0, lines);
+    r.lines = settings::FieldHeight(m_document.Settings(), row + 1);
   }
   return r.lines;
 }

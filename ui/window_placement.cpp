@@ -4,14 +4,53 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
-std::optional<WindowPlacement> ParseWindowPlacement(const std::string& text) {
+namespace {
+
+// Coordinates far beyond any desktop, yet whose differences (a width, a
+// height) cannot overflow.
+constexpr long long kMaxCoordinate = 1 << 20;
+
+/// The decimal number at the start of text, after blanks, clamped to
+/// [low, high]; nothing when there is none. text moves past it.
+std::optional<long long> TakeNumber(std::string_view& text, long long low, long long high) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  long long value = 0;
+  std::size_t digits = 0;
+  for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits)
+    value = std::min(value * 10 + (text[digits] - '0'), kMaxCoordinate * 16);
+  if (digits == 0) return std::nullopt;
+  text.remove_prefix(digits);
+  return std::clamp(negative ? -value : value, low, high);
+}
+
+}  // namespace
+
+std::optional<WindowPlacement> ParseWindowPlacement(const std::string& stored) {
+  // Ten numbers separated by commas; whatever follows the tenth is ignored.
+  long long numbers[10] = {};
+  std::string_view text = stored;
+  for (int i = 0; i < 10; ++i) {
+    if (i > 0) {
+      if (text.empty() || text.front() != ',') return std::nullopt;
+      text.remove_prefix(1);
+    }
+    const bool isFlag = i < 2;
+    const std::optional<long long> number =
+        TakeNumber(text, isFlag ? 0 : -kMaxCoordinate, kMaxCoordinate);
+    if (!number) return std::nullopt;
+    numbers[i] = *number;
+  }
   WindowPlacement p;
-  const int read = std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &p.flags,
-                               &p.showCmd, &p.minX, &p.minY, &p.maxX, &p.maxY, &p.left, &p.top,
-                               &p.right, &p.bottom);
-  if (read != 10) return std::nullopt;
+  p.flags = static_cast<unsigned>(numbers[0]);
+  p.showCmd = static_cast<unsigned>(numbers[1]);
+  int* const coordinates[] = {&p.minX, &p.minY, &p.maxX, &p.maxY, &p.left, &p.top, &p.right, &p.bottom};
+  for (int i = 0; i < 8; ++i) *coordinates[i] = static_cast<int>(numbers[i + 2]);
   return p;
 }
 
@@ -41,6 +80,9 @@ QRect FirstStartGeometry(const QRect& available) {
 void ApplyWindowPlacement(QWidget& window, const WindowPlacement& p) {
   QRect rect(p.left, p.top, p.right - p.left, p.bottom - p.top);
   if (rect.width() > 0 && rect.height() > 0) {
+    // No larger than the desktop, whatever the file says.
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+      rect.setSize(rect.size().boundedTo(primary->availableVirtualGeometry().size()));
     if (!OnSomeScreen(rect)) {
       if (const QScreen* primary = QGuiApplication::primaryScreen())
         rect.moveTopLeft(primary->availableGeometry().topLeft());

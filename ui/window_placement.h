@@ -27,7 +27,9 @@ struct WindowPlacement {
   bool operator==(const WindowPlacement&) const = default;
 };
 
-/// Nothing unless the text holds ten numbers in the stored format.
+/// Nothing unless the text holds ten numbers in the stored format. Each is
+/// brought into a range that no desktop exceeds and whose differences (a
+/// width, a height) cannot overflow.
 std::optional<WindowPlacement> ParseWindowPlacement(const std::string& text);
 std::string FormatWindowPlacement(const WindowPlacement& placement);
 

@@ -73,6 +73,40 @@ TEST(SettingsFile, IntegerReadConvertsLeadingDecimalNumber) {
   EXPECT_EQ(CSettingsFile::InMemory("[List Headings]\n").GetProfileInt("List Headings", "KeyLength", 50), 50);
 }
 
+// Numbers typed by hand or written by another program come back within the
+// range their use can bear; the file keeps what it holds, and the other
+// settings read as written.
+TEST(SettingsFile, NumbersAreReadIntoTheirRange) {
+  const struct {
+    const char* value;
+    int height;    // of form row 1, in lines
+    int width;     // of the key column and of field column 1, in pixels
+    int autosave;  // seconds
+  } cases[] = {{"2147483647", 20, 16384, 86400},  {"99999999999", 20, 16384, 86400},
+               {"-2147483648", 1, 0, 0},          {"0", 1, 0, 0},
+               {"7", 7, 7, 7},                    {"21", 20, 21, 21},
+               {"16385", 20, 16384, 16385}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string v = c.value;
+    const std::string ini = "[Settings]\nAutosave Seconds=" + v + "\nTranslate=TRUE\n[List Headings]\nKey=Key\n" +
+                            "KeyLength=" + v + "\nField1=Author\nFieldLength1=" + v +
+                            "\nFieldLength2=60\n[Field Heights]\nField1=" + v + "\nField2=3\n";
+    const CSettingsFile file = CSettingsFile::InMemory(ini);
+    EXPECT_EQ(settings::FieldHeight(file, 1), c.height);
+    EXPECT_EQ(settings::Get(file, settings::kKeyLength), c.width);
+    EXPECT_EQ(settings::FieldLength(file, 1), c.width);
+    EXPECT_EQ(settings::Get(file, settings::kAutosaveSeconds), c.autosave);
+    // Neighbours and missing keys are untouched by the range.
+    EXPECT_EQ(settings::FieldHeight(file, 2), 3);
+    EXPECT_EQ(settings::FieldHeight(file, 3), 1);
+    EXPECT_EQ(settings::FieldLength(file, 2), 60);
+    EXPECT_EQ(settings::FieldLength(file, 3), 100);
+    EXPECT_TRUE(settings::IsSet(file, settings::kTranslate));
+    EXPECT_EQ(file.GetProfileString("Field Heights", "Field1"), v);
+  }
+}
+
 TEST(SettingsFile, FlagCountsOnlyWhenExactlyTrue) {
   const struct {
     const char* value;

@@ -23,6 +23,16 @@ TEST(UserOptions, MissingKeysReadAsTheirDefaults) {
   EXPECT_EQ(options.m_listColumns, (std::vector<ListColumn>{{"", 50}}));
 }
 
+// The Options dialog shows column widths as the list uses them: within
+// range, whatever the file holds.
+TEST(UserOptions, ColumnWidthsAreReadIntoTheirRange) {
+  const UserOptions options = ReadUserOptions(CSettingsFile::InMemory(
+      "[List Headings]\nKey=Key\nKeyLength=2147483647\nField1=Author\nFieldLength1=-40\n"
+      "Field2=Title\nFieldLength2=300\n"));
+  EXPECT_EQ(options.m_listColumns,
+            (std::vector<ListColumn>{{"Key", 16384}, {"Author", 0}, {"Title", 300}}));
+}
+
 TEST(UserOptions, OkOnAnEmptyFileWritesTheEightKeysInOrderThenBackup) {
   TempFolder folder;
   CSettingsFile file(folder / "litmark.ini");

@@ -30,6 +30,8 @@ class TestFormLayout : public QObject {
   void rowsFollowTheType();
   void heightsComeFromTheSettings_data();
   void heightsComeFromTheSettings();
+  void heightsOutOfRangeAreBroughtIntoRange_data();
+  void heightsOutOfRangeAreBroughtIntoRange();
   void heightIsReadOnceAndRemembered();
   void labelsFollowTheKindLetter();
   void typeWithoutFieldsShowsOnlyKeyAndType();
@@ -105,11 +107,40 @@ void TestFormLayout::heightsComeFromTheSettings() {
   QVERIFY(multi->toPlainText().contains(QLatin1Char('\n')));
 }
 
+void TestFormLayout::heightsOutOfRangeAreBroughtIntoRange_data() {
+  QTest::addColumn<QString>("stored");
+  QTest::addColumn<int>("lines");
+  QTest::newRow("largest int") << QStringLiteral("2147483647") << 20;
+  QTest::newRow("beyond int") << QStringLiteral("99999999999999") << 20;
+  QTest::newRow("one too many") << QStringLiteral("21") << 20;
+  QTest::newRow("most") << QStringLiteral("20") << 20;
+  QTest::newRow("none") << QStringLiteral("0") << 1;
+  QTest::newRow("negative") << QStringLiteral("-2147483648") << 1;
+}
+
+// A height typed by hand can be any number: the row gets at most 20 lines
+// and at least one, the rows below it follow it, and the user's other
+// heights stay as they are.
+void TestFormLayout::heightsOutOfRangeAreBroughtIntoRange() {
+  QFETCH(QString, stored);
+  QFETCH(int, lines);
+  FormFixture fixture("[Field Heights]\nField3=" + stored.toStdString() + "\nField4=2\n");
+  CLitmarkView& form = fixture.OpenInForm(kArticleAndUnpublished);
+  const int lineHeight = fixture.Edit(1)->height();
+  QCOMPARE(fixture.Edit(2)->height(), lines * lineHeight);
+  QCOMPARE(fixture.Edit(3)->height(), 2 * lineHeight);
+  for (int row = 1; row < 13; ++row)
+    QCOMPARE(fixture.Edit(row)->y(), fixture.Edit(row - 1)->geometry().bottom() + 1 + 5);
+  QCOMPARE(form.m_nLayoutBottom, fixture.Edit(12)->geometry().bottom() + 1 + 5);
+  QCOMPARE(fixture.Settings().GetProfileString("Field Heights", "Field3"), stored.toStdString());
+}
+
 void TestFormLayout::heightIsReadOnceAndRemembered() {
   FormFixture fixture(HeightsIni(3) + "Field4=0\n");
   CLitmarkView& form = fixture.OpenInForm(kArticleAndUnpublished);
   const int height = fixture.Edit(2)->height();
-  QCOMPARE(fixture.Edit(3)->height(), 0);
+  // No row has fewer than one line.
+  QCOMPARE(fixture.Edit(3)->height(), fixture.Edit(0)->height());
   fixture.Settings().WriteProfileString("Field Heights", "Field3", "1");
   fixture.Settings().WriteProfileString("Field Heights", "Field2", "6");
   fixture.Settings().WriteProfileString("Field Heights", "Field4", "2");
@@ -118,8 +149,7 @@ void TestFormLayout::heightIsReadOnceAndRemembered() {
   QCOMPARE(fixture.Edit(2)->height(), height);
   QCOMPARE(fixture.Edit(1)->height(), fixture.Edit(0)->height());
   QCOMPARE(form.FieldHeight(2), 3);
-  // A height of 0 is no height yet: it is read again.
-  QCOMPARE(fixture.Edit(3)->height(), 2 * fixture.Edit(0)->height());
+  QCOMPARE(fixture.Edit(3)->height(), fixture.Edit(0)->height());
 }
 
 void TestFormLayout::labelsFollowTheKindLetter() {

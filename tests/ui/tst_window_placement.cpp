@@ -45,6 +45,12 @@ void TestWindowPlacement::parse_data() {
   QTest::newRow("empty") << QString() << false << QRect() << 0;
   QTest::newRow("words") << QStringLiteral("left,top") << false << QRect() << 0;
   QTest::newRow("gap") << QStringLiteral("0,1,-1,-1,-4,,-4,-2,1,641,452") << false << QRect() << 0;
+  // Numbers no desktop has are brought within bounds whose differences
+  // (the width, the height) cannot overflow.
+  QTest::newRow("largest int") << QStringLiteral("0,1,-1,-1,-4,-4,-2147483648,0,2147483647,99999999999")
+                               << true << QRect(-1048576, 0, 2097152, 1048576) << 1;
+  QTest::newRow("show state beyond unsigned") << QStringLiteral("99999999999,99999999999,0,0,0,0,0,0,10,10")
+                                              << true << QRect(0, 0, 10, 10) << 1048576;
 }
 
 void TestWindowPlacement::parse() {
