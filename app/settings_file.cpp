@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "app/file_bytes.h"
@@ -16,13 +19,47 @@ CSettingsFile CSettingsFile::InMemory(std::string iniText) {
   return file;
 }
 
+namespace {
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+/// The wall clock, which file times follow.
+std::int64_t NowNs() {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
+
+/// Longer than the steps of any file system's times (two seconds on the
+/// coarsest).
+constexpr std::int64_t kSettledNs = std::int64_t{3} * 1000000000;
+
+}  // namespace
+
 std::optional<std::string> CSettingsFile::LoadText() const {
   if (m_memory) return *m_memory;
   if (m_strPath.empty()) return std::string();
-  if (std::optional<std::string> bytes = ReadFileBytes(m_strPath)) return bytes;
   struct stat st {};
-  if (::stat(m_strPath.c_str(), &st) != 0 && errno == ENOENT) return std::string();
-  return std::nullopt;
+  if (::stat(m_strPath.c_str(), &st) != 0) {
+    m_cached.reset();
+    if (errno == ENOENT) return std::string();
+    return std::nullopt;
+  }
+  const Look look{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                  static_cast<std::int64_t>(st.st_size), Nanoseconds(st.st_mtim),
+                  Nanoseconds(st.st_ctim)};
+  if (m_cached && m_cached->settled && m_cached->look == look) return m_cached->text;
+  const std::int64_t now = NowNs();
+  std::optional<std::string> bytes = ReadFileBytes(m_strPath);
+  // A file changed during the read is read again at the next look: what
+  // was read is kept only under the look it was read after.
+  if (bytes)
+    m_cached = Cached{look, *bytes, now - std::max(look.modifiedNs, look.changedNs) > kSettledNs};
+  else
+    m_cached.reset();
+  return bytes;
 }
 
 bool CSettingsFile::StoreText(const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,7 +8,10 @@
 /// An INI file read and written like the private profile functions: sections
 /// and keys match without regard to case, string values come back trimmed,
 /// and a write replaces the key's value in place or adds it, keeping every
-/// other line as it was. Nothing is cached: every read looks at the file.
+/// other line as it was. Every read sees the file as it is now: its text is
+/// kept between reads and read again only when the file's identity, size
+/// or times say that it changed (a look that costs no read, so that the
+/// settings can be asked for at every turn of the event loop).
 ///
 /// Of several sections with the same name the first counts, and of several
 /// lines with the same key in it the first. Lines that begin with ";" are
@@ -25,6 +29,7 @@ class CSettingsFile {
   void SetPath(std::string path) {
     m_strPath = std::move(path);
     m_memory.reset();
+    m_cached.reset();
   }
   const std::string& Path() const { return m_strPath; }
   bool IsInMemory() const { return m_memory.has_value(); }
@@ -49,6 +54,27 @@ class CSettingsFile {
   std::optional<std::string> LoadText() const;
   bool StoreText(const std::string& text);
 
+  /// What tells one state of the file from another without reading it:
+  /// a write, a rename over it, a change of its times all change it.
+  struct Look {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const Look&) const = default;
+  };
+  struct Cached {
+    Look look;
+    std::string text;
+    /// Whether the file had been left alone for a while when it was read.
+    /// File times have coarse steps: a file written again within the step
+    /// of its last change can keep its look, so the text of a file that
+    /// was that fresh is not trusted, and it is read again.
+    bool settled = false;
+  };
+
   std::string m_strPath;
   std::optional<std::string> m_memory;
+  mutable std::optional<Cached> m_cached;
 };

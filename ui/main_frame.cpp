@@ -35,6 +35,7 @@
 #include "ui/context_menu.h"
 #include "ui/document_commands.h"
 #include "ui/help_window.h"
+#include "ui/input_watcher.h"
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
 #include "ui/qt_text.h"
@@ -42,7 +43,6 @@
 namespace {
 
 const QString kIdlePrompt = QStringLiteral("For Help, press F1");
-constexpr int kIdleIntervalMs = 250;
 /// How often the document is told the time for its autosave.
 constexpr int kAutosaveTickMs = 1000;
 constexpr QSize kDefaultSize(900, 620);
@@ -131,7 +131,6 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
       m_pDocumentTarget(m_pDocumentCommands.get()),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
-      m_pIdleTimer(new QTimer(this)),
       m_pAutosaveTimer(new QTimer(this)) {
   // The icons and the manual are compiled into this static library, whose
   // resources a program must ask for.
@@ -158,14 +157,16 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
   UpdateCommandStates();
   UpdateStatusPanes();
 
-  // The idle-time updates: panes, title, and the enabling that the tool bar
-  // shows (menus are brought up to date again as they open).
-  connect(m_pIdleTimer, &QTimer::timeout, this, [this] {
-    UpdateCommandStates();
-    UpdateStatusPanes();
-    UpdateTitle();
-  });
-  m_pIdleTimer->start(kIdleIntervalMs);
+  // The idle-time updates (panes, title, and the enabling that the tool bar
+  // and the keys follow) run once the user's input has been handled, and
+  // after every command (menus are brought up to date again as they open).
+  m_pInputWatcher = new InputWatcher(
+      [this] {
+        UpdateCommandStates();
+        UpdateStatusPanes();
+        UpdateTitle();
+      },
+      this);
 
   // The document decides when its recovery file is due; the ticks only
   // give it the time.
@@ -176,7 +177,6 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
 
 CMainFrame::~CMainFrame() {
   Document().SetEditsCollector(nullptr);
-  m_pIdleTimer->stop();
   m_pAutosaveTimer->stop();
   // The views go first: the list saves its column widths and leaves the
   // document while the frame's members still stand.
@@ -632,6 +632,9 @@ void CMainFrame::changeEvent(QEvent* event) {
 }
 
 void CMainFrame::OnActivated() {
+  // The lock keys and whatever else may have changed while another program
+  // had the keyboard.
+  UpdateStatusPanes();
   // The question's own box gives the activation back when it closes.
   if (m_bCheckingFile || !isActiveWindow()) return;
   m_bCheckingFile = true;

@@ -26,6 +26,7 @@ class QAction;
 class QLabel;
 class QStackedWidget;
 class QTimer;
+class InputWatcher;
 class QToolBar;
 
 /// The main window: menus, tool bar and status bar built from the command
@@ -169,7 +170,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   ContextMenu* m_pContextMenu = nullptr;
   QLabel* m_panes[kPaneCount] = {};
   std::string m_strTypePane;
-  QTimer* m_pIdleTimer;
+  InputWatcher* m_pInputWatcher = nullptr;
   QTimer* m_pAutosaveTimer;
   bool m_bCheckingFile = false;  // the activation check's question is open
   QPointer<HelpWindow> m_pHelpWindow;

@@ -1,9 +1,15 @@
 #include "app/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <optional>
 
@@ -195,6 +201,54 @@ TEST(SettingsFile, WriteIntAndReadBackWithoutCaching) {
   // Another program changes the file: the next read sees it.
   WriteBytes(folder / "litmark.ini", "[List Headings]\nKeyLength=77\n");
   EXPECT_EQ(file.GetProfileInt("List Headings", "KeyLength", 50), 77);
+}
+
+/// The number of times the file at path is opened while work runs.
+int OpensDuring(const std::string& path, const std::function<void()>& work) {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  EXPECT_GE(::inotify_add_watch(fd, path.c_str(), IN_OPEN), 0);
+  work();
+  int opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & IN_OPEN) ++opens;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  ::close(fd);
+  return opens;
+}
+
+// Settings asked for again and again (the enabling of commands, at every
+// key) are read from the disk only when the file has changed: a change in
+// place that keeps the size and puts the time back, and a file replaced by
+// another, are both seen at the next read.
+TEST(SettingsFile, AnUnchangedFileIsNotReadAgain) {
+  TempFolder folder;
+  const std::string path = folder / "litmark.ini";
+  WriteBytes(path, "[Settings]\nList Edit=FALSE\n");
+  // Only a file left alone for a moment is trusted to tell its next change
+  // by its times.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+  const CSettingsFile file(path);
+  EXPECT_FALSE(settings::IsSet(file, settings::kListEdit));
+  EXPECT_EQ(OpensDuring(path,
+                        [&] {
+                          for (int i = 0; i < 100; ++i) EXPECT_FALSE(settings::IsSet(file, settings::kListEdit));
+                        }),
+            0);
+
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  WriteBytes(path, "[Settings]\nList Edit=TRUE_\n");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  EXPECT_EQ(file.GetProfileString("Settings", "List Edit"), "TRUE_");
+
+  CSettingsFile(path).WriteProfileString("Settings", "List Edit", "TRUE");
+  EXPECT_TRUE(settings::IsSet(file, settings::kListEdit));
 }
 
 TEST(SettingsFile, UnwritablePlacesFailAndLeaveNothingBehind) {
