@@ -38,6 +38,8 @@
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
+#include "ui/status_pane.h"
 
 namespace {
 
@@ -77,30 +79,6 @@ bool IsCheckable(int id) {
          id == cmd::ViewRecord || id == cmd::EditLabels ||
          (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
-
-/// A status bar pane: at least as wide as the text it was sized from, and
-/// wide enough for the whole of whatever it shows, so that the bar cuts no
-/// pane while the window has room.
-class StatusPane final : public QLabel {
- public:
-  StatusPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis)
-      : QLabel(parent), m_nLeastWidth(TextWidth(widthFrom)) {
-    setMinimumWidth(m_nLeastWidth);
-    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setWhatsThis(whatsThis);
-  }
-
-  void Show(const QString& text) {
-    if (this->text() == text) return;
-    setText(text);
-    setMinimumWidth(std::max(m_nLeastWidth, TextWidth(text)));
-  }
-
- private:
-  int TextWidth(const QString& text) const { return fontMetrics().horizontalAdvance(text) + 8; }
-
-  int m_nLeastWidth;
-};
 
 /// Every pane of the bar is a StatusPane.
 void SetPaneText(QLabel& pane, const QString& text) { static_cast<StatusPane&>(pane).Show(text); }
@@ -146,6 +124,7 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
                                    [this] { UpdateCommandStates(); }, this);
   setAcceptDrops(true);
   resize(kDefaultSize);
+  new ScreenFitter(this);  // every window and dialog opens within its screen
 
   SwitchToView(m_formFactory ? kFormViewId : kListViewId);
   // Text typed into the record form counts before anything asks whether the
