@@ -55,6 +55,9 @@ namespace {
 /// Makes window no larger than room, lowering a minimum size that a layout
 /// or the window itself set larger.
 void FitSize(QWidget& window, const QRect& room) {
+  // Texts set as the window is shown change its layout's minimum size only
+  // when the layout runs again, which it is asked to do later.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QSize least = window.minimumSize();
   if (least.width() > room.width() || least.height() > room.height())
     window.setMinimumSize(least.boundedTo(room.size()));
