@@ -31,7 +31,9 @@ HelpWindow::HelpWindow(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(m_pBrowser);
-  resize(640, 560);
+  // Wide enough for the manual's pictures (640 pixels) beside the scroll bar;
+  // a smaller screen gets a smaller window (see ScreenFitter).
+  resize(720, 600);
 }
 
 void HelpWindow::ShowTopic(const QString& topic) {

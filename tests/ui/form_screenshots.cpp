@@ -157,7 +157,12 @@ int main(int argc, char** argv) {
     return dialog.result() == QDialog::Accepted;
   });
   frame->RunCommand(cmd::Find);
-  QTest::mouseClick(form.FieldEdit(9)->Widget(), Qt::LeftButton);  // the abstract
+  frame->activateWindow();  // back from the dialog: focus reaches only the active window
+  (void)QTest::qWaitForWindowActive(frame.get());
+  QWidget* abstract = form.FieldEdit(9)->Widget();
+  form.ensureWidgetVisible(abstract);
+  abstract->setFocus(Qt::MouseFocusReason);  // Edit Field edits the field last focused
+  QTest::mouseClick(abstract, Qt::LeftButton);
   frame->RunCommand(cmd::EditField);
   frame->RunCommand(cmd::SelectRecord);
 
