@@ -42,16 +42,6 @@ bool IsFitted(const QWidget& widget) {
            (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
-}  // namespace
-
-QRect RoomForWindow(const QWidget& window) {
-  const QScreen* screen = ScreenOf(window);
-  if (!screen) return {};
-  return screen->availableGeometry() - FrameOf(window);
-}
-
-namespace {
-
 /// Makes window no larger than room, lowering a minimum size that a layout
 /// or the window itself set larger.
 void FitSize(QWidget& window, const QRect& room) {
@@ -65,7 +55,7 @@ void FitSize(QWidget& window, const QRect& room) {
   if (size != window.size()) window.resize(size);
 }
 
-/// The widget whose native window handle is.
+/// The top-level widget whose native window is handle.
 QWidget* WidgetOfWindow(const QWindow* handle) {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->windowHandle() == handle) return widget;
@@ -74,13 +64,20 @@ QWidget* WidgetOfWindow(const QWindow* handle) {
 
 }  // namespace
 
+QRect RoomForWindow(const QWidget& window) {
+  const QScreen* screen = ScreenOf(window);
+  if (!screen) return {};
+  return screen->availableGeometry() - FrameOf(window);
+}
+
 void FitToScreen(QWidget& window) {
   const QRect room = RoomForWindow(window);
   if (room.isEmpty()) return;
   FitSize(window, room);
   QRect rect = window.geometry();
-  rect.moveLeft(std::clamp(rect.left(), room.left(), room.right() + 1 - rect.width()));
-  rect.moveTop(std::clamp(rect.top(), room.top(), room.bottom() + 1 - rect.height()));
+  // Inside the room; a window that would not shrink keeps its top left corner on screen.
+  rect.moveLeft(std::max(room.left(), std::min(rect.left(), room.right() + 1 - rect.width())));
+  rect.moveTop(std::max(room.top(), std::min(rect.top(), room.bottom() + 1 - rect.height())));
   if (rect != window.geometry()) window.setGeometry(rect);
 }
 

@@ -94,6 +94,11 @@ QString ScreenName() {
       .arg(screen->availableGeometry().height());
 }
 
+/// Faults as a failure text, with the screen they were found on.
+QString Described(const QStringList& faults) {
+  return ScreenName() + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+}
+
 enum class Opener { Frame, Form, List };
 
 }  // namespace
@@ -155,7 +160,7 @@ void TestScreenFit::everyDialogFits() {
   }
   QVERIFY(frame.RunCommand(command));
   QCOMPARE(shown, 1);
-  QVERIFY2(faults.isEmpty(), qPrintable(ScreenName() + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+  QVERIFY2(faults.isEmpty(), qPrintable(Described(faults)));
 }
 
 void TestScreenFit::helpWindowFits() {
@@ -165,7 +170,7 @@ void TestScreenFit::helpWindowFits() {
   QVERIFY(frame.Help());
   QVERIFY(frame.Help()->isVisible());
   const QStringList faults = FaultsOfShown(*frame.Help());
-  QVERIFY2(faults.isEmpty(), qPrintable(ScreenName() + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+  QVERIFY2(faults.isEmpty(), qPrintable(Described(faults)));
 }
 
 void TestScreenFit::mainWindowFitsWhateverWasStored_data() {
@@ -220,7 +225,8 @@ void TestScreenFit::statusBarCutsTextsShortInsteadOfOverlapping() {
     for (QLabel* other : panes) {
       if (other == pane) continue;
       const QRect otherAt(other->mapTo(frame.statusBar(), QPoint(0, 0)), other->size());
-      QVERIFY2(!at.intersects(otherAt), qPrintable(pane->text() + QStringLiteral(" / ") + other->text()));
+      QVERIFY2(!at.intersects(otherAt),
+               qPrintable(pane->text() + QStringLiteral(" / ") + other->text()));
     }
   }
   // The text cut short is there whole for whoever points at it.
@@ -263,7 +269,7 @@ void TestScreenFit::messageBoxAndFileDialogFit() {
   (void)chooser.ChooseFileToOpen({});
 
   QCOMPARE(shown, 2);
-  QVERIFY2(faults.isEmpty(), qPrintable(ScreenName() + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+  QVERIFY2(faults.isEmpty(), qPrintable(Described(faults)));
 }
 
 QTEST_MAIN(TestScreenFit)
