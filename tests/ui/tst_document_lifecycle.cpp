@@ -10,6 +10,7 @@
 
 #include "app/recovery_files.h"
 #include "form_fixture.h"
+#include "ui/command_line.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ class TestDocumentLifecycle : public QObject {
   void saveIntoAFolderThatCannotBeWrittenSaysWhyThenOffersSaveAs();
   void textTheCodePageCannotHoldIsSavedAsUtf8AndThePaneFollows();
   void binaryFileOpenedAnywayGivesCountsThatAgree();
+  void commandLineArgumentsAreFileNamesNotQtOptions_data();
+  void commandLineArgumentsAreFileNamesNotQtOptions();
 };
 
 void TestDocumentLifecycle::firstKeystrokeMarksTheDocumentAndTheAutosaveHoldsIt_data() {
@@ -210,6 +213,51 @@ void TestDocumentLifecycle::binaryFileOpenedAnywayGivesCountsThatAgree() {
   QCOMPARE(frame.PaneText(CMainFrame::kRecordPane), QStringLiteral("Record: 1 of 1."));
   QCOMPARE(frame.PaneText(CMainFrame::kMessagePane),
            QStringLiteral("No records loaded. The empty record shown is for a new one."));
+}
+
+void TestDocumentLifecycle::commandLineArgumentsAreFileNamesNotQtOptions_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("request");
+  QTest::addColumn<QStringList>("files");
+  const int run = static_cast<int>(CommandLine::Request::Run);
+  const int help = static_cast<int>(CommandLine::Request::Help);
+  const int version = static_cast<int>(CommandLine::Request::Version);
+  QTest::newRow("nothing") << QStringList{} << run << QStringList{};
+  QTest::newRow("a file and a search text")
+      << QStringList{QStringLiteral("refs.bib"), QStringLiteral("van"), QStringLiteral("Berg")} << run
+      << QStringList{QStringLiteral("refs.bib"), QStringLiteral("van"), QStringLiteral("Berg")};
+  // Qt's own options are file names like any other.
+  QTest::newRow("Qt's option") << QStringList{QStringLiteral("-reverse")} << run
+                               << QStringList{QStringLiteral("-reverse")};
+  QTest::newRow("Qt's option with its value")
+      << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << run
+      << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")};
+  QTest::newRow("after --") << QStringList{QStringLiteral("--"), QStringLiteral("-reverse")} << run
+                            << QStringList{QStringLiteral("-reverse")};
+  QTest::newRow("--help after --") << QStringList{QStringLiteral("--"), QStringLiteral("--help")} << run
+                                   << QStringList{QStringLiteral("--help")};
+  QTest::newRow("-- alone") << QStringList{QStringLiteral("--")} << run << QStringList{};
+  QTest::newRow("a file named --")
+      << QStringList{QStringLiteral("--"), QStringLiteral("--")} << run << QStringList{QStringLiteral("--")};
+  QTest::newRow("help") << QStringList{QStringLiteral("--help")} << help << QStringList{};
+  QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << help << QStringList{};
+  QTest::newRow("version") << QStringList{QStringLiteral("--version")} << version << QStringList{};
+  QTest::newRow("a file named --help, with a search text")
+      << QStringList{QStringLiteral("--help"), QStringLiteral("x")} << run
+      << QStringList{QStringLiteral("--help"), QStringLiteral("x")};
+}
+
+void TestDocumentLifecycle::commandLineArgumentsAreFileNamesNotQtOptions() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, request);
+  QFETCH(QStringList, files);
+  std::vector<QByteArray> bytes = {QByteArrayLiteral("litmark")};
+  for (const QString& argument : arguments) bytes.push_back(QFile::encodeName(argument));
+  std::vector<const char*> argv;
+  for (const QByteArray& b : bytes) argv.push_back(b.constData());
+  const CommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+  QCOMPARE(static_cast<int>(line.request), request);
+  QCOMPARE(line.files, files);
 }
 
 QTEST_MAIN(TestDocumentLifecycle)
