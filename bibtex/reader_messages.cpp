@@ -17,9 +17,10 @@ std::string PossibleErrorQuestion(int record, std::string_view key, std::string_
 
 std::string StoppedEntryWarning(const StoppedEntry& stopped) {
   // The beginning of the entry: its first 30 characters, right-aligned in a
-  // field of 30 like a printf width.
+  // field of 30 like a printf width, and no further than its first line.
   constexpr std::size_t kWidth = 30;
-  const std::string_view cut = text::CutChars(stopped.start, kWidth);
+  const std::string_view firstLine = stopped.start.substr(0, stopped.start.find_first_of("\r\n"));
+  const std::string_view cut = text::CutChars(firstLine, kWidth);
   const std::size_t chars = text::CharCount(cut);
   std::string s = "Record ";
   s += std::to_string(stopped.entry);

@@ -309,6 +309,20 @@ TEST_F(ReaderTest, BeginningOfAnUnclosedEntryCountsCharactersAndItsLineIsGiven) 
                 kKeptOnSave);
 }
 
+// An import is not written back: what it stops at is not read at all.
+TEST_F(ReaderTest, UnclosedEntryOfAnImportIsSaidNotToBeRead) {
+  Read("@article{a, title={x}}\n");
+  m_records.m_bAppend = false;
+  m_recorder.m_entries.clear();
+  Read("@article{b, title={y}}\n@article{c,\n");
+  ASSERT_EQ(m_recorder.m_entries.size(), 1u);
+  EXPECT_EQ(m_recorder.m_entries[0].text,
+            "Record 2, beginning on line 2 with:\n \"" + std::string(19, ' ') + "@article{c,\"\n"
+            "is missing a closing brace: nothing closes it before the end of the file."
+            "\nIt and all that follows it are not read.");
+  EXPECT_EQ(m_records.GetCount(), 2);
+}
+
 TEST_F(ReaderTest, EntryLongerThanTheBufferIsRefusedCountingCharacters) {
   m_records.m_nBufferSize = 50;  // entries of up to 41 characters
   // 41 characters, more bytes: é takes two.
