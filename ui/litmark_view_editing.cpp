@@ -102,8 +102,9 @@ void CLitmarkView::TakeTypedText(int index) {
   // autosave copies what is on the screen; the checks come when the record
   // is stored.
   CBibDatabase& db = *m_pDatabase;
-  CFieldEdit* edit = Target(index);
-  if (edit == m_pKeyEdit) {
+  CFieldEdit* edit = index < 0 ? m_pKeyEdit : FieldEdit(index);
+  if (!edit) return;
+  if (index < 0) {
     db.m_work.m_strKey = edit->Value();
   } else {
     while (db.m_work.FieldCount() <= index) db.m_work.SetField(db.m_work.FieldCount(), "");
