@@ -207,6 +207,13 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   if (!bytes) {
     m_messages.Warning(WithPathAndReason(kCannotOpen, path, reason));
     StartAfterFailedOpen();
+    // The file is gone (a recent file, a file moved away), but changes to
+    // it that were never saved are not: taken, they become the file again.
+    if (m_pRecovery && reason == std::errc::no_such_file_or_directory &&
+        m_pRecovery->Find(AbsolutePath(path))) {
+      if (StartNewFile(path) && IsModified()) return true;
+      StartAfterFailedOpen();
+    }
     return false;
   }
   if (m_fileHook) m_fileHook(path, FileMoment::Opened);

@@ -39,8 +39,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// New, then the file's records, read in encoding or, without one, in the
   /// encoding the bytes are most likely in. On failure the document is new
   /// and empty. A file that looks binary is read only when the user agrees;
-  /// when not, the document stays as it was. With recovery files on, a
-  /// recovery file newer than the file is offered instead of it.
+  /// when not, the document stays as it was. With recovery files on, the
+  /// file's recovery file is offered instead of it, also when the file is
+  /// gone (taken, its text is the file to be made again).
   bool OnOpenDocument(const std::string& path,
                       const std::optional<text::Encoding>& encoding = std::nullopt);
   /// Whether the last OnOpenDocument returned false because the user chose

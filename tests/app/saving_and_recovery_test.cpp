@@ -104,6 +104,44 @@ TEST_F(SavingAndRecoveryTest, RecoveredTextsWithUnmatchedBracesComeBackWhole) {
   }
 }
 
+// The database went away after the crash (moved, deleted): its unsaved
+// changes are still offered when it is opened, and become it again.
+TEST_F(SavingAndRecoveryTest, ChangesToAFileThatIsGoneAreOfferedAndMakeItAgain) {
+  WriteBytes(m_refs, kTwoRecords);
+  {
+    std::unique_ptr<CLitmarkDoc> crashed = MakeDocument();
+    Open(*crashed, m_refs);
+    crashed->m_records.GoFirst(true);
+    crashed->m_records.m_work.m_strKey = "unsaved";
+    crashed->SetModifiedFlag(true);
+    ASSERT_TRUE(crashed->WriteRecoveryFile());
+  }
+  std::filesystem::remove(m_refs);
+
+  for (const Answer answer : {Answer::No, Answer::Yes}) {
+    m_messages.Clear();
+    m_messages.QueueAnswers({answer});
+    std::unique_ptr<CLitmarkDoc> doc = MakeDocument();
+    const bool opened = doc->OnOpenDocument(m_refs);
+    const std::vector<std::string> texts = m_messages.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Could not open file\n" + m_refs + ": No such file or directory");
+    EXPECT_EQ(texts[1].rfind("Litmark found changes to " + m_refs, 0), 0u);
+    EXPECT_EQ(opened, answer == Answer::Yes);
+    if (answer == Answer::No) {
+      EXPECT_EQ(doc->GetPathName(), "");
+      EXPECT_FALSE(doc->IsModified());
+      continue;
+    }
+    EXPECT_EQ(doc->GetPathName(), m_refs);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->m_records.RecordAt(0)->m_strKey, "unsaved");
+    ASSERT_TRUE(doc->SaveDocument());
+    EXPECT_TRUE(m_chooser.m_saveRequests.empty());
+    EXPECT_NE(ReadBytes(m_refs).find("@article{unsaved,"), std::string::npos);
+  }
+}
+
 TEST_F(SavingAndRecoveryTest, RecoveryFilesTakeTheDatabasesModeInAFolderOfTheUsersAlone) {
   std::filesystem::create_directory(m_recoveryFolder);
   ASSERT_EQ(::chmod(m_recoveryFolder.c_str(), 0755), 0);  // as an older program left it
