@@ -58,4 +58,88 @@ if [ "$keys_before" != "$keys_after" ]; then
   status=1
 fi
 [ $status -eq 0 ] && echo "PASS: the file holds the typed text and all $(echo "$keys_before" | wc -l) records"
+
+# ---------------------------------------------------------------------------
+# Text typed and never saved survives a kill -9 once the autosave has run;
+# a file named on the command line that does not exist yet, or that is
+# named like one of Qt's options, is the document the window edits and
+# saves. (LITMARK_XVFB_NUMBER picks the virtual display's number.)
+crash_and_missing_file_steps() {
+  local home="$work/crash-home"
+  mkdir -p "$home" "$work/named"
+  # A short autosave interval, so that the run need not wait a minute.
+  printf '[Settings]\nAutosave Seconds=2\n' >"$home/litmark.ini"
+  cp "$work/work.bib" "$work/crash.bib"
+  printf '@misc{reverse1, title = {Named like an option}}\n' >"$work/named/-reverse"
+  local recovered="Kept through a crash" fresh="Typed into a new file"
+
+  LITMARK_HOME="$home" xvfb-run -a -n "${LITMARK_XVFB_NUMBER:-99}" -s "-screen 0 1280x800x24" bash -c '
+    set -euo pipefail
+    litmark=$PWD/build/ui/litmark
+    if command -v openbox >/dev/null; then openbox & sleep 1; fi
+    # Waits for a window whose title matches, and gives it the keyboard.
+    window() {
+      local id
+      id=$(timeout 20 xdotool search --sync --name "$1" | head -1) || { echo "no window \"$1\"" >&2; return 1; }
+      xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+      sleep 0.5
+    }
+
+    # Type into the first record, wait past the autosave, kill -9.
+    "$litmark" "$1/crash.bib" &
+    app=$!
+    window "^crash.bib - Litmark$"
+    xdotool key Return
+    sleep 0.5
+    xdotool key Tab
+    xdotool type --delay 20 "$2 "
+    sleep 5
+    kill -9 "$app"
+    wait "$app" 2>/dev/null || true
+
+    # Started again: Yes to the recovery question, then save what came back.
+    "$litmark" "$1/crash.bib" &
+    app=$!
+    window "^Litmark$"
+    xdotool key Return
+    window "^crash.bib\* - Litmark$"
+    xdotool key ctrl+s
+    sleep 1
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+
+    # A file that is not there: the window stays, and Ctrl+S creates it.
+    "$litmark" "$1/new.bib" &
+    app=$!
+    window "^new.bib - Litmark$"
+    xdotool type --delay 20 "$3"
+    xdotool key ctrl+s
+    sleep 1
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+
+    # Names like Qt options are files, with and without "--".
+    cd "$1/named"
+    for args in "-reverse" "-- -reverse"; do
+      # shellcheck disable=SC2086
+      "$litmark" $args &
+      app=$!
+      window "^-reverse - Litmark$"
+      kill "$app"
+      wait "$app" 2>/dev/null || true
+    done
+  ' _ "$work" "$recovered" "$fresh" || status=1
+
+  if ! grep -q "$recovered" "$work/crash.bib"; then
+    echo "FAIL: the text typed before the kill -9 was not recovered" >&2
+    status=1
+  fi
+  if [ ! -f "$work/new.bib" ] || ! grep -q "$fresh" "$work/new.bib"; then
+    echo "FAIL: the file named on the command line was not saved under that name" >&2
+    status=1
+  fi
+  [ $status -eq 0 ] && echo "PASS: typed text survives a kill -9; a missing file is created under its name"
+  return 0
+}
+crash_and_missing_file_steps
 exit $status

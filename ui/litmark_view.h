@@ -75,6 +75,9 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   void OnFieldComboSelect(int index);
   /// A field control's text changed by the user (not by an exchange).
   void OnFieldChanged(int index);
+  /// The text of the edit at index (-1: the key) into the working record;
+  /// the first change marks the document modified.
+  void TakeTypedText(int index);
 
   // Commands.
   void OnNextRecord();

@@ -502,18 +502,7 @@ void CMainFrame::OnImport() {
 // Status bar
 
 void CMainFrame::ShowLoadedCount(bool show) {
-  QString text = kIdlePrompt;
-  if (show) {
-    CBibDatabase& db = Document().m_records;
-    int records = db.GetCount();
-    if (records == 1 && IsEmptyRecord(db)) records = 0;
-    const int macros = static_cast<int>(db.m_astrMacroNames.size());
-    text = macros != 0 ? QStringLiteral("%1 Records and %2 String macros loaded.")
-                             .arg(records)
-                             .arg(macros)
-                       : QStringLiteral("%1 Records loaded.").arg(records);
-  }
-  ShowStatusText(text);
+  ShowStatusText(show ? ToQString(Document().LoadedCountText()) : kIdlePrompt);
 }
 
 void CMainFrame::ShowStatusText(const QString& text) {

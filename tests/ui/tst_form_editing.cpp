@@ -39,7 +39,7 @@ class TestFormEditing : public QObject {
   void fieldChecks();
   void keyCheckSelectsTheFirstBadCharacter();
   void fieldWarningComesBeforeTheKeyWarning();
-  void keyAloneDoesNotMarkTheDocumentModified();
+  void typedKeyMarksTheDocumentModifiedAtOnce();
   void leavingARecordWithAnotherRecordsKeySaysSo();
   void undoTakesBackTheLastChangedFieldOnly();
   void undoKeysBelongToTheCommand();
@@ -123,14 +123,15 @@ void TestFormEditing::fieldWarningComesBeforeTheKeyWarning() {
   QCOMPARE(fixture.Db().RecordAt(0)->m_strKey, std::string("smith99"));  // not stored
 }
 
-void TestFormEditing::keyAloneDoesNotMarkTheDocumentModified() {
+void TestFormEditing::typedKeyMarksTheDocumentModifiedAtOnce() {
   FormFixture fixture;
   fixture.OpenInForm(kArticlesAndBook);
   TypeInto(fixture.KeyWidget(), QStringLiteral("smith1999"));
+  QVERIFY(fixture.Doc().IsModified());  // a new key is a change a close must ask about
   QTest::keyClick(fixture.KeyWidget(), Qt::Key_PageDown);
   QCOMPARE(fixture.Db().RecordAt(0)->m_strKey, std::string("smith1999"));
-  QVERIFY(!fixture.Doc().IsModified());
 
+  fixture.Doc().SetModifiedFlag(false);
   TypeInto(fixture.Edit(1), QStringLiteral("Two, revised"));
   QTest::keyClick(fixture.Edit(1), Qt::Key_PageDown);
   QVERIFY(fixture.Doc().IsModified());
