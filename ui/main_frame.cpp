@@ -31,6 +31,7 @@
 #include "ui/bib_list.h"
 #include "ui/clipboard_text.h"
 #include "ui/command_ids.h"
+#include "ui/command_keys.h"
 #include "ui/command_table.h"
 #include "ui/context_menu.h"
 #include "ui/document_commands.h"
@@ -139,6 +140,7 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
   setWindowIcon(QIcon(QStringLiteral(":/icons/litmark.svg")));
   setCentralWidget(m_pClientArea);
   CreateActions();
+  new CommandKeys(*this);  // the commands' keys win over the focused control's own
   CreateMenus();
   CreateToolBar();
   CreateStatusBar();
