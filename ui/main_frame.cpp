@@ -463,6 +463,10 @@ void CMainFrame::OnViewList() {
   Document().m_records.StoreRecordCheckingKey();
   SwitchToView(kListViewId);
   m_pListView->FocusCurrentRow();
+  // Selected, not only outlined: the list's record commands act on the
+  // record the user has just left.
+  m_pListView->selectionModel()->select(
+      m_pListView->currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   m_pListView->RedrawAllRows();
 }
 
