@@ -381,7 +381,7 @@ void TestFormEditing::typeListAndKeyAreReachedByTheirMnemonics() {
   QTest::keyClick(types->view(), Qt::Key_Return);
   QCOMPARE(types->currentText(), QStringLiteral("Book"));
   QCOMPARE(fixture.Db().m_work.m_nType, 1);
-  QTest::keyClick(types, Qt::Key_N, Qt::AltModifier);
+  QTest::keyClick(types, Qt::Key_K, Qt::AltModifier);
   QCOMPARE(fixture.Focused(), fixture.KeyWidget());
 }
 

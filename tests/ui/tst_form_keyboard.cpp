@@ -1,11 +1,14 @@
 // The record form at the keyboard: the type list chosen from with Up and
 // Down and left with Tab, long texts shown from their start, the record's
-// row selected when Esc goes back to the list.
+// row selected when Esc goes back to the list; the help the form gives on
+// its rows, and Esc in the help window.
 
 #include <QClipboard>
+#include <QWhatsThis>
 #include <QtTest>
 
 #include "form_fixture.h"
+#include "ui/help_window.h"
 
 namespace {
 
@@ -36,6 +39,10 @@ class TestFormKeyboard : public QObject {
   void aLongFieldShowsItsStart();
   void savingKeepsTheCaretWhereTheUserTypes();
   void escapeSelectsTheRecordsRowForTheListsCommands();
+  void theKeyBoxIsLabelledKey();
+  void everyRowSaysItsFieldAndKind_data();
+  void everyRowSaysItsFieldAndKind();
+  void escapeClosesHelp();
 };
 
 void TestFormKeyboard::upAndDownInTheTypeListChangeTheType() {
@@ -136,6 +143,71 @@ void TestFormKeyboard::escapeSelectsTheRecordsRowForTheListsCommands() {
   const QString copied = QGuiApplication::clipboard()->text();
   QVERIFY2(copied.contains(QStringLiteral("jones01")), qPrintable(copied));
   QVERIFY(!copied.contains(QStringLiteral("smith99")));
+}
+
+void TestFormKeyboard::theKeyBoxIsLabelledKey() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  QLabel* keyLabel = nullptr;
+  for (QLabel* label : fixture.Form().Form()->findChildren<QLabel*>())
+    if (label->buddy() == fixture.KeyWidget()) keyLabel = label;
+  QVERIFY(keyLabel != nullptr);
+  QCOMPARE(keyLabel->text(), QStringLiteral("&Key"));
+  QTest::mouseClick(fixture.Edit(2), Qt::LeftButton);
+  PressOnFocus(Qt::Key_K, Qt::AltModifier);
+  QCOMPARE(fixture.Focused(), fixture.KeyWidget());
+}
+
+void TestFormKeyboard::everyRowSaysItsFieldAndKind_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("capitals: required") << QStringLiteral("author") << QStringLiteral("required");
+  QTest::newRow("capital first letter: optional") << QStringLiteral("month")
+                                                  << QStringLiteral("optional");
+  QTest::newRow("lower case: other") << QStringLiteral("abstract")
+                                     << QStringLiteral("do not print");
+}
+
+void TestFormKeyboard::everyRowSaysItsFieldAndKind() {
+  QFETCH(QString, field);
+  QFETCH(QString, kind);
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  const int row = fixture.Row(ToStdString(field));
+  QVERIFY(row >= 0);
+  QLabel* label = fixture.Form().Label(row);
+  QVERIFY(label->toolTip().contains(kind));
+  QVERIFY(label->toolTip().contains(field));
+
+  // Shift+F1, then a click on the row's edit, as the user asks.
+  QWidget* edit = fixture.Edit(row);
+  QVERIFY(edit->whatsThis().contains(field));
+  QVERIFY(edit->whatsThis().contains(kind));
+  QTest::mouseClick(fixture.Edit(0), Qt::LeftButton);
+  PressOnFocus(Qt::Key_F1, Qt::ShiftModifier);
+  QVERIFY(QWhatsThis::inWhatsThisMode());
+  fixture.Form().ensureWidgetVisible(edit);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QVERIFY(!QWhatsThis::inWhatsThisMode());
+  bool shown = false;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    shown = shown || (top->isVisible() && QByteArray(top->metaObject()->className()) == "QWhatsThat");
+  QVERIFY2(shown, "the row's What's This text is shown");
+  QWhatsThis::hideText();
+}
+
+void TestFormKeyboard::escapeClosesHelp() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  QTest::mouseClick(fixture.Edit(0), Qt::LeftButton);
+  PressOnFocus(Qt::Key_F1);
+  HelpWindow* help = fixture.Frame().Help();
+  QVERIFY(help != nullptr);
+  QVERIFY(QTest::qWaitForWindowActive(help));
+  QTRY_VERIFY(QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == help);
+  PressOnFocus(Qt::Key_Escape);
+  QVERIFY(!help->isVisible());
+  QVERIFY(fixture.Frame().isVisible());
 }
 
 QTEST_MAIN(TestFormKeyboard)
