@@ -43,6 +43,7 @@ class TestFormFields : public QObject {
  private slots:
   void editLabelsShowsTheNameLists();
   void swapMovesTheTexts();
+  void firstStartSwapMovesTheTexts();
   void swapWithKeepTogetherMovesTheFields();
   void addFieldAddsToEveryRecordOfTheType();
   void addFieldRefusals();
@@ -112,6 +113,21 @@ void TestFormFields::swapMovesTheTexts() {
   QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(0), std::string("Title one"));  // stored
   QCOMPARE(fixture.Db().RecordAt(1)->FieldRef(0), std::string("Bert"));  // others untouched
   QVERIFY(fixture.Doc().IsModified());  // closing asks before the swap is lost
+}
+
+void TestFormFields::firstStartSwapMovesTheTexts() {
+  // The manual presents the exchange of texts as what choosing a name does;
+  // on a first start it moved the fields instead.
+  FormFixture fixture;  // no settings file yet
+  CLitmarkView& form = fixture.OpenInForm(kTwoArticles);
+  QVERIFY(fixture.ReadFile("litmark.ini").find("Keep Together=FALSE") != std::string::npos);
+  QTest::mouseClick(fixture.Edit(0), Qt::LeftButton);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+  QVERIFY(form.m_bEditLabels);
+  ChooseName(form.NameCombo(0), 1);
+  QCOMPARE(fixture.Db().FieldName(0), std::string("author"));
+  QCOMPARE(fixture.Text(0), QStringLiteral("Title one"));
+  QCOMPARE(fixture.Text(1), QStringLiteral("Anna"));
 }
 
 void TestFormFields::swapWithKeepTogetherMovesTheFields() {
