@@ -7,7 +7,7 @@
 #
 # The server takes the display LITMARK_X_DISPLAY (a number) when it is set,
 # else the first free one. Exits with 77 (skipped) when Xvfb or openbox is
-# not installed.
+# not installed or the server cannot start.
 set -euo pipefail
 if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
   echo "Xvfb or openbox is not installed: skipped"
@@ -43,9 +43,11 @@ else
   display=$(head -1 "$work/display")
 fi
 if [ -z "$display" ] || ! kill -0 "$server" 2>/dev/null; then
-  echo "Xvfb did not start:" >&2
+  # A machine that cannot run an X server at all (no sockets, a sandbox)
+  # cannot run the test either; it is skipped, saying why.
+  echo "Xvfb did not start: skipped" >&2
   cat "$work/xvfb.log" >&2
-  exit 1
+  exit 77
 fi
 export DISPLAY=":$display"
 openbox >"$work/openbox.log" 2>&1 &
