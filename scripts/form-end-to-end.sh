@@ -141,4 +141,6 @@ else
   fail "Ctrl+U: the typed text is not in the record"
 fi
 
+# A further block starts the program with start_litmark on a copy_for copy,
+# stops it with stop_litmark and reports with pass or fail, above this line.
 exit $status
