@@ -158,7 +158,9 @@ void CLitmarkApp::WriteDefaultSettings() {
                                 m_strProgramDirectory);
   m_settings.WriteProfileString(kWindowPos.section, kWindowPos.key, kFirstRunWindowPos);
   Set(m_settings, kTranslate, true);
-  Set(m_settings, kKeepTogether, true);
+  // Edit Labels then moves a text to the field chosen for it; reordering
+  // the type's fields instead is the choice a user makes.
+  Set(m_settings, kKeepTogether, false);
 
   // Without headings the list is one narrow column of cut-off keys.
   if (m_settings.HasSection(kListHeadings)) return;

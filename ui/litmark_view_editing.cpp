@@ -135,6 +135,11 @@ void CLitmarkView::ScrollIntoView(QWidget* control) {
 }
 
 void CLitmarkView::NextField() {
+  // The type list stands between the key and the first field.
+  if (m_pTypeCombo->hasFocus()) {
+    if (RowCount() > 0) FocusEdit(0);
+    return;
+  }
   const int next = m_focus.current + 1;
   if (next >= std::min(RowCount(), kRowCount)) return;
   const int offset = m_focus.current >= 0 ? Target(m_focus.current)->SelectionStart() : 0;
@@ -143,6 +148,10 @@ void CLitmarkView::NextField() {
 }
 
 void CLitmarkView::PreviousField() {
+  if (m_pTypeCombo->hasFocus()) {
+    FocusEdit(-1);
+    return;
+  }
   const int current = m_focus.current;
   if (current < 0) return;
   const int offset = current == 0 ? 0 : Target(current)->SelectionStart();

@@ -31,6 +31,7 @@
 #include "ui/bib_list.h"
 #include "ui/clipboard_text.h"
 #include "ui/command_ids.h"
+#include "ui/command_keys.h"
 #include "ui/command_table.h"
 #include "ui/context_menu.h"
 #include "ui/document_commands.h"
@@ -117,6 +118,7 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
   setWindowIcon(QIcon(QStringLiteral(":/icons/litmark.svg")));
   setCentralWidget(m_pClientArea);
   CreateActions();
+  new CommandKeys(*this);  // the commands' keys win over the focused control's own
   CreateMenus();
   CreateToolBar();
   CreateStatusBar();
@@ -440,6 +442,10 @@ void CMainFrame::OnViewList() {
   Document().m_records.StoreRecordCheckingKey();
   SwitchToView(kListViewId);
   m_pListView->FocusCurrentRow();
+  // Selected, not only outlined: the list's record commands act on the
+  // record the user has just left.
+  m_pListView->selectionModel()->select(
+      m_pListView->currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   m_pListView->RedrawAllRows();
 }
 

@@ -57,7 +57,7 @@ class AppTest : public testing::Test {
     return "[Files]\nField Definitions=" + Dir() + "Litmark.bib\nStyle Directory=" + Dir() +
            "\nBibTeX Directory=" + Dir() +
            "\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
-           "Keep Together=TRUE\n\n[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\n"
+           "Keep Together=FALSE\n\n[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\n"
            "FieldLength1=200\nField2=Title\nFieldLength2=400\n";
   }
 
@@ -81,7 +81,7 @@ TEST_F(AppTest, FirstStartInAnEmptyFolderCreatesBothFiles) {
   EXPECT_EQ(doc.m_records.TypeName(), "article");
   EXPECT_TRUE(doc.m_bNewDocument);
   EXPECT_TRUE(doc.m_records.m_bTranslate);
-  EXPECT_TRUE(doc.m_records.m_bKeepTogether);
+  EXPECT_FALSE(doc.m_records.m_bKeepTogether);  // Edit Labels exchanges the texts
   EXPECT_TRUE(m_messages.m_entries.empty());
 }
 
@@ -116,7 +116,7 @@ TEST_F(AppTest, MissingFieldDefinitionsRewritesTheSixKeysOnly) {
             "[Files]\nDefault Style=plain\nField Definitions=" + Dir() + "Litmark.bib\n" +
                 "Style Directory=" + Dir() + "\nBibTeX Directory=" + Dir() +
                 "\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
-                "List Edit=TRUE\nKeep Together=TRUE\n\n[List Headings]\nKey=Citation\n");
+                "List Edit=TRUE\nKeep Together=FALSE\n\n[List Headings]\nKey=Citation\n");
 
   // Once the key is there, a start writes nothing.
   WriteBytes(m_folder / "litmark.ini", "[files]\nfield definitions = x.bib\n");

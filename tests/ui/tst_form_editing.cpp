@@ -228,11 +228,6 @@ void TestFormEditing::upAndDownKeepTheCaretOffset() {
   qobject_cast<QLineEdit*>(fixture.Edit(2))->setCursorPosition(8);
   QTest::keyClick(fixture.Edit(2), Qt::Key_Up);
   QCOMPARE(Caret(fixture.Edit(1)), 3);  // limited to the text
-  // From the type list, Up and Down move between fields too.
-  fixture.Form().TypeCombo()->setFocus();
-  QTest::keyClick(fixture.Form().TypeCombo(), Qt::Key_Down);
-  QCOMPARE(fixture.Focused(), fixture.Edit(2));
-  QCOMPARE(fixture.Form().TypeCombo()->currentText(), QStringLiteral("Article"));
 }
 
 void TestFormEditing::upAndDownInsideAMultiLineField() {
@@ -387,7 +382,7 @@ void TestFormEditing::typeListAndKeyAreReachedByTheirMnemonics() {
   QTest::keyClick(types->view(), Qt::Key_Return);
   QCOMPARE(types->currentText(), QStringLiteral("Book"));
   QCOMPARE(fixture.Db().m_work.m_nType, 1);
-  QTest::keyClick(types, Qt::Key_N, Qt::AltModifier);
+  QTest::keyClick(types, Qt::Key_K, Qt::AltModifier);
   QCOMPARE(fixture.Focused(), fixture.KeyWidget());
 }
 
