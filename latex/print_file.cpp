@@ -136,12 +136,20 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
   const std::string style = StyleArgument(choice.m_strStyle);
   const std::string bibliography = BibliographyArgument(document.GetPathName(), path);
   const std::string text = PrintFileText(keys, style, bibliography);
+  // The file names the database's records: it is no easier to read than
+  // the database, whose permissions it takes when it has one.
+  const auto produce = [&](ByteSink& sink) { sink.Write(text); };
+  std::error_code noFile;
+  const bool hasFile = !document.GetPathName().empty() &&
+                       fs::is_regular_file(document.GetPathName(), noFile);
   // A link under the print file's name is replaced, not written through:
   // the name is typed or remembered, and a planted link could lead the
   // text into any file the user may write.
   const bool replacesLink = IsSymbolicLink(path);
   const std::string linkTarget = replacesLink ? ResolveSymlinks(path) : std::string();
-  if (!SaveFileSafely(path, [&](ByteSink& sink) { sink.Write(text); }, nullptr, AtLink::Replace)) {
+  const bool written = hasFile ? SaveCopySafely(path, document.GetPathName(), produce, nullptr, AtLink::Replace)
+                               : SaveFileSafely(path, produce, nullptr, AtLink::Replace);
+  if (!written) {
     messages.Warning("Could not create the file " + path + ".");
     return false;
   }

@@ -69,8 +69,17 @@ Messages::Answer QtMessages::AskChoice(const std::string& text, const std::strin
   return Answer::Cancel;
 }
 
+void QtMessages::SetStatusSink(std::function<void(const std::string&)> sink) {
+  m_statusSink = std::move(sink);
+  if (m_statusSink && !m_strPendingStatus.empty()) m_statusSink(m_strPendingStatus);
+  m_strPendingStatus.clear();
+}
+
 void QtMessages::Status(const std::string& text) {
-  if (m_statusSink) m_statusSink(text);
+  if (m_statusSink)
+    m_statusSink(text);
+  else
+    m_strPendingStatus = text;
 }
 
 QString QtFileFilter(const std::string& filter) {

@@ -104,7 +104,8 @@ void TestBibListFind::findSelectsEveryMatch() {
   QCOMPARE(f.FocusedRow(), rows.first());
   QVERIFY(f.m_messages.m_entries.empty());
   QCOMPARE(f.m_messages.m_statuses,
-           std::vector<std::string>{std::to_string(rows.size()) + " records found."});
+           std::vector<std::string>{std::to_string(rows.size()) +
+                                    (rows.size() == 1 ? " record found." : " records found.")});
 }
 
 void TestBibListFind::notFoundWarnsAndLeavesNothingSelected() {

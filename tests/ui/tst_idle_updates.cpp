@@ -69,8 +69,10 @@ void TestIdleUpdates::anIdleWindowReadsNoSettings() {
   CMainFrame& frame = fixture.Frame();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   // A file changed a moment ago is read at every look (its times may not
-  // yet tell its next change); the start and the list wrote it.
-  QTest::qWait(3500);
+  // yet tell its next change); the start wrote it. Once it has rested, the
+  // next look keeps what it read.
+  QTest::qWait(3200);
+  fixture.Settings().GetProfileString("Files", "Field Definitions");
   for (const bool list : {true, false}) {
     if (!list) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(frame.IsListViewActive(), list);
