@@ -5,7 +5,6 @@
 // and runs of white space are ignored. Runs only where bibtex is installed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "bibtex/tex_accents.h"
+#include "find_program.h"
 #include "model/text.h"
 #include "spawn_program.h"
 #include "temp_folder.h"
@@ -28,20 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<fs::path> FindOnPath(std::string_view program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return std::nullopt;
-  std::istringstream folders(path);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    if (folder.empty()) continue;
-    const fs::path candidate = fs::path(folder) / program;
-    std::error_code error;
-    if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-  }
-  return std::nullopt;
-}
 
 // The .bbl of a database that lies in folder under name.bib; empty when
 // BibTeX wrote none.
