@@ -66,6 +66,14 @@ std::string InCodePage(std::string_view utf8, const char* codePage) {
 
 std::vector<JudgedFile> SmallFiles() {
   return {
+      // TeX swallows the blanks after a control word: one word each.
+      {"BlanksAfterControlWords",
+       {},
+       "@book{zpo, author = {Coupette, Corinna}, title = {Zivilproze\\ss ordnung}, year = {2019}}\n"
+       "@book{enc, title = {The Encyclop\\ae dia of Philosophy}, author = {Edwards, Paul}, year = 1967}\n"
+       "@article{einfluss, author = {M\\\"uller, Hans and Bj\\o rn, Lars and {\\AA} str{\\\"o}m, Eva},\n"
+       "  title = {Einflu\\ss\\ der Zeit}, journal = {Zeitschrift f\\\"ur {\\O}konomie}, year = 2001}\n",
+       {}},
       // A Windows-1252 file with a few accented words.
       {"FewAccentedWordsInWindows1252",
        {},
