@@ -1,7 +1,9 @@
 #include "model/encoding.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
+#include <unicode/uscript.h>
 
 #include <array>
 #include <cstdint>
@@ -27,6 +29,7 @@ constexpr int32_t kMinConfidence = 20;
 constexpr std::size_t kMinEightBitBytes = 20;
 
 constexpr std::string_view kWindows1252 = "windows-1252";
+constexpr std::string_view kWindows1251 = "windows-1251";
 
 bool IsStrayCharacter(char32_t c) { return c >= kStrayBase + 0x80 && c <= kStrayBase + 0xFF; }
 
@@ -184,6 +187,9 @@ class CodePage {
   }
 
   bool IsSingleByte() const { return m_bSingleByte; }
+
+  /// The character a byte of a single-byte code page reads as.
+  char32_t CharacterOf(unsigned char byte) const { return m_toUnicode[byte]; }
 
   /// Every byte as one character.
   std::string DecodeSingleByte(std::string_view bytes) const {
@@ -392,6 +398,65 @@ std::optional<std::string> DetectCodePage(std::string_view bytes) {
   return found;
 }
 
+bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+/// Whether the eight-bit bytes of a file read better as Cyrillic words in
+/// Windows-1251 than as Windows-1252: a few Russian or Belarusian names in
+/// a Latin bibliography are too little for ICU's detection to weigh.
+///
+/// A word counts as Cyrillic when in Windows-1251 it is two or more letters,
+/// all Cyrillic, with upper case at most at its start. In Windows-1252 the
+/// same bytes are a run of accents without a plain letter among them, which
+/// no Western language writes. Any other word with eight-bit letters, one
+/// that mixes them with plain letters ("Müller") or one with upper case
+/// inside, speaks against; a single eight-bit letter (an initial, the French
+/// "à") says nothing.
+bool ReadsAsCyrillicWords(std::string_view bytes) {
+  // What each byte is in Windows-1251: no letter, a Latin letter, or a
+  // Cyrillic letter in lower or upper case.
+  enum Kind : unsigned char { kNone, kLatin, kLower, kUpper };
+  static const std::array<Kind, 256> kinds = [] {
+    std::array<Kind, 256> table{};
+    const CodePage& cyrillic = CodePageNamed(std::string(kWindows1251));
+    for (int b = 0; b < 256; ++b) {
+      const auto c = static_cast<UChar32>(cyrillic.CharacterOf(static_cast<unsigned char>(b)));
+      UErrorCode status = U_ZERO_ERROR;
+      if (b < 0x80)
+        table[static_cast<std::size_t>(b)] = IsAsciiLetter(static_cast<unsigned char>(b)) ? kLatin : kNone;
+      else if (u_isalpha(c) && uscript_getScript(c, &status) == USCRIPT_CYRILLIC)
+        table[static_cast<std::size_t>(b)] = u_isupper(c) ? kUpper : kLower;
+    }
+    return table;
+  }();
+  std::size_t cyrillicWords = 0;
+  std::size_t otherWords = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (kinds[static_cast<unsigned char>(bytes[i])] == kNone) {
+      ++i;
+      continue;
+    }
+    std::size_t plain = 0;
+    std::size_t eightBit = 0;
+    bool upperAfterStart = false;
+    for (; i < bytes.size(); ++i) {
+      const Kind kind = kinds[static_cast<unsigned char>(bytes[i])];
+      if (kind == kNone) break;
+      if (kind == kLatin) {
+        ++plain;
+        continue;
+      }
+      if (kind == kUpper && plain + eightBit > 0) upperAfterStart = true;
+      ++eightBit;
+    }
+    if (eightBit == 0 || plain + eightBit < 2) continue;
+    if (plain == 0 && !upperAfterStart)
+      ++cyrillicWords;
+    else
+      ++otherWords;
+  }
+  return cyrillicWords > otherWords;
+}
+
 Decoded DecodeWindows1252(std::string_view bytes) {
   const std::string name(kWindows1252);
   return {CodePageNamed(name).DecodeSingleByte(bytes), Encoding::Windows1252(), 0};
@@ -474,6 +539,11 @@ Decoded DecodeFileBytes(std::string_view bytes) {
       if (std::optional<std::string> text = CodePageNamed(encoding->CodePageName()).DecodeExactly(bytes))
         return {std::move(*text), *encoding, 0};
     }
+  }
+  if (ReadsAsCyrillicWords(bytes)) {
+    const std::string name(kWindows1251);
+    if (std::optional<std::string> text = CodePageNamed(name).DecodeExactly(bytes))
+      return {std::move(*text), *Encoding::Named(name), 0};
   }
   return DecodeWindows1252(bytes);
 }

@@ -74,6 +74,17 @@ std::vector<JudgedFile> SmallFiles() {
        "@article{einfluss, author = {M\\\"uller, Hans and Bj\\o rn, Lars and {\\AA} str{\\\"o}m, Eva},\n"
        "  title = {Einflu\\ss\\ der Zeit}, journal = {Zeitschrift f\\\"ur {\\O}konomie}, year = 2001}\n",
        {}},
+      // A Windows-1251 file of Latin text with a few Cyrillic names.
+      {"FewCyrillicNamesInWindows1251",
+       {},
+       InCodePage("% Papers read in 2001\n"
+                  "@book{nar, author = {Lastouski, V.}, title = {Нарысы}, year = {1910}, publisher = {Wilno}}\n"
+                  "@article{iv, author = {Иванов, I. and Smith, John}, title = {On Lattices},\n"
+                  "  journal = {Journal of Algebra}, year = 1999, pages = {1--10}}\n"
+                  "@article{pe, author = {Петров, P. and Jones, Mary}, title = {On Groups},\n"
+                  "  journal = {Journal of Algebra}, year = 2001}\n",
+                  "windows-1251"),
+       "windows-1251"},
       // A Windows-1252 file with a few accented words.
       {"FewAccentedWordsInWindows1252",
        {},
