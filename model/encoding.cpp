@@ -31,6 +31,12 @@ constexpr std::size_t kMinEightBitBytes = 20;
 constexpr std::string_view kWindows1252 = "windows-1252";
 constexpr std::string_view kWindows1251 = "windows-1251";
 
+struct MarkedUnicode {
+  std::string_view name;
+  std::string_view mark;
+};
+constexpr MarkedUnicode kMarkedUtf16[] = {{"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}};
+
 bool IsStrayCharacter(char32_t c) { return c >= kStrayBase + 0x80 && c <= kStrayBase + 0xFF; }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -457,6 +463,19 @@ bool ReadsAsCyrillicWords(std::string_view bytes) {
   return cyrillicWords > otherWords;
 }
 
+/// The bytes as UTF-16 when they begin with its byte order mark and the text
+/// after it converts both ways exactly.
+std::optional<Decoded> DecodeMarkedUtf16(std::string_view bytes) {
+  for (const MarkedUnicode& utf16 : kMarkedUtf16) {
+    if (!bytes.starts_with(utf16.mark)) continue;
+    const std::string name(utf16.name);
+    std::optional<std::string> text = CodePageNamed(name).DecodeExactly(bytes.substr(utf16.mark.size()));
+    if (!text) return std::nullopt;
+    return Decoded{std::move(*text), *Encoding::Named(name), 0};
+  }
+  return std::nullopt;
+}
+
 Decoded DecodeWindows1252(std::string_view bytes) {
   const std::string name(kWindows1252);
   return {CodePageNamed(name).DecodeSingleByte(bytes), Encoding::Windows1252(), 0};
@@ -492,6 +511,12 @@ std::string Encoding::DisplayName() const {
   return shown;
 }
 
+std::string_view Encoding::ByteOrderMark() const {
+  for (const MarkedUnicode& utf16 : kMarkedUtf16)
+    if (m_name == utf16.name) return utf16.mark;
+  return {};
+}
+
 char32_t StrayByteCharacter(unsigned char byte) { return kStrayBase + byte; }
 
 bool IsValidUtf8(std::string_view s) {
@@ -519,8 +544,12 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+bool IsMarkedUtf16(std::string_view bytes) { return DecodeMarkedUtf16(bytes).has_value(); }
+
 Decoded DecodeFileBytes(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return {std::string(bytes), Encoding::Utf8(), 0};
+  // Never valid UTF-8: the bytes of either mark are not.
+  if (std::optional<Decoded> utf16 = DecodeMarkedUtf16(bytes)) return std::move(*utf16);
 
   // UTF-8 with a few stray bytes: as many valid multi-byte sequences as
   // stray bytes at least. Text in a code page of eight-bit letters almost
@@ -549,6 +578,8 @@ Decoded DecodeFileBytes(std::string_view bytes) {
 }
 
 Decoded DecodeFileBytes(std::string_view bytes, const Encoding& encoding) {
+  if (const std::string_view mark = encoding.ByteOrderMark(); !mark.empty() && bytes.starts_with(mark))
+    bytes.remove_prefix(mark.size());
   if (encoding.IsUtf8()) {
     if (IsValidUtf8(bytes)) return {std::string(bytes), Encoding::Utf8(), 0};
     return DecodeUtf8KeepingStrayBytes(bytes);

@@ -190,6 +190,40 @@ TEST(DecodeFileBytes, FewCyrillicWordsAmongLatinTextAreWindows1251) {
   EXPECT_EQ(text::DecodeFileBytes(westernWords).text, western);
 }
 
+TEST(DecodeFileBytes, Utf16AfterAByteOrderMarkIsUtf16) {
+  // "@misc{k, title={Café Ж 😀}}": a letter, a Cyrillic one and one that
+  // takes two code units.
+  const std::string utf8 = "@misc{k, title={Caf\xC3\xA9 \xD0\x96 \xF0\x9F\x98\x80}}\r\n";
+  for (const char* name : {"UTF-16LE", "UTF-16BE"}) {
+    SCOPED_TRACE(name);
+    const Encoding utf16 = Named(name);
+    const std::string mark(utf16.ByteOrderMark());
+    ASSERT_EQ(mark, std::string_view(name) == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF");
+    const std::string bytes = mark + InCodePage(utf8, name);
+    EXPECT_TRUE(text::IsMarkedUtf16(bytes));
+    const text::Decoded d = text::DecodeFileBytes(bytes);
+    EXPECT_EQ(d.encoding, utf16);
+    EXPECT_EQ(d.text, utf8) << "without the mark";
+    EXPECT_EQ(mark + text::Encode(d.text, d.encoding).value(), bytes);
+    EXPECT_EQ(text::DecodeFileBytes(bytes, utf16).text, utf8) << "asked for";
+  }
+  EXPECT_TRUE(Encoding::Utf8().ByteOrderMark().empty());
+  EXPECT_TRUE(Encoding::Windows1252().ByteOrderMark().empty());
+}
+
+TEST(DecodeFileBytes, BrokenUtf16IsNotTakenForUtf16) {
+  using namespace std::string_literals;
+  for (const std::string& bytes : {"\xFF\xFE@\0m\0i"s,                // half a code unit at the end
+                                   "\xFF\xFE@\0m\0\x3D\xD8" "a\0"s,  // a high surrogate alone
+                                   "\xFE\xFF\xDC\0\0a"s,               // a low surrogate alone
+                                   "@\0m\0i\0s\0c\0"s}) {              // no mark
+    EXPECT_FALSE(text::IsMarkedUtf16(bytes));
+    const text::Decoded d = text::DecodeFileBytes(bytes);
+    EXPECT_TRUE(d.encoding.ByteOrderMark().empty()) << d.encoding.DisplayName();
+    EXPECT_EQ(text::Encode(d.text, d.encoding), bytes) << "every byte is kept";
+  }
+}
+
 TEST(DecodeFileBytes, MostlyUtf8KeepsItsStrayBytes) {
   // UTF-8 dashes and accents, and a copyright sign left in Windows-1252.
   const std::string bytes =
