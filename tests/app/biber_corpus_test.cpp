@@ -59,10 +59,16 @@ std::vector<JudgedFile> CorpusFiles() {
   return files;
 }
 
-// A file in a code page from its UTF-8 text.
+// A file in a code page from its UTF-8 text, with the byte order mark of
+// UTF-16.
 std::string InCodePage(std::string_view utf8, const char* codePage) {
-  return text::Encode(utf8, *text::Encoding::Named(codePage)).value();
+  const text::Encoding encoding = *text::Encoding::Named(codePage);
+  return std::string(encoding.ByteOrderMark()) + text::Encode(utf8, encoding).value();
 }
+
+constexpr std::string_view kUtf16Text =
+    "@article{k, author = {\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2, I. and M{\\\"u}ller, Hans},\r\n"
+    "  title = {Caf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD\xE6\x96\x87}, journal = {J}, year = 2020}\r\n";
 
 std::vector<JudgedFile> SmallFiles() {
   return {
@@ -92,6 +98,9 @@ std::vector<JudgedFile> SmallFiles() {
                   "  publisher = {Springer}, address = {Berlin}, year = {1988}}\n",
                   "windows-1252"),
        "windows-1252"},
+      // UTF-16 files, as some Windows programs write them.
+      {"Utf16LittleEndianWithMark", {}, InCodePage(kUtf16Text, "UTF-16LE"), "UTF-16LE"},
+      {"Utf16BigEndianWithMark", {}, InCodePage(kUtf16Text, "UTF-16BE"), "UTF-16BE"},
   };
 }
 
