@@ -1,19 +1,18 @@
 // Saving must not change what biber, the bibliography program of biblatex,
-// makes of a file. For every file of the shared corpus, and for small files
-// that show faults once made, pdflatex (biblatex with backend=biber, every
-// entry cited) and biber are run on the file and on its litmark-cli
-// normalization, and the two .bbl files must hold the same entries with the
-// same fields, once white space is folded and braces that hold one character
-// are dropped (biber keeps Vo{ß} from Vo{\ss}, which typesets the same).
-// Each file is a test of its own, so that they run side by side, and each
-// prints "biber alike: yes" or "no". Runs only where biber, pdflatex and
-// biblatex are installed.
+// makes of a file. For every judged file (judged_files.h), pdflatex
+// (biblatex with backend=biber, every entry cited) and biber are run on the
+// file and on its litmark-cli normalization, and the two .bbl files must
+// hold the same entries with the same fields, once white space is folded and
+// braces that hold one character are dropped (biber keeps Vo{ß} from
+// Vo{\ss}, which typesets the same). Each prints "biber alike: yes" or
+// "no". Runs only where biber, pdflatex and biblatex are installed.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "find_program.h"
+#include "judged_files.h"
 #include "model/encoding.h"
 #include "spawn_program.h"
 #include "temp_folder.h"
@@ -29,80 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct JudgedFile {
-  std::string name;       // the test's name
-  fs::path path;          // a corpus file; empty for a file given by its bytes
-  std::string bytes;      // the file when there is no path
-  std::string codePage;   // the code page the file is in; empty: the one the editor reads it in
-};
-
-void PrintTo(const JudgedFile& file, std::ostream* os) { *os << file.name; }
-
-std::string TestName(const std::string& fileName) {
-  std::string name;
-  for (const char c : fs::path(fileName).stem().string())
-    name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-  return name;
-}
-
-std::vector<JudgedFile> CorpusFiles() {
-  std::vector<JudgedFile> files;
-  const fs::path corpus = fs::path(LITMARK_SHARED_DIR) / "corpus";
-  std::error_code error;
-  if (!fs::is_directory(corpus, error)) return files;
-  for (const auto& entry : fs::directory_iterator(corpus, error))
-    if (entry.path().extension() == ".bib")
-      files.push_back({TestName(entry.path().filename().string()), entry.path(), {}, {}});
-  std::sort(files.begin(), files.end(),
-            [](const JudgedFile& a, const JudgedFile& b) { return a.name < b.name; });
-  return files;
-}
-
-// A file in a code page from its UTF-8 text, with the byte order mark of
-// UTF-16.
-std::string InCodePage(std::string_view utf8, const char* codePage) {
-  const text::Encoding encoding = *text::Encoding::Named(codePage);
-  return std::string(encoding.ByteOrderMark()) + text::Encode(utf8, encoding).value();
-}
-
-constexpr std::string_view kUtf16Text =
-    "@article{k, author = {\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2, I. and M{\\\"u}ller, Hans},\r\n"
-    "  title = {Caf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD\xE6\x96\x87}, journal = {J}, year = 2020}\r\n";
-
-std::vector<JudgedFile> SmallFiles() {
-  return {
-      // TeX swallows the blanks after a control word: one word each.
-      {"BlanksAfterControlWords",
-       {},
-       "@book{zpo, author = {Coupette, Corinna}, title = {Zivilproze\\ss ordnung}, year = {2019}}\n"
-       "@book{enc, title = {The Encyclop\\ae dia of Philosophy}, author = {Edwards, Paul}, year = 1967}\n"
-       "@article{einfluss, author = {M\\\"uller, Hans and Bj\\o rn, Lars and {\\AA} str{\\\"o}m, Eva},\n"
-       "  title = {Einflu\\ss\\ der Zeit}, journal = {Zeitschrift f\\\"ur {\\O}konomie}, year = 2001}\n",
-       {}},
-      // A Windows-1251 file of Latin text with a few Cyrillic names.
-      {"FewCyrillicNamesInWindows1251",
-       {},
-       InCodePage("% Papers read in 2001\n"
-                  "@book{nar, author = {Lastouski, V.}, title = {Нарысы}, year = {1910}, publisher = {Wilno}}\n"
-                  "@article{iv, author = {Иванов, I. and Smith, John}, title = {On Lattices},\n"
-                  "  journal = {Journal of Algebra}, year = 1999, pages = {1--10}}\n"
-                  "@article{pe, author = {Петров, P. and Jones, Mary}, title = {On Groups},\n"
-                  "  journal = {Journal of Algebra}, year = 2001}\n",
-                  "windows-1251"),
-       "windows-1251"},
-      // A Windows-1252 file with a few accented words.
-      {"FewAccentedWordsInWindows1252",
-       {},
-       InCodePage("@book{gr, author = {Müller, Hans}, title = {Die Größe der Städte},\n"
-                  "  publisher = {Springer}, address = {Berlin}, year = {1988}}\n",
-                  "windows-1252"),
-       "windows-1252"},
-      // UTF-16 files, as some Windows programs write them.
-      {"Utf16LittleEndianWithMark", {}, InCodePage(kUtf16Text, "UTF-16LE"), "UTF-16LE"},
-      {"Utf16BigEndianWithMark", {}, InCodePage(kUtf16Text, "UTF-16BE"), "UTF-16BE"},
-  };
-}
 
 bool BiblatexInstalled(const fs::path& kpsewhich) {
   const TempFolder folder;
@@ -317,15 +243,9 @@ TEST_P(BiberJudge, SavedFileGivesTheSameEntries) {
   if (!BiblatexInstalled(*kpsewhich)) GTEST_SKIP() << "biblatex is not installed";
 
   const JudgedFile& file = GetParam();
-  const std::string bytes = file.path.empty() ? file.bytes : ReadBytes(file.path);
+  const std::string bytes = file.Bytes();
   TempFolder folder;
-  WriteBytes(folder / "original.bib", bytes);
-  ASSERT_EQ(SpawnProgram({LITMARK_CLI_PATH, "normalize", folder / "original.bib", "-o",
-                          folder / "normalized.bib", "--messages", folder / "messages.jsonl"},
-                         folder / "cli.out", folder / "cli.err"),
-            0)
-      << ReadBytes(folder / "cli.err");
-  const std::string normalized = ReadBytes(folder / "normalized.bib");
+  const std::string normalized = NormalizedCopy(folder, bytes);
 
   // The original in its own code page; the saved copy in the same one,
   // unless the editor had to write it as UTF-8.
@@ -335,8 +255,12 @@ TEST_P(BiberJudge, SavedFileGivesTheSameEntries) {
   const text::Encoding savedEncoding =
       text::IsValidUtf8(normalized) ? text::Encoding::Utf8() : originalEncoding;
 
-  const BiberRun before = RunBiber(*pdflatex, *biber, folder, "original", bytes, originalEncoding);
+  // The two runs side by side: biber takes seconds on a large file.
+  std::future<BiberRun> original = std::async(std::launch::async, [&] {
+    return RunBiber(*pdflatex, *biber, folder, "original", bytes, originalEncoding);
+  });
   const BiberRun after = RunBiber(*pdflatex, *biber, folder, "normalized", normalized, savedEncoding);
+  const BiberRun before = original.get();
   if (before.bbl.empty()) {
     // Nothing to compare with: biber rejects the file itself.
     std::cout << "biber alike: - (no bibliography from the original, " << Entries(after.bbl).size()
