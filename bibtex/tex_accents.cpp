@@ -86,6 +86,9 @@ struct ReadIndex {
     // writes one or not.
     std::size_t length;
     bool word;
+    // The letters a form such as \c{c} begins with: a control word with
+    // its argument after it, where blanks may stand between the two.
+    std::size_t commandLength;
     // Those bytes as they lie in memory, in a word of four bytes with zeros
     // after them, and a mask of the bytes it has: a form of up to four bytes
     // is compared in one step.
@@ -109,7 +112,9 @@ struct ReadIndex {
           std::memcpy(&bytes, form, length);
           std::memcpy(&mask, ones, length);
         }
-        byFirst[static_cast<unsigned char>(form[0])].push_back({&table[i], length, word, bytes, mask});
+        const std::size_t commandLength = word ? 0 : letters;
+        byFirst[static_cast<unsigned char>(form[0])].push_back(
+            {&table[i], length, word, commandLength, bytes, mask});
       }
     }
   }
@@ -153,6 +158,14 @@ FormMatch MatchForm(std::string_view rest) {
   if (first >= 128) return {};
   const std::uint32_t head = FirstFourBytes(rest);
   for (const ReadIndex::Form& form : TheReadIndex().byFirst[first]) {
+    if (form.commandLength > 0 && form.commandLength < rest.size() && IsWhiteSpace(rest[form.commandLength]) &&
+        rest.starts_with(std::string_view(form.entry->form, form.commandLength))) {
+      // "\c {c}": the blanks after the control word, then its argument.
+      const std::size_t argument = SkipWhiteSpace(rest, form.commandLength);
+      const std::string_view expected(form.entry->form + form.commandLength, form.length - form.commandLength);
+      if (rest.substr(argument).starts_with(expected)) return {form.entry, argument + expected.size(), false};
+      continue;
+    }
     if (form.length > rest.size()) continue;
     if (form.length <= 4 ? (head & form.mask) != form.bytes
                          : std::memcmp(rest.data(), form.entry->form, form.length) != 0)

@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         FromCase{"BracedControlWordWithItsBlank", "{\\ss }x", true, "ßx"},
         FromCase{"BracedControlWordWithControlSpace", "{\\ss\\ }x", true, "{ß }x"},
         FromCase{"BlankAfterAnAccentedLetterStays", "\\'e x", true, "é x"},
+        FromCase{"BlanksBetweenCedillaAndItsLetter", "Gar{\\c {c}}on {\\c\t{C}}a", true, "Garçon Ça"},
+        FromCase{"CedillaBeforeAnotherLetter", "{\\c {x}}", true, "{\\c {x}}"},
         FromCase{"ControlWordBlankWithTranslateOff", "Zivilproze\\ss ordnung", false, "Zivilproze\\ss ordnung"},
         // A form made of letters is a TeX control word: it is that word only
         // where no letter follows, as TeX reads it (\ssf is a font switch).
@@ -325,9 +327,19 @@ std::string FromTeX(std::string_view s, bool translate) {
         for (int k = 0; k < kTexTableSize && !match; ++k) {
           const std::string_view word = ControlWord(table[k].form);
           if (word.empty()) {
-            if (!s.substr(i + 1).starts_with(table[k].form)) continue;
+            // A control word and its argument ("c{c}") may have blanks
+            // between them.
+            const std::string_view form = table[k].form;
+            std::size_t command = 0;
+            while (command < form.size() && IsLetter(form[command])) ++command;
+            std::size_t at = i + 1;
+            if (!s.substr(at).starts_with(form.substr(0, command))) continue;
+            at += command;
+            if (command > 0)
+              while (at < s.size() && IsSpace(s[at])) ++at;
+            if (!s.substr(at).starts_with(form.substr(command))) continue;
             match = &table[k];
-            end = i + 1 + std::string_view(table[k].form).size();
+            end = at + form.size() - command;
             continue;
           }
           end = i + 1 + word.size();
