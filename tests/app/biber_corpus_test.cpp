@@ -41,8 +41,9 @@ std::string BibEncoding(const text::Encoding& encoding) {
 }
 
 struct BiberRun {
-  std::string bbl;  // empty when biber wrote none
-  std::string log;  // what pdflatex and biber said
+  bool ran = false;  // pdflatex wrote biber's control file and biber ran on it
+  std::string bbl;   // empty when biber wrote none
+  std::string log;   // what pdflatex and biber said
 };
 
 // pdflatex and biber on a database in the given encoding, in a folder of its
@@ -66,7 +67,7 @@ BiberRun RunBiber(const fs::path& pdflatex, const fs::path& biber, const TempFol
   }
   // biber exits with 2 on errors in the data; what it wrote is compared
   // either way.
-  SpawnProgram({biber.string(), "doc"}, work / "biber.out", work / "biber.err", work.string());
+  run.ran = SpawnProgram({biber.string(), "doc"}, work / "biber.out", work / "biber.err", work.string()) >= 0;
   run.bbl = ReadBytes(work / "doc.bbl");
   run.log = ReadBytes(work / "biber.out") + ReadBytes(work / "biber.err");
   return run;
@@ -261,6 +262,8 @@ TEST_P(BiberJudge, SavedFileGivesTheSameEntries) {
   });
   const BiberRun after = RunBiber(*pdflatex, *biber, folder, "normalized", normalized, savedEncoding);
   const BiberRun before = original.get();
+  ASSERT_TRUE(before.ran) << before.log;
+  ASSERT_TRUE(after.ran) << after.log;
   if (before.bbl.empty()) {
     // Nothing to compare with: biber rejects the file itself.
     std::cout << "biber alike: - (no bibliography from the original, " << Entries(after.bbl).size()
@@ -269,7 +272,7 @@ TEST_P(BiberJudge, SavedFileGivesTheSameEntries) {
   }
   const std::string difference = Difference(Entries(before.bbl), Entries(after.bbl));
   std::cout << "biber alike: " << (difference.empty() ? "yes " : "no ") << file.name << '\n';
-  EXPECT_TRUE(!after.bbl.empty() && difference.empty())
+  EXPECT_TRUE(difference.empty() && !after.bbl.empty())
       << difference << "biber on the saved file said:\n" << after.log;
 }
 
