@@ -103,7 +103,8 @@ struct ReadIndex {
         std::size_t length = std::char_traits<char>::length(form);
         std::size_t letters = 0;
         while (letters < length && IsAsciiLetter(form[letters])) ++letters;
-        const bool word = letters > 0 && std::all_of(form + letters, form + length, [](char c) { return c == ' '; });
+        const bool word =
+            letters > 0 && std::all_of(form + letters, form + length, [](char c) { return c == ' '; });
         if (word) length = letters;
         std::uint32_t bytes = 0;
         std::uint32_t mask = 0;
@@ -158,11 +159,12 @@ FormMatch MatchForm(std::string_view rest) {
   if (first >= 128) return {};
   const std::uint32_t head = FirstFourBytes(rest);
   for (const ReadIndex::Form& form : TheReadIndex().byFirst[first]) {
-    if (form.commandLength > 0 && form.commandLength < rest.size() && IsWhiteSpace(rest[form.commandLength]) &&
-        rest.starts_with(std::string_view(form.entry->form, form.commandLength))) {
+    const std::size_t command = form.commandLength;
+    if (command > 0 && command < rest.size() && IsWhiteSpace(rest[command]) &&
+        rest.starts_with(std::string_view(form.entry->form, command))) {
       // "\c {c}": the blanks after the control word, then its argument.
-      const std::size_t argument = SkipWhiteSpace(rest, form.commandLength);
-      const std::string_view expected(form.entry->form + form.commandLength, form.length - form.commandLength);
+      const std::size_t argument = SkipWhiteSpace(rest, command);
+      const std::string_view expected(form.entry->form + command, form.length - command);
       if (rest.substr(argument).starts_with(expected)) return {form.entry, argument + expected.size(), false};
       continue;
     }

@@ -98,8 +98,10 @@ std::string Folded(std::string_view text) {
       if (out[i] == '{' && i + 2 < out.size() && out[i + 1] != '{' && out[i + 1] != '}' &&
           out[i + 1] != '\\' && (i == 0 || out[i - 1] != '\\')) {
         std::size_t length = 1;
-        while (i + 1 + length < out.size() && (static_cast<unsigned char>(out[i + 1 + length]) & 0xC0) == 0x80)
-          ++length;
+        const auto continues = [&](std::size_t at) {
+          return at < out.size() && (static_cast<unsigned char>(out[at]) & 0xC0) == 0x80;
+        };
+        while (continues(i + 1 + length)) ++length;
         if (i + 1 + length < out.size() && out[i + 1 + length] == '}') {
           next.append(out, i + 1, length);
           i += length + 1;
@@ -224,10 +226,12 @@ std::string Difference(const std::map<std::string, Fields>& original,
       if (other == found->second.end())
         out += "  " + key + " " + item + " only in the original: " + text + "\n";
       else if (other->second != text)
-        out += "  " + key + " " + item + "\n    original:   " + text + "\n    normalized: " + other->second + "\n";
+        out += "  " + key + " " + item + "\n    original:   " + text + "\n    normalized: " + other->second +
+               "\n";
     }
     for (const auto& [item, text] : found->second)
-      if (!fields.contains(item)) out += "  " + key + " " + item + " only in the normalized copy: " + text + "\n";
+      if (!fields.contains(item))
+        out += "  " + key + " " + item + " only in the normalized copy: " + text + "\n";
   }
   for (const auto& [key, fields] : normalized)
     if (!original.contains(key)) out += "  " + key + " only in the normalized copy\n";

@@ -55,7 +55,8 @@ inline std::string InCodePage(std::string_view utf8, const char* codePage) {
 
 inline std::vector<JudgedFile> SmallFiles() {
   constexpr std::string_view kUtf16Text =
-      "@article{k, author = {\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2, I. and M{\\\"u}ller, Hans},\r\n"
+      "@article{k, author = {\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2, I. and "
+      "M{\\\"u}ller, Hans},\r\n"
       "  title = {Caf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD\xE6\x96\x87}, journal = {J}, year = 2020}\r\n";
   return {
       // TeX swallows the blanks after a control word: one word each.
@@ -70,7 +71,8 @@ inline std::vector<JudgedFile> SmallFiles() {
       {"FewCyrillicNamesInWindows1251",
        {},
        InCodePage("% Papers read in 2001\n"
-                  "@book{nar, author = {Lastouski, V.}, title = {Нарысы}, year = {1910}, publisher = {Wilno}}\n"
+                  "@book{nar, author = {Lastouski, V.}, title = {Нарысы}, year = {1910},\n"
+                  "  publisher = {Wilno}}\n"
                   "@article{iv, author = {Иванов, I. and Smith, John}, title = {On Lattices},\n"
                   "  journal = {Journal of Algebra}, year = 1999, pages = {1--10}}\n"
                   "@article{pe, author = {Петров, P. and Jones, Mary}, title = {On Groups},\n"

@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         FromCase{"BlankAfterAnAccentedLetterStays", "\\'e x", true, "é x"},
         FromCase{"BlanksBetweenCedillaAndItsLetter", "Gar{\\c {c}}on {\\c\t{C}}a", true, "Garçon Ça"},
         FromCase{"CedillaBeforeAnotherLetter", "{\\c {x}}", true, "{\\c {x}}"},
-        FromCase{"ControlWordBlankWithTranslateOff", "Zivilproze\\ss ordnung", false, "Zivilproze\\ss ordnung"},
+        FromCase{"ControlWordBlankWithTranslateOff", "Zivilproze\\ss ordnung", false,
+                 "Zivilproze\\ss ordnung"},
         // A form made of letters is a TeX control word: it is that word only
         // where no letter follows, as TeX reads it (\ssf is a font switch).
         FromCase{"ControlWordInALongerWord", "\\ssection", true, "\\ssection"},
@@ -145,8 +146,8 @@ TEST(FromTeX, EveryControlWordOfTheTablesTakesTheBlanksAfterIt) {
     for (int i = 0; i < kTexTableSize; ++i) {
       std::string letters = table[i].form;
       while (!letters.empty() && letters.back() == ' ') letters.pop_back();
-      if (!std::all_of(letters.begin(), letters.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
-        continue;
+      const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+      if (!std::all_of(letters.begin(), letters.end(), isLetter)) continue;
       ++words;
       // Every listed character lies below U+0800: two bytes of UTF-8.
       const char32_t c = table[i].character;
