@@ -22,6 +22,7 @@
 #include "app/desktop_interfaces.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
+#include "model/encoding.h"
 #include "model/messages.h"
 #include "model/text.h"
 
@@ -80,7 +81,9 @@ constexpr std::string_view kRecoverQuestion =
 constexpr std::size_t kBinaryProbeSize = 64 * 1024;
 
 bool LooksBinary(std::string_view bytes) {
-  return bytes.substr(0, kBinaryProbeSize).find('\0') != std::string_view::npos;
+  // UTF-16 holds a zero byte in every Latin letter.
+  return bytes.substr(0, kBinaryProbeSize).find('\0') != std::string_view::npos &&
+         !text::IsMarkedUtf16(bytes);
 }
 
 std::string AbsolutePath(const std::string& path) {

@@ -836,7 +836,8 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
   if (intoEmpty) {
     db.m_encoding = inPlace ? text::Encoding::Utf8() : decoded.encoding;
     db.m_nStrayBytes = inPlace ? 0 : decoded.strayBytes;
-    db.m_bCrLf = BreaksLinesWithCrLf(fileBytes);
+    // In the text: a line end of UTF-16 is more than one byte.
+    db.m_bCrLf = BreaksLinesWithCrLf(inPlace ? fileBytes : std::string_view(decoded.text));
   }
   // A decoded copy is read instead of the file's bytes, which are then done
   // with; its positions are not theirs.

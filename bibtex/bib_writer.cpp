@@ -347,6 +347,8 @@ void AppendRecordsOnEveryCore(const CBibDatabase& db, ChunkedOutput& out) {
 
 void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& encoding) {
   const std::string_view lineBreak = db.LineBreak();
+  // A UTF-16 file begins with its byte order mark, which its text lacks.
+  if (const std::string_view mark = encoding.ByteOrderMark(); !mark.empty()) sink.Write(mark);
   ChunkedOutput out(sink, encoding);
   std::string& buffer = out.Buffer();
   AppendPreambleAndMacros(db, buffer);

@@ -79,13 +79,19 @@ constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A
 struct ReadIndex {
   struct Form {
     const TexForm* entry;
+    // The bytes of the form that must follow the backslash. A control word
+    // such as \ss or \AA is its letters: TeX reads the letters after the
+    // backslash as one name, so the form is only that word where no letter
+    // follows, and the blanks after it belong to it, whether the table
+    // writes one or not.
     std::size_t length;
-    // A control word such as \ss: TeX reads the letters after the backslash
-    // as one name, so the form is only that word where no letter follows.
     bool word;
-    // The form's bytes as they lie in memory, in a word of four bytes with
-    // zeros after them, and a mask of the bytes it has: a form of up to four
-    // bytes is compared in one step.
+    // The letters a form such as \c{c} begins with: a control word with
+    // its argument after it, where blanks may stand between the two.
+    std::size_t commandLength;
+    // Those bytes as they lie in memory, in a word of four bytes with zeros
+    // after them, and a mask of the bytes it has: a form of up to four bytes
+    // is compared in one step.
     std::uint32_t bytes;
     std::uint32_t mask;
   };
@@ -94,8 +100,12 @@ struct ReadIndex {
     for (const TexForm* table : {TexPrimary, TexAlternate}) {
       for (int i = 0; i < kTexTableSize; ++i) {
         const char* form = table[i].form;
-        const std::size_t length = std::char_traits<char>::length(form);
-        const bool word = IsAsciiLetter(form[0]) && IsAsciiLetter(form[length - 1]);
+        std::size_t length = std::char_traits<char>::length(form);
+        std::size_t letters = 0;
+        while (letters < length && IsAsciiLetter(form[letters])) ++letters;
+        const bool word =
+            letters > 0 && std::all_of(form + letters, form + length, [](char c) { return c == ' '; });
+        if (word) length = letters;
         std::uint32_t bytes = 0;
         std::uint32_t mask = 0;
         if (length <= 4) {
@@ -103,7 +113,9 @@ struct ReadIndex {
           std::memcpy(&bytes, form, length);
           std::memcpy(&mask, ones, length);
         }
-        byFirst[static_cast<unsigned char>(form[0])].push_back({&table[i], length, word, bytes, mask});
+        const std::size_t commandLength = word ? 0 : letters;
+        byFirst[static_cast<unsigned char>(form[0])].push_back(
+            {&table[i], length, word, commandLength, bytes, mask});
       }
     }
   }
@@ -125,20 +137,51 @@ std::uint32_t FirstFourBytes(std::string_view text) {
   return word;
 }
 
-const TexForm* MatchForm(std::string_view rest) {
-  if (rest.empty()) return nullptr;
+// The TeX form that a backslash starts, and how much of the text after the
+// backslash it takes.
+struct FormMatch {
+  const TexForm* entry = nullptr;
+  std::size_t length = 0;
+  // A control word ended by a control space ("\ss\ der"): the character is
+  // followed by a blank, which is what the control space prints.
+  bool blankAfter = false;
+};
+
+std::size_t SkipWhiteSpace(std::string_view text, std::size_t i) {
+  while (i < text.size() && IsWhiteSpace(text[i])) ++i;
+  return i;
+}
+
+// rest is the text after a backslash.
+FormMatch MatchForm(std::string_view rest) {
+  if (rest.empty()) return {};
   const auto first = static_cast<unsigned char>(rest.front());
-  if (first >= 128) return nullptr;
+  if (first >= 128) return {};
   const std::uint32_t head = FirstFourBytes(rest);
   for (const ReadIndex::Form& form : TheReadIndex().byFirst[first]) {
+    const std::size_t command = form.commandLength;
+    if (command > 0 && command < rest.size() && IsWhiteSpace(rest[command]) &&
+        rest.starts_with(std::string_view(form.entry->form, command))) {
+      // "\c {c}": the blanks after the control word, then its argument.
+      const std::size_t argument = SkipWhiteSpace(rest, command);
+      const std::string_view expected(form.entry->form + command, form.length - command);
+      if (rest.substr(argument).starts_with(expected)) return {form.entry, argument + expected.size(), false};
+      continue;
+    }
     if (form.length > rest.size()) continue;
     if (form.length <= 4 ? (head & form.mask) != form.bytes
                          : std::memcmp(rest.data(), form.entry->form, form.length) != 0)
       continue;
-    if (form.word && form.length < rest.size() && IsAsciiLetter(rest[form.length])) continue;
-    return form.entry;
+    if (!form.word) return {form.entry, form.length, false};
+    if (form.length < rest.size() && IsAsciiLetter(rest[form.length])) continue;
+    // TeX skips the blanks after a control word, and after a control space
+    // that ends one.
+    const std::size_t end = SkipWhiteSpace(rest, form.length);
+    if (end + 1 < rest.size() && rest[end] == '\\' && IsWhiteSpace(rest[end + 1]))
+      return {form.entry, SkipWhiteSpace(rest, end + 2), true};
+    return {form.entry, end, false};
   }
-  return nullptr;
+  return {};
 }
 
 void AppendUtf8(char32_t c, std::string& out) {
@@ -172,6 +215,24 @@ constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char b) {
 // byte before the first such one.
 constexpr std::uint64_t BytesBelow(std::uint64_t word, unsigned char b) {
   return (word - kLowBits * b) & ~word & kHighBits;
+}
+
+// Appends the character of the TeX form that the backslash at source[at]
+// starts; gives the index after the form. The braces of a form that stands
+// alone in them ("{\\'e}") go with it. An opening brace at the end of the
+// target can only have been copied from the source: translated characters
+// are not ASCII and folds are spaces.
+std::size_t AppendMatch(std::string_view source, std::size_t at, const FormMatch& match,
+                        std::string& target) {
+  std::size_t end = at + 1 + match.length;
+  if (!match.blankAfter && !target.empty() && target.back() == '{' && end < source.size() &&
+      source[end] == '}') {
+    target.pop_back();
+    ++end;
+  }
+  AppendUtf8(match.entry->character, target);
+  if (match.blankAfter) target.push_back(' ');
+  return end;
 }
 
 // Index of the first byte from i on that may need more than copying: a tab,
@@ -257,22 +318,13 @@ void AppendFromTeX(std::string_view source, bool translate, std::string& target,
       continue;
     }
     // A backslash.
-    const TexForm* entry = translate ? MatchForm(source.substr(i + 1)) : nullptr;
-    if (!entry) {
+    const FormMatch match = translate ? MatchForm(source.substr(i + 1)) : FormMatch{};
+    if (!match.entry) {
       ++i;  // copied, and what follows is read as usual
       continue;
     }
     target.append(source.data() + runStart, i - runStart);
-    const std::size_t formEnd = i + 1 + std::char_traits<char>::length(entry->form);
-    // An opening brace in the target can only have been copied from the
-    // source: translated characters are not ASCII and folds are spaces.
-    if (!target.empty() && target.back() == '{' && formEnd < n && source[formEnd] == '}') {
-      target.pop_back();
-      i = formEnd + 1;
-    } else {
-      i = formEnd;
-    }
-    AppendUtf8(entry->character, target);
+    i = AppendMatch(source, i, match, target);
     runStart = i;
   }
   target.append(source.data() + runStart, n - runStart);
@@ -287,20 +339,13 @@ void AppendAccents(std::string_view source, std::string& target) {
   while (i < n) {
     const std::size_t at = source.find('\\', i);
     if (at == std::string_view::npos) break;
-    const TexForm* entry = MatchForm(source.substr(at + 1));
-    if (!entry) {
+    const FormMatch match = MatchForm(source.substr(at + 1));
+    if (!match.entry) {
       i = at + 1;
       continue;
     }
     target.append(source.data() + runStart, at - runStart);
-    const std::size_t formEnd = at + 1 + std::char_traits<char>::length(entry->form);
-    if (!target.empty() && target.back() == '{' && formEnd < n && source[formEnd] == '}') {
-      target.pop_back();
-      i = formEnd + 1;
-    } else {
-      i = formEnd;
-    }
-    AppendUtf8(entry->character, target);
+    i = AppendMatch(source, at, match, target);
     runStart = i;
   }
   target.append(source.data() + runStart, n - runStart);

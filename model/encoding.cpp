@@ -1,7 +1,9 @@
 #include "model/encoding.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
+#include <unicode/uscript.h>
 
 #include <array>
 #include <cstdint>
@@ -27,6 +29,13 @@ constexpr int32_t kMinConfidence = 20;
 constexpr std::size_t kMinEightBitBytes = 20;
 
 constexpr std::string_view kWindows1252 = "windows-1252";
+constexpr std::string_view kWindows1251 = "windows-1251";
+
+struct MarkedUnicode {
+  std::string_view name;
+  std::string_view mark;
+};
+constexpr MarkedUnicode kMarkedUtf16[] = {{"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}};
 
 bool IsStrayCharacter(char32_t c) { return c >= kStrayBase + 0x80 && c <= kStrayBase + 0xFF; }
 
@@ -184,6 +193,9 @@ class CodePage {
   }
 
   bool IsSingleByte() const { return m_bSingleByte; }
+
+  /// The character a byte of a single-byte code page reads as.
+  char32_t CharacterOf(unsigned char byte) const { return m_toUnicode[byte]; }
 
   /// Every byte as one character.
   std::string DecodeSingleByte(std::string_view bytes) const {
@@ -392,6 +404,78 @@ std::optional<std::string> DetectCodePage(std::string_view bytes) {
   return found;
 }
 
+bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+/// Whether the eight-bit bytes of a file read better as Cyrillic words in
+/// Windows-1251 than as Windows-1252: a few Russian or Belarusian names in
+/// a Latin bibliography are too little for ICU's detection to weigh.
+///
+/// A word counts as Cyrillic when in Windows-1251 it is two or more letters,
+/// all Cyrillic, with upper case at most at its start. In Windows-1252 the
+/// same bytes are a run of accents without a plain letter among them, which
+/// no Western language writes. Any other word with eight-bit letters, one
+/// that mixes them with plain letters ("Müller") or one with upper case
+/// inside, speaks against; a single eight-bit letter (an initial, the French
+/// "à") says nothing.
+bool ReadsAsCyrillicWords(std::string_view bytes) {
+  // What each byte is in Windows-1251: no letter, a Latin letter, or a
+  // Cyrillic letter in lower or upper case.
+  enum Kind : unsigned char { kNone, kLatin, kLower, kUpper };
+  static const std::array<Kind, 256> kinds = [] {
+    std::array<Kind, 256> table{};
+    const CodePage& cyrillic = CodePageNamed(std::string(kWindows1251));
+    for (int b = 0; b < 256; ++b) {
+      const auto c = static_cast<UChar32>(cyrillic.CharacterOf(static_cast<unsigned char>(b)));
+      UErrorCode status = U_ZERO_ERROR;
+      if (b < 0x80)
+        table[static_cast<std::size_t>(b)] = IsAsciiLetter(static_cast<unsigned char>(b)) ? kLatin : kNone;
+      else if (u_isalpha(c) && uscript_getScript(c, &status) == USCRIPT_CYRILLIC)
+        table[static_cast<std::size_t>(b)] = u_isupper(c) ? kUpper : kLower;
+    }
+    return table;
+  }();
+  std::size_t cyrillicWords = 0;
+  std::size_t otherWords = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (kinds[static_cast<unsigned char>(bytes[i])] == kNone) {
+      ++i;
+      continue;
+    }
+    std::size_t plain = 0;
+    std::size_t eightBit = 0;
+    bool upperAfterStart = false;
+    for (; i < bytes.size(); ++i) {
+      const Kind kind = kinds[static_cast<unsigned char>(bytes[i])];
+      if (kind == kNone) break;
+      if (kind == kLatin) {
+        ++plain;
+        continue;
+      }
+      if (kind == kUpper && plain + eightBit > 0) upperAfterStart = true;
+      ++eightBit;
+    }
+    if (eightBit == 0 || plain + eightBit < 2) continue;
+    if (plain == 0 && !upperAfterStart)
+      ++cyrillicWords;
+    else
+      ++otherWords;
+  }
+  return cyrillicWords > otherWords;
+}
+
+/// The bytes as UTF-16 when they begin with its byte order mark and the text
+/// after it converts both ways exactly.
+std::optional<Decoded> DecodeMarkedUtf16(std::string_view bytes) {
+  for (const MarkedUnicode& utf16 : kMarkedUtf16) {
+    if (!bytes.starts_with(utf16.mark)) continue;
+    const std::string name(utf16.name);
+    std::optional<std::string> text = CodePageNamed(name).DecodeExactly(bytes.substr(utf16.mark.size()));
+    if (!text) return std::nullopt;
+    return Decoded{std::move(*text), *Encoding::Named(name), 0};
+  }
+  return std::nullopt;
+}
+
 Decoded DecodeWindows1252(std::string_view bytes) {
   const std::string name(kWindows1252);
   return {CodePageNamed(name).DecodeSingleByte(bytes), Encoding::Windows1252(), 0};
@@ -427,6 +511,12 @@ std::string Encoding::DisplayName() const {
   return shown;
 }
 
+std::string_view Encoding::ByteOrderMark() const {
+  for (const MarkedUnicode& utf16 : kMarkedUtf16)
+    if (m_name == utf16.name) return utf16.mark;
+  return {};
+}
+
 char32_t StrayByteCharacter(unsigned char byte) { return kStrayBase + byte; }
 
 bool IsValidUtf8(std::string_view s) {
@@ -454,8 +544,12 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+bool IsMarkedUtf16(std::string_view bytes) { return DecodeMarkedUtf16(bytes).has_value(); }
+
 Decoded DecodeFileBytes(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return {std::string(bytes), Encoding::Utf8(), 0};
+  // Never valid UTF-8: the bytes of either mark are not.
+  if (std::optional<Decoded> utf16 = DecodeMarkedUtf16(bytes)) return std::move(*utf16);
 
   // UTF-8 with a few stray bytes: as many valid multi-byte sequences as
   // stray bytes at least. Text in a code page of eight-bit letters almost
@@ -475,10 +569,17 @@ Decoded DecodeFileBytes(std::string_view bytes) {
         return {std::move(*text), *encoding, 0};
     }
   }
+  if (ReadsAsCyrillicWords(bytes)) {
+    const std::string name(kWindows1251);
+    if (std::optional<std::string> text = CodePageNamed(name).DecodeExactly(bytes))
+      return {std::move(*text), *Encoding::Named(name), 0};
+  }
   return DecodeWindows1252(bytes);
 }
 
 Decoded DecodeFileBytes(std::string_view bytes, const Encoding& encoding) {
+  if (const std::string_view mark = encoding.ByteOrderMark(); !mark.empty() && bytes.starts_with(mark))
+    bytes.remove_prefix(mark.size());
   if (encoding.IsUtf8()) {
     if (IsValidUtf8(bytes)) return {std::string(bytes), Encoding::Utf8(), 0};
     return DecodeUtf8KeepingStrayBytes(bytes);

@@ -13,6 +13,9 @@ namespace text {
 /// The encoding a file is read and written in: UTF-8, or a code page named as
 /// ICU knows it ("windows-1251", "ISO-8859-2", "KOI8-R", ...).
 ///
+/// A file in UTF-16 ("UTF-16LE" or "UTF-16BE") begins with a byte order
+/// mark: it is known by it, read without it and written with it.
+///
 /// A UTF-8 file may hold a few stray bytes that are not UTF-8. Such a file is
 /// read as UTF-8 with each stray byte kept as a character of its own
 /// (StrayByteCharacter); its encoding says so, and writing it turns those
@@ -35,6 +38,9 @@ class Encoding {
   const std::string& CodePageName() const { return m_name; }
   /// The name shown to the user: "UTF-8", "Windows-1252", "ISO-8859-2", ...
   std::string DisplayName() const;
+  /// The bytes a file in this encoding begins with: the byte order mark of
+  /// UTF-16, nothing for any other encoding.
+  std::string_view ByteOrderMark() const;
 
   bool operator==(const Encoding&) const = default;
 
@@ -56,17 +62,21 @@ struct Decoded {
 };
 
 /// The bytes of a file in the encoding they are most likely in:
+/// - UTF-16 text after a byte order mark is UTF-16 (IsMarkedUtf16);
 /// - valid UTF-8 stays as it is;
 /// - a file whose multi-byte sequences are valid UTF-8 except for a few
 ///   stray bytes is UTF-8 with those bytes kept as they are;
 /// - otherwise the code page ICU's charset detection names, when it is
 ///   confident and the code page converts the bytes both ways exactly;
+/// - otherwise Windows-1251 when the eight-bit bytes make Cyrillic words
+///   there, and runs of accents in Windows-1252;
 /// - otherwise Windows-1252, every byte one character (the five bytes that
 ///   code page leaves undefined become the C1 control characters of the same
 ///   value).
 Decoded DecodeFileBytes(std::string_view bytes);
 
-/// The bytes of a file read in the given encoding. UTF-8 keeps every byte
+/// The bytes of a file read in the given encoding, without its byte order
+/// mark when they begin with that of the encoding. UTF-8 keeps every byte
 /// that is not UTF-8 as a stray byte; a single-byte code page reads every
 /// byte as one character (bytes it leaves undefined as the code point of the
 /// same value); a multi-byte code page that cannot convert the bytes gives
@@ -81,5 +91,9 @@ std::optional<std::string> Encode(std::string_view utf8, const Encoding& encodin
 bool CanEncode(std::string_view utf8, const Encoding& encoding);
 
 bool IsValidUtf8(std::string_view bytes);
+
+/// Whether the bytes are a byte order mark of UTF-16 followed by UTF-16 text
+/// that converts both ways exactly (whole code units, no lone surrogate).
+bool IsMarkedUtf16(std::string_view bytes);
 
 }  // namespace text

@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils
+  # The judges of saved files: BibTeX and pdflatex, biblatex and biber.
+  texlive-binaries texlive-base texlive-latex-base texlive-latex-recommended
+  texlive-bibtex-extra biber
 )
 
 missing=()

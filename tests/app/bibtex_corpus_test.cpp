@@ -1,15 +1,16 @@
-// Saving must not change the bibliography LaTeX users get. For every file of
-// the shared corpus, BibTeX (style plain, every entry cited) is run on the
-// file and on its litmark-cli normalization, and the two .bbl files must
+// Saving must not change the bibliography LaTeX users get. For every judged
+// file (judged_files.h), BibTeX (style plain, every entry cited) is run on
+// the file and on its litmark-cli normalization, and the two .bbl files must
 // hold the same items once TeX accent forms are read as letters and braces
-// and runs of white space are ignored. Runs only where bibtex is installed.
+// and runs of white space are ignored. Each prints "BibTeX alike: yes" or
+// "no". Runs only where bibtex is installed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <cctype>
 #include <map>
 #include <set>
@@ -21,6 +22,9 @@
 #include <vector>
 
 #include "bibtex/tex_accents.h"
+#include "find_program.h"
+#include "judged_files.h"
+#include "model/encoding.h"
 #include "model/text.h"
 #include "spawn_program.h"
 #include "temp_folder.h"
@@ -28,20 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<fs::path> FindOnPath(std::string_view program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return std::nullopt;
-  std::istringstream folders(path);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    if (folder.empty()) continue;
-    const fs::path candidate = fs::path(folder) / program;
-    std::error_code error;
-    if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-  }
-  return std::nullopt;
-}
 
 // The .bbl of a database that lies in folder under name.bib; empty when
 // BibTeX wrote none.
@@ -60,7 +50,7 @@ std::string RunBibTeX(const fs::path& bibtex, const TempFolder& folder, const st
 // blank. A tie is a blank to the reader (BibTeX places ties in names by the
 // length of their parts, which a TeX form changes). BibTeX ends a line it
 // has to break where there is no blank with "%".
-std::map<std::string, std::string> Items(std::string_view bbl) {
+std::map<std::string, std::string> Items(std::string_view bbl, const text::Encoding& encoding) {
   std::string joined;
   for (std::size_t i = 0; i < bbl.size(); ++i) {
     if (bbl[i] == '%' && i + 1 < bbl.size() && bbl[i + 1] == '\n') {
@@ -71,7 +61,7 @@ std::map<std::string, std::string> Items(std::string_view bbl) {
     joined.push_back(tie ? ' ' : bbl[i]);
   }
   std::string letters;
-  FromTeX(text::DecodeFileBytes(joined).text, true, letters);
+  FromTeX(text::DecodeFileBytes(joined, encoding).text, true, letters);
   constexpr std::string_view kEnd = "\\end{thebibliography}";
   if (const std::size_t end = letters.rfind(kEnd); end != std::string::npos) letters.resize(end);
 
@@ -155,44 +145,50 @@ std::string Difference(const std::map<std::string, std::string>& original,
   return out;
 }
 
-TEST(BibTeXCorpus, SavedFileGivesTheSameBibliography) {
-  const fs::path corpus = fs::path(LITMARK_SHARED_DIR) / "corpus";
-  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus;
+class BibTeXJudge : public ::testing::TestWithParam<JudgedFile> {};
+
+TEST_P(BibTeXJudge, SavedFileGivesTheSameBibliography) {
   const std::optional<fs::path> bibtex = FindOnPath("bibtex");
   if (!bibtex) GTEST_SKIP() << "bibtex is not on the PATH";
 
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(corpus))
-    if (entry.path().extension() == ".bib") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty());
-
-  const std::string cli = LITMARK_CLI_PATH;
-  for (const fs::path& file : files) {
-    SCOPED_TRACE(file.filename().string());
-    TempFolder folder;
-    const std::string bytes = ReadBytes(file);
-    WriteBytes(folder / "original.bib", bytes);
-    ASSERT_EQ(SpawnProgram({cli, "normalize", file.string(), "-o", folder / "normalized.bib",
-                            "--messages", folder / "messages.jsonl"},
-                           folder / "cli.out", folder / "cli.err"),
-              0)
-        << ReadBytes(folder / "cli.err");
-
-    const std::string original = RunBibTeX(*bibtex, folder, "original");
-    if (original.empty()) continue;  // BibTeX makes nothing of the file itself
-    const std::string normalized = RunBibTeX(*bibtex, folder, "normalized");
-    ASSERT_FALSE(normalized.empty()) << ReadBytes(folder / "normalized.blg");
-    std::map<std::string, std::string> before = Items(original);
-    std::map<std::string, std::string> after = Items(normalized);
-    for (const std::string& key :
-         EntriesBibTeXSkipped(bytes, ReadBytes(folder / "original.blg"), "original.bib")) {
-      before.erase(key);
-      after.erase(key);
-    }
-    EXPECT_TRUE(before == after) << Difference(before, after) << "BibTeX on the saved file said:\n"
-                                 << ReadBytes(folder / "normalized.blg");
+  const JudgedFile& file = GetParam();
+  const std::string bytes = file.Bytes();
+  // BibTeX reads the bytes of a file as they are: a .bbl is in the code page
+  // of its database.
+  const text::Encoding originalEncoding = file.codePage.empty()
+                                              ? text::DecodeFileBytes(bytes).encoding
+                                              : *text::Encoding::Named(file.codePage);
+  if (!originalEncoding.ByteOrderMark().empty()) {
+    std::cout << "BibTeX alike: - (BibTeX reads no UTF-16) " << file.name << '\n';
+    return;
   }
+  TempFolder folder;
+  const std::string saved = NormalizedCopy(folder, bytes);
+  const text::Encoding savedEncoding = text::IsValidUtf8(saved) ? text::Encoding::Utf8() : originalEncoding;
+
+  const std::string original = RunBibTeX(*bibtex, folder, "original");
+  if (original.empty()) {
+    std::cout << "BibTeX alike: - (no bibliography from the original) " << file.name << '\n';
+    return;
+  }
+  const std::string normalized = RunBibTeX(*bibtex, folder, "normalized");
+  ASSERT_FALSE(normalized.empty()) << ReadBytes(folder / "normalized.blg");
+  std::map<std::string, std::string> before = Items(original, originalEncoding);
+  std::map<std::string, std::string> after = Items(normalized, savedEncoding);
+  for (const std::string& key :
+       EntriesBibTeXSkipped(bytes, ReadBytes(folder / "original.blg"), "original.bib")) {
+    before.erase(key);
+    after.erase(key);
+  }
+  std::cout << "BibTeX alike: " << (before == after ? "yes " : "no ") << file.name << '\n';
+  EXPECT_TRUE(before == after) << Difference(before, after) << "BibTeX on the saved file said:\n"
+                               << ReadBytes(folder / "normalized.blg");
 }
+
+INSTANTIATE_TEST_SUITE_P(Corpus, BibTeXJudge, ::testing::ValuesIn(CorpusFiles()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SmallFiles, BibTeXJudge, ::testing::ValuesIn(SmallFiles()),
+                         [](const auto& info) { return info.param.name; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BibTeXJudge);
 
 }  // namespace

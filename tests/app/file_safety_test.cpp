@@ -20,6 +20,7 @@
 #include "app/settings_file.h"
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
+#include "model/encoding.h"
 #include "doc_test_support.h"
 #include "ended_process.h"
 #include "recording_messages.h"
@@ -765,6 +766,31 @@ TEST_F(FileSafetyTest, NoToReloadingAFileThatTurnedBinaryKeepsTheDocumentAndIsNo
   m_messages.Clear();
   EXPECT_FALSE(m_doc->CheckFileOnDisk());
   EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+// UTF-16 holds zero bytes in every Latin letter; after its byte order mark
+// it is text, not a binary file, and a save keeps it UTF-16.
+TEST_F(FileSafetyTest, AUtf16FileOpensWithoutAQuestionAndIsSavedInUtf16) {
+  for (const char* name : {"UTF-16LE", "UTF-16BE"}) {
+    SCOPED_TRACE(name);
+    const text::Encoding utf16 = *text::Encoding::Named(name);
+    const std::string mark(utf16.ByteOrderMark());
+    WriteBytes(m_refs, mark + *text::Encode(kTwoRecords, utf16));
+    m_messages.Clear();
+    Open(*m_doc, m_refs);
+    EXPECT_TRUE(m_messages.m_entries.empty()) << m_messages.Texts().front();
+    EXPECT_EQ(FirstKey(*m_doc), "a");
+    EXPECT_EQ(m_doc->m_records.m_encoding, utf16);
+
+    Edit(*m_doc, "mine");
+    ASSERT_TRUE(m_doc->SaveDocument());
+    const std::string saved = ReadBytes(m_refs);
+    ASSERT_TRUE(text::IsMarkedUtf16(saved));
+    const text::Decoded read = text::DecodeFileBytes(saved);
+    EXPECT_EQ(read.encoding, utf16);
+    EXPECT_NE(read.text.find("@article{mine,\n\tauthor={Ann Alder}"), std::string::npos) << read.text;
+    EXPECT_EQ(read.text.find('\xEF'), std::string::npos) << "the mark is not written twice";
+  }
 }
 
 TEST_F(FileSafetyTest, AZeroByteAfterTheFirst64KiBAsksNothing) {

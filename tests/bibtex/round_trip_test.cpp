@@ -108,6 +108,23 @@ TEST(RoundTrip, KeepsTheCodePageOfAFileInAnotherScript) {
   EXPECT_EQ(ReadAndWrite(first).bytes, first);
 }
 
+// A UTF-16 file with a byte order mark was read as Windows-1252: its mark
+// was written as text with a line end after it, one byte, and the file was
+// UTF-16 no longer. It is read as UTF-16 and written back in it, with its
+// mark and its line ends.
+TEST(RoundTrip, KeepsAUtf16FileInUtf16WithItsMark) {
+  const std::string input = "@misc{k, title = {Caf{\\'e} \xD0\x96 \xF0\x9F\x98\x80}}\r\n";  // Ж 😀
+  const std::string written = "@misc{k,\r\n\ttitle={Caf{\\'e} \xD0\x96 \xF0\x9F\x98\x80}\r\n}\r\n\r\n";
+  for (const char* name : {"UTF-16LE", "UTF-16BE"}) {
+    SCOPED_TRACE(name);
+    const text::Encoding utf16 = *text::Encoding::Named(name);
+    const std::string mark(utf16.ByteOrderMark());
+    const std::string first = ReadAndWrite(mark + *text::Encode(input, utf16)).bytes;
+    EXPECT_EQ(first, mark + *text::Encode(written, utf16));
+    EXPECT_EQ(ReadAndWrite(first).bytes, first);
+  }
+}
+
 // An entry in parenthesis form inside a record whose closing brace was
 // forgotten was dropped without a word, or read as a brace-form entry that
 // lost its first field name. It is kept as text after the record and reads

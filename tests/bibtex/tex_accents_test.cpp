@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <random>
 #include <ostream>
@@ -94,14 +95,29 @@ INSTANTIATE_TEST_SUITE_P(
         FromCase{"AlternateForm", "{\\'{e}}", true, "é"},
         FromCase{"AlternateFormBare", "\\\"{u}ber", true, "über"},
         FromCase{"TrailingSpaceFormInBraces", "{\\AA }", true, "Å"},
-        FromCase{"TrailingSpaceFormMissing", "{\\AA}", true, "{\\AA}"},
+        // A control word is its letters, whether the table writes a blank
+        // after them or not, and TeX skips the blanks that follow it.
+        FromCase{"ControlWordWithoutTheTableBlank", "{\\AA}", true, "Å"},
+        FromCase{"SlashedOWithoutABlank", "{\\o}rsted \\O.", true, "ørsted Ø."},
+        FromCase{"BlankAfterControlWordBelongsToIt", "Zivilproze\\ss ordnung", true, "Zivilprozeßordnung"},
+        FromCase{"BlankAfterTwoLetterWord", "The Encyclop\\ae dia", true, "The Encyclopædia"},
+        FromCase{"BlanksAndALineEndAfterControlWord", "Gro\\ss \n\t e", true, "Große"},
+        FromCase{"ControlSpaceAfterControlWordIsABlank", "Einflu\\ss\\ der", true, "Einfluß der"},
+        FromCase{"BlanksThenControlSpace", "Einflu\\ss \\  der", true, "Einfluß der"},
+        FromCase{"ControlSpaceElsewhereStays", "e.g.\\ this", true, "e.g.\\ this"},
+        FromCase{"BracedControlWordWithItsBlank", "{\\ss }x", true, "ßx"},
+        FromCase{"BracedControlWordWithControlSpace", "{\\ss\\ }x", true, "{ß }x"},
+        FromCase{"BlankAfterAnAccentedLetterStays", "\\'e x", true, "é x"},
+        FromCase{"BlanksBetweenCedillaAndItsLetter", "Gar{\\c {c}}on {\\c\t{C}}a", true, "Garçon Ça"},
+        FromCase{"CedillaBeforeAnotherLetter", "{\\c {x}}", true, "{\\c {x}}"},
+        FromCase{"ControlWordBlankWithTranslateOff", "Zivilproze\\ss ordnung", false,
+                 "Zivilproze\\ss ordnung"},
         // A form made of letters is a TeX control word: it is that word only
         // where no letter follows, as TeX reads it (\ssf is a font switch).
         FromCase{"ControlWordInALongerWord", "\\ssection", true, "\\ssection"},
         FromCase{"FontSwitchIsNotSharpS", "{\\ssf dc-fonts}", true, "{\\ssf dc-fonts}"},
         FromCase{"LongerWordsOfEachLetterForm", "\\aaa \\aex \\AEsop", true, "\\aaa \\aex \\AEsop"},
         FromCase{"ControlWordBeforeABrace", "\\ss{}", true, "ß{}"},
-        FromCase{"ControlWordBeforeASpace", "\\ae x", true, "æ x"},
         FromCase{"ControlWordBeforeADigit", "\\aa1", true, "å1"},
         FromCase{"ControlWordBeforeALetterOutsideAscii", "\\ssé", true, "ßé"},
         FromCase{"ControlWordAtTheEnd", "Cl\\AE", true, "ClÆ"},
@@ -124,6 +140,27 @@ INSTANTIATE_TEST_SUITE_P(
         FromCase{"NonAsciiPassesThrough", "Łódź ¿", true, "Łódź ¿"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FromTeX, EveryControlWordOfTheTablesTakesTheBlanksAfterIt) {
+  int words = 0;
+  for (const TexForm* table : {TexPrimary, TexAlternate}) {
+    for (int i = 0; i < kTexTableSize; ++i) {
+      std::string letters = table[i].form;
+      while (!letters.empty() && letters.back() == ' ') letters.pop_back();
+      const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+      if (!std::all_of(letters.begin(), letters.end(), isLetter)) continue;
+      ++words;
+      // Every listed character lies below U+0800: two bytes of UTF-8.
+      const char32_t c = table[i].character;
+      const std::string character{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      EXPECT_EQ(From("x\\" + letters + "  y"), "x" + character + "y") << letters;
+      EXPECT_EQ(From("x\\" + letters + "\\ y"), "x" + character + " y") << letters;
+      EXPECT_EQ(From("x\\" + letters + "y"), "x\\" + letters + "y") << letters;
+    }
+  }
+  // ss, AE, ae, aa, AA, o, O and S, in one table or both.
+  EXPECT_GE(words, 8);
+}
+
 TEST(FromTeX, TargetMayBeTheSource) {
   std::string s = "Jos{\\'e}  M\\\"uller";
   FromTeX(s, true, s);
@@ -138,6 +175,7 @@ TEST(TranslateAccents, TranslatesAsFromTeXAndKeepsWhiteSpaceExactly) {
       {" Symposium on the  Theory\n\tof Computing ", " Symposium on the  Theory\n\tof Computing "},
       {"{\\'e}  M\\\"uller", "é  Müller"},
       {"  {\\AA }", "  Å"},
+      {"a  Zivilproze\\ss\t ordnung  b", "a  Zivilprozeßordnung  b"},
       {"{\\ssf dc}  \\ss{}", "{\\ssf dc}  ß{}"},
       {"\\TeX\\", "\\TeX\\"},
       {"", ""},
@@ -250,11 +288,14 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// A form of letters only found at s[at], with a letter after it: part of a
-// longer control word.
-bool FollowedByLetter(std::string_view s, std::size_t at, std::string_view form) {
-  const std::size_t end = at + form.size();
-  return IsLetter(form.front()) && IsLetter(form.back()) && end < s.size() && IsLetter(s[end]);
+// The letters of a form that is a control word ("AA " is AA); empty for
+// any other form.
+std::string_view ControlWord(std::string_view form) {
+  std::size_t letters = 0;
+  while (letters < form.size() && IsLetter(form[letters])) ++letters;
+  for (std::size_t k = letters; k < form.size(); ++k)
+    if (form[k] != ' ') return {};
+  return form.substr(0, letters);
 }
 
 const TexForm* Entry(char32_t c) {
@@ -281,17 +322,44 @@ std::string FromTeX(std::string_view s, bool translate) {
     }
     if (s[i] == '\\' && translate) {
       const TexForm* match = nullptr;
-      for (const TexForm* table : {TexPrimary, TexAlternate})
-        for (int k = 0; k < kTexTableSize && !match; ++k)
-          if (s.substr(i + 1).starts_with(table[k].form) &&
-              !FollowedByLetter(s, i + 1, table[k].form))
+      std::size_t end = 0;
+      bool controlSpace = false;
+      for (const TexForm* table : {TexPrimary, TexAlternate}) {
+        for (int k = 0; k < kTexTableSize && !match; ++k) {
+          const std::string_view word = ControlWord(table[k].form);
+          if (word.empty()) {
+            // A control word and its argument ("c{c}") may have blanks
+            // between them.
+            const std::string_view form = table[k].form;
+            std::size_t command = 0;
+            while (command < form.size() && IsLetter(form[command])) ++command;
+            std::size_t at = i + 1;
+            if (!s.substr(at).starts_with(form.substr(0, command))) continue;
+            at += command;
+            if (command > 0)
+              while (at < s.size() && IsSpace(s[at])) ++at;
+            if (!s.substr(at).starts_with(form.substr(command))) continue;
             match = &table[k];
+            end = at + form.size() - command;
+            continue;
+          }
+          end = i + 1 + word.size();
+          if (!s.substr(i + 1).starts_with(word) || (end < s.size() && IsLetter(s[end]))) continue;
+          match = &table[k];
+          while (end < s.size() && IsSpace(s[end])) ++end;
+          if (end + 1 < s.size() && s[end] == '\\' && IsSpace(s[end + 1])) {
+            controlSpace = true;
+            end += 2;
+            while (end < s.size() && IsSpace(s[end])) ++end;
+          }
+        }
+      }
       if (match) {
-        const std::size_t end = i + 1 + std::string_view(match->form).size();
-        const bool dropBraces = afterBrace && end < s.size() && s[end] == '}';
+        const bool dropBraces = !controlSpace && afterBrace && end < s.size() && s[end] == '}';
         if (dropBraces) out.pop_back();
         i = dropBraces ? end + 1 : end;
         AppendUtf8(match->character, out);
+        if (controlSpace) out += ' ';
         afterBrace = false;
         continue;
       }
@@ -330,7 +398,7 @@ std::string ToTeX(std::string_view s) {
 
 TEST(Translation, AgreesWithCharacterByCharacterTranslationOnMixedTexts) {
   const char* pieces[] = {" ", "  ", "\t", "\r\n", "a", "word", "{", "}", "\\", "'", "\"", "`",
-                          "~", "^", "e", "u", "AA", "c", "{c}", "o", "S", "ss", "{O}", "é",
+                          "~", "^", "e", "u", "AA", "c", "{c}", "o", "S", "ss", "{O}", "é", "\\ ",
                           "Ç", "ł", "€", "§", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
   std::mt19937 random(12345);
   for (int round = 0; round < 20000; ++round) {

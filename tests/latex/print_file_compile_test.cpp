@@ -1,5 +1,5 @@
 // The print file as LaTeX and BibTeX read it. Runs only where both programs
-// are installed; the project does not install TeX itself.
+// are installed (scripts/install-deps.sh installs them).
 
 #include <gtest/gtest.h>
 #include <unistd.h>

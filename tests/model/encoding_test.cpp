@@ -150,6 +150,80 @@ TEST(DecodeFileBytes, FewAccentedLettersStayWindows1252) {
   }
 }
 
+TEST(DecodeFileBytes, FewCyrillicWordsAmongLatinTextAreWindows1251) {
+  // Too few eight-bit bytes for ICU's detection. Read as Windows-1252 the
+  // names would be runs of accents ("\xC8\xE2\xE0\xED\xEE\xE2" is "Èâàíîâ");
+  // read as Windows-1251 they are words.
+  const std::string names =
+      "% Papers read in 2001\n"
+      "@book{nar, author = {Lastouski, V.}, title = {\xD0\x9D\xD0\xB0\xD1\x80\xD1\x8B\xD1\x81\xD1\x8B}, "
+      "year = {1910}}\n"
+      "@article{iv, author = {\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2, I. and Smith, John},\n"
+      "  title = {On Lattices}, journal = {Journal of Algebra}, year = 1999}\n"
+      "@article{pe, author = {\xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2, P.}, year = 2001}\n";
+  const std::string western =
+      "@book{gr, author = {M\xC3\xBCller, Hans}, title = {Die Gr\xC3\xB6\xC3\x9F" "e der "
+      "St\xC3\xA4" "dte}, publisher = {Springer}, year = {1988}}\n";
+  const std::string cyrillicNames = InCodePage(names, "windows-1251");
+  const std::string westernWords = InCodePage(western, "windows-1252");
+  const struct {
+    const char* label;
+    std::string bytes;
+    const char* readAs;
+  } cases[] = {
+      {"three Cyrillic names", cyrillicNames, "windows-1251"},
+      {"three accented words", westernWords, "windows-1252"},
+      // In Windows-1251 the KOI8-R names have upper case inside words: no
+      // reason to leave the usual guess.
+      {"Cyrillic names in KOI8-R", InCodePage(names, "KOI8-R"), "windows-1252"},
+      {"one accented letter alone", InCodePage("@misc{a, note = {\xC3\xA0 Paris}}", "windows-1252"),
+       "windows-1252"},
+      {"more accented words than Cyrillic ones", cyrillicNames + westernWords + westernWords, "windows-1252"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const text::Decoded d = text::DecodeFileBytes(c.bytes);
+    EXPECT_EQ(d.encoding.CodePageName(), c.readAs);
+    EXPECT_EQ(text::Encode(d.text, d.encoding), c.bytes);
+  }
+  EXPECT_EQ(text::DecodeFileBytes(cyrillicNames).text, names);
+  EXPECT_EQ(text::DecodeFileBytes(westernWords).text, western);
+}
+
+TEST(DecodeFileBytes, Utf16AfterAByteOrderMarkIsUtf16) {
+  // "@misc{k, title={Café Ж 😀}}": a letter, a Cyrillic one and one that
+  // takes two code units.
+  const std::string utf8 = "@misc{k, title={Caf\xC3\xA9 \xD0\x96 \xF0\x9F\x98\x80}}\r\n";
+  for (const char* name : {"UTF-16LE", "UTF-16BE"}) {
+    SCOPED_TRACE(name);
+    const Encoding utf16 = Named(name);
+    const std::string mark(utf16.ByteOrderMark());
+    ASSERT_EQ(mark, std::string_view(name) == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF");
+    const std::string bytes = mark + InCodePage(utf8, name);
+    EXPECT_TRUE(text::IsMarkedUtf16(bytes));
+    const text::Decoded d = text::DecodeFileBytes(bytes);
+    EXPECT_EQ(d.encoding, utf16);
+    EXPECT_EQ(d.text, utf8) << "without the mark";
+    EXPECT_EQ(mark + text::Encode(d.text, d.encoding).value(), bytes);
+    EXPECT_EQ(text::DecodeFileBytes(bytes, utf16).text, utf8) << "asked for";
+  }
+  EXPECT_TRUE(Encoding::Utf8().ByteOrderMark().empty());
+  EXPECT_TRUE(Encoding::Windows1252().ByteOrderMark().empty());
+}
+
+TEST(DecodeFileBytes, BrokenUtf16IsNotTakenForUtf16) {
+  using namespace std::string_literals;
+  for (const std::string& bytes : {"\xFF\xFE@\0m\0i"s,                // half a code unit at the end
+                                   "\xFF\xFE@\0m\0\x3D\xD8" "a\0"s,  // a high surrogate alone
+                                   "\xFE\xFF\xDC\0\0a"s,               // a low surrogate alone
+                                   "@\0m\0i\0s\0c\0"s}) {              // no mark
+    EXPECT_FALSE(text::IsMarkedUtf16(bytes));
+    const text::Decoded d = text::DecodeFileBytes(bytes);
+    EXPECT_TRUE(d.encoding.ByteOrderMark().empty()) << d.encoding.DisplayName();
+    EXPECT_EQ(text::Encode(d.text, d.encoding), bytes) << "every byte is kept";
+  }
+}
+
 TEST(DecodeFileBytes, MostlyUtf8KeepsItsStrayBytes) {
   // UTF-8 dashes and accents, and a copyright sign left in Windows-1252.
   const std::string bytes =
