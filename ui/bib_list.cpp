@@ -213,12 +213,38 @@ void CBibList::CopyRecords() {
   m_document.UpdateAllViews(this);
 }
 
+bool CBibList::HasSelectedRow() const {
+  const std::vector<char> selected = SelectedRowMask();
+  return std::find(selected.begin(), selected.end(), 1) != selected.end();
+}
+
 void CBibList::CutRecords() {
+  // A cut of nothing would put an empty text over what the user copied.
+  if (!HasSelectedRow()) return;
   const int number = m_pDatabase->m_nRecord;
   std::string text;
   TakeSelectedRecords(text, false);
   m_document.SetModifiedFlag();
   m_pDatabase->GoToNumber(number, true);  // the first record when fewer remain
+  ShowCurrentRow();
+  m_document.UpdateAllViews(this);
+}
+
+void CBibList::DeleteRecords() {
+  const std::vector<char> selected = SelectedRowMask();
+  const auto last = std::find(selected.rbegin(), selected.rend(), 1);
+  if (last == selected.rend()) return;
+  // The row after the last selected one, numbered as it will be once the
+  // selected rows are gone.
+  const auto removed = std::count(selected.begin(), selected.end(), 1);
+  const int next = static_cast<int>((selected.rend() - last) - removed);
+  std::string text;
+  TakeSelectedRecords(text, false);
+  m_document.SetModifiedFlag();
+  const int row = std::min(next, m_pModel->rowCount() - 1);
+  m_pDatabase->GoToNumber(row + 1, true);
+  selectionModel()->setCurrentIndex(RowIndex(row), QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
   ShowCurrentRow();
   m_document.UpdateAllViews(this);
 }
@@ -457,7 +483,7 @@ void CBibList::keyPressEvent(QKeyEvent* event) {
     event->accept();
   } else if (event->key() == Qt::Key_Delete &&
              (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    ExecuteCommand(cmd::RecordCut);
+    DeleteRecords();
     event->accept();
   } else if (event->matches(QKeySequence::Copy)) {
     // Qt's views copy the focused cell's text on Ctrl+C; in this list Copy

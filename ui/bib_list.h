@@ -63,7 +63,13 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   void ImportRecords();
   /// Inserts the clipboard's records before the focused row's record.
   void PasteRecords();
+  /// Removes the selected records onto the clipboard; with no row selected
+  /// nothing happens and the clipboard keeps what it holds.
   void CutRecords();
+  /// CutRecords, then the row that followed the last one removed is selected
+  /// and its record made current, so that the user sees where the list
+  /// stands.
+  void DeleteRecords();
   void CopyRecords();
   /// Puts the BibTeX text of the selected rows' records, in list order, on
   /// the clipboard and into text; unless keep, removes those records and
@@ -118,6 +124,7 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   /// Columns, headings and widths from the "List Headings" settings.
   void LoadColumns();
   bool ListEditEnabled() const;
+  bool HasSelectedRow() const;
   void SortForSave();
 
   CLitmarkDoc& m_document;
