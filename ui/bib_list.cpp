@@ -328,8 +328,11 @@ void CBibList::FindRecords() {
   CFindListDlg dialog(this);
   dialog.m_strText = m_findValues.m_strText;
   dialog.m_bMatchCase = m_findValues.m_bMatchCase;
-  dialog.m_bInSelection = std::count(selected.begin(), selected.end(), 1) > 1;
+  // The user's own choice: the rows a search selects are no reason to
+  // search only in them next time.
+  dialog.m_bInSelection = m_bFindInSelection;
   if (!m_runFindDialog(dialog)) return;
+  m_bFindInSelection = dialog.m_bInSelection;
 
   // "Only in selection" means the rows selected now. The search reads the
   // records' search marks, which otherwise still hold the last search's
@@ -343,7 +346,6 @@ void CBibList::FindRecords() {
     }
   }
 
-  ClearSelection();
   m_findValues.m_strText = dialog.m_strText;
   m_findValues.m_bMatchCase = dialog.m_bMatchCase;
   const std::string pattern =
@@ -354,8 +356,9 @@ void CBibList::FindRecords() {
   if (!db.Find(field, position, pattern, true, false, dialog.m_bMatchCase, dialog.m_bInSelection,
                true)) {
     m_document.GetMessages().Warning("Search text not found");
-    return;
+    return;  // the rows the user selected stay selected
   }
+  ClearSelection();
   SelectMarkedRecords();
   const std::vector<char> found = SelectedRowMask();
   m_document.GetMessages().Status(text::FillIn(

@@ -132,4 +132,6 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   ListViewHost& m_host;
   RecordTableModel* m_pModel;  // owned by the view as its child
   FindDialogRunner m_runFindDialog;
+  /// "Search Only in Selection" as the user left it in the last Find.
+  bool m_bFindInSelection = false;
 };
