@@ -45,9 +45,14 @@ CBibList::CBibList(CLitmarkDoc& document, FindValues& findValues, ListViewHost& 
   columns->setSectionsClickable(false);
   columns->setHighlightSections(false);
   columns->setSectionsMovable(false);
+  // The last column fills the width (FitLastColumn) without Qt's stretch,
+  // which would shrink it below its own width in a narrow window and lose
+  // that width for the settings.
   columns->setStretchLastSection(false);
   columns->setSectionResizeMode(QHeaderView::Interactive);
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(columns, &QHeaderView::sectionResized, this,
+          [this](int column, int, int newWidth) { OnSectionResized(column, newWidth); });
 
   // Rows all have one height, so no row is ever measured: filling and
   // scrolling cost the same for ten records or a hundred thousand.
@@ -112,8 +117,39 @@ void CBibList::LoadColumns() {
 
   m_pModel->Reset(m_pDatabase, headings);
   m_nColumns = static_cast<int>(headings.size());
+  m_nLastColumnWidth = std::max(0, widths.back());
+  m_bFittingLastColumn = true;
   for (int column = 0; column < m_nColumns; ++column)
     horizontalHeader()->resizeSection(column, std::max(0, widths[column]));
+  m_bFittingLastColumn = false;
+  FitLastColumn();
+}
+
+void CBibList::FitLastColumn() {
+  QHeaderView* columns = horizontalHeader();
+  const int last = std::min(m_nColumns, columns->count()) - 1;
+  if (last < 0) return;
+  int others = 0;
+  for (int column = 0; column < last; ++column) others += columns->sectionSize(column);
+  const int width = std::max(m_nLastColumnWidth, viewport()->width() - others);
+  if (columns->sectionSize(last) == width) return;
+  m_bFittingLastColumn = true;
+  columns->resizeSection(last, width);
+  m_bFittingLastColumn = false;
+}
+
+void CBibList::OnSectionResized(int column, int newWidth) {
+  if (m_bFittingLastColumn || m_nColumns == 0) return;
+  if (column == m_nColumns - 1)
+    m_nLastColumnWidth = newWidth;  // dragged by the user
+  else
+    FitLastColumn();
+}
+
+bool CBibList::viewportEvent(QEvent* event) {
+  const bool handled = QTableView::viewportEvent(event);
+  if (event->type() == QEvent::Resize) FitLastColumn();
+  return handled;
 }
 
 void CBibList::OnUpdate(DocumentView* /*sender*/) {
@@ -401,11 +437,14 @@ void CBibList::SaveColumnWidths() {
   CSettingsFile& file = m_document.Settings();
   const int columns = std::min(m_nColumns, horizontalHeader()->count());
   if (columns < 1) return;
-  file.WriteProfileInt(settings::kKeyLength.section, settings::kKeyLength.key,
-                       horizontalHeader()->sectionSize(0));
+  // The last column is kept at its own width, not at the width it was
+  // widened to.
+  auto width = [&](int column) {
+    return column == m_nColumns - 1 ? m_nLastColumnWidth : horizontalHeader()->sectionSize(column);
+  };
+  file.WriteProfileInt(settings::kKeyLength.section, settings::kKeyLength.key, width(0));
   for (int k = 1; k < columns; ++k)
-    file.WriteProfileInt(settings::kListHeadings, settings::FieldLengthKey(k),
-                         horizontalHeader()->sectionSize(k));
+    file.WriteProfileInt(settings::kListHeadings, settings::FieldLengthKey(k), width(k));
 }
 
 bool CBibList::ListEditEnabled() const {

@@ -117,6 +117,7 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   QModelIndex RowIndex(int row) const;
@@ -125,6 +126,10 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   void LoadColumns();
   bool ListEditEnabled() const;
   bool HasSelectedRow() const;
+  /// Widens the last column over the width the others leave, never making
+  /// it narrower than its own width.
+  void FitLastColumn();
+  void OnSectionResized(int column, int newWidth);
   void SortForSave();
 
   CLitmarkDoc& m_document;
@@ -132,6 +137,10 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   ListViewHost& m_host;
   RecordTableModel* m_pModel;  // owned by the view as its child
   FindDialogRunner m_runFindDialog;
+  /// The last column's own width, from the settings or as the user dragged
+  /// it; what it is shown with may be wider.
+  int m_nLastColumnWidth = 0;
+  bool m_bFittingLastColumn = false;
   /// "Search Only in Selection" as the user left it in the last Find.
   bool m_bFindInSelection = false;
 };

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <numeric>
 
 #include "app/settings_keys.h"
 #include "bib_list_fixture.h"
@@ -23,6 +24,7 @@ class TestBibList : public QObject {
   void columnsNamedAfterFieldsShowThoseFields_data();
   void columnsNamedAfterFieldsShowThoseFields();
   void columnWidthsSurviveRefillAndClose();
+  void lastColumnFillsTheWidthAsTheWindowChanges();
   void modelStaysConsistentUnderTheTester();
 
   void fullFillAnswersTheDocumentMarks();
@@ -89,10 +91,16 @@ void TestBibList::columnsFollowListHeadings() {
 
   QCOMPARE(list.m_nColumns, headings.size());
   QCOMPARE(model.columnCount(), headings.size());
+  const int last = static_cast<int>(headings.size()) - 1;
   for (int c = 0; c < headings.size(); ++c) {
     QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), headings[c]);
-    QCOMPARE(list.columnWidth(c), widths[c]);
+    if (c < last) QCOMPARE(list.columnWidth(c), widths[c]);
   }
+  // The last column fills the width the others leave; where they leave
+  // none it keeps its own.
+  const int others = std::accumulate(widths.begin(), widths.end() - 1, 0);
+  const int room = list.viewport()->width() - others;
+  QCOMPARE(list.columnWidth(last), room > widths[last] ? room : widths[last]);
   QCOMPARE(model.rowCount(), 5);
   QCOMPARE(f.RowTexts(2).first(), QStringLiteral("k3"));
   if (headings.size() > 1) QCOMPARE(f.RowTexts(2).at(1), QStringLiteral("Carl Brown"));
@@ -157,7 +165,7 @@ void TestBibList::columnsNamedAfterFieldsShowThoseFields() {
 }
 
 void TestBibList::columnWidthsSurviveRefillAndClose() {
-  ListFixture f("[List Headings]\nField1=Author\n");
+  ListFixture f("[List Headings]\nField1=Author\nField2=Title\n");
   f.Open(kFiveRecords);
   f.List().horizontalHeader()->resizeSection(0, 77);
   f.List().horizontalHeader()->resizeSection(1, 133);
@@ -169,6 +177,25 @@ void TestBibList::columnWidthsSurviveRefillAndClose() {
   f.DestroyList();
   QCOMPARE(settings::Get(f.m_settings, settings::kKeyLength), 64);
   QCOMPARE(f.m_settings.GetProfileInt(settings::kListHeadings, "FieldLength1", 0), 133);
+}
+
+void TestBibList::lastColumnFillsTheWidthAsTheWindowChanges() {
+  ListFixture f("[List Headings]\nKeyLength=80\nField1=Author\nFieldLength1=150\n");
+  f.Open(kFiveRecords);
+  CBibList& list = f.List();
+  for (const int width : {900, 400, 200}) {
+    list.resize(width, 300);
+    QCOMPARE(list.columnWidth(1), std::max(150, list.viewport()->width() - 80));
+  }
+  list.resize(900, 300);
+  QVERIFY(list.columnWidth(1) > 150);
+  // Widening the key column takes room from the last one.
+  list.horizontalHeader()->resizeSection(0, 200);
+  QCOMPARE(list.columnWidth(1), list.viewport()->width() - 200);
+  // The settings keep the column's own width, not the width it was shown.
+  f.DestroyList();
+  QCOMPARE(f.m_settings.GetProfileInt(settings::kListHeadings, "FieldLength1", 0), 150);
+  QCOMPARE(settings::Get(f.m_settings, settings::kKeyLength), 200);
 }
 
 void TestBibList::modelStaysConsistentUnderTheTester() {
