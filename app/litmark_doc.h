@@ -56,6 +56,12 @@ class CLitmarkDoc : public CDocumentBase {
   bool SaveDocument();
   bool SaveDocumentAs();
   void ImportFile();
+  /// Inserts the records of a BibTeX text before the current record, which
+  /// stays current behind them, as Import does with a file's, and says how
+  /// many came in. Returns that number. A text without records, or one the
+  /// reader cannot read, changes nothing: the user is told why and 0 is
+  /// returned.
+  int PasteText(std::string_view text);
   void GoToText(const std::string& text);
   std::string GetBibliographyName() const;
   /// The records the file holds: 0 for the one empty record of a document

@@ -10,7 +10,6 @@
 #include "app/find_values.h"
 #include "app/litmark_doc.h"
 #include "app/settings_keys.h"
-#include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
 #include "model/messages.h"
 #include "model/text.h"
@@ -287,18 +286,19 @@ void CBibList::DeleteRecords() {
 
 void CBibList::PasteRecords() {
   SelectFocusedRecord();
-  CBibDatabase& db = *m_pDatabase;
   // The records come in before the current one, from its index on.
-  const int firstNew = std::max(db.m_posCurrent, 0);
-  const int countBefore = db.GetCount();
-  db.m_bAppend = false;
-  const std::string text = m_host.GetClipboardText();
-  ParseRecords(db, text);  // a text without records inserts nothing
-  db.m_bAppend = true;
-  db.ReportFirstSharedKey(firstNew, firstNew + db.GetCount() - countBefore);
-  m_document.SetModifiedFlag();
+  const int firstNew = std::max(m_pDatabase->m_posCurrent, 0);
+  const int pasted = m_document.PasteText(m_host.GetClipboardText());
+  if (pasted == 0) return;  // the document has said why; nothing changed
   OnInitialUpdate();
   ShowCurrentRow();
+  // What came in is selected, to be seen and, if it was the wrong text, cut
+  // again at once.
+  const int lastColumn = std::max(0, m_pModel->columnCount() - 1);
+  selectionModel()->select(QItemSelection(m_pModel->index(firstNew, 0),
+                                          m_pModel->index(firstNew + pasted - 1, lastColumn)),
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(RowIndex(firstNew));
 }
 
 void CBibList::ImportRecords() {

@@ -38,7 +38,7 @@ class TestBibList : public QObject {
   void cutRemovesSelectedRowsAndKeepsTheNumber();
   void cutOfEveryRowLeavesOneEmptyRow();
   void pasteInsertsBeforeTheFocusedRecord();
-  void pasteOfTextWithoutRecordsStillRefills();
+  void pasteOfTextWithoutRecordsChangesNothing();
   void importIntoFreshDocumentDropsTheEmptyRecord();
   void importIntoNonEmptyDocumentKeepsTheCurrentRecord();
   void cancelledImportChangesNothing();
@@ -392,12 +392,14 @@ void TestBibList::pasteInsertsBeforeTheFocusedRecord() {
   QCOMPARE(f.Db().m_nRecord, 6);
   QCOMPARE(f.Db().m_work.m_strKey, "k4");
   QCOMPARE(f.FocusedRow(), 5);
+  QCOMPARE(f.SelectedRows(), (std::vector<int>{3, 4}));  // what came in
   QVERIFY(f.m_document->IsModified());
   QVERIFY(f.Db().m_bAppend);
   QVERIFY(f.m_messages.m_entries.empty());
+  QCOMPARE(f.m_messages.m_statuses, std::vector<std::string>{"Pasted 2 records."});
 }
 
-void TestBibList::pasteOfTextWithoutRecordsStillRefills() {
+void TestBibList::pasteOfTextWithoutRecordsChangesNothing() {
   ListFixture f;
   f.Open(kFiveRecords);
   f.m_host.m_strClipboard = "just some words";
@@ -405,8 +407,9 @@ void TestBibList::pasteOfTextWithoutRecordsStillRefills() {
   f.List().PasteRecords();
   QCOMPARE(f.Keys(), (Keys{"k1", "k2", "k3", "k4", "k5"}));
   QCOMPARE(f.Db().m_nRecord, 2);
-  QVERIFY(f.m_document->IsModified());
-  QVERIFY(f.m_messages.m_entries.empty());
+  QVERIFY(!f.m_document->IsModified());
+  QCOMPARE(f.m_messages.Texts(),
+           std::vector<std::string>{"The clipboard holds no BibTeX record to paste."});
 }
 
 void TestBibList::importIntoFreshDocumentDropsTheEmptyRecord() {
