@@ -57,6 +57,10 @@ class CBibDatabase : public CRecordList {
   void Sort(const std::function<int(const CBibRecord&, const CBibRecord&)>& compare);
   /// Sort(CompareKeys), computing each key's collation key once.
   void SortByKey();
+  /// Stable sort by the text sortText gives each record, in the order of
+  /// text::CompareKeys; descending reverses that order, records of equal
+  /// texts keeping theirs. The cursor stays at its index, as with Sort.
+  void SortByText(const std::function<std::string_view(const CBibRecord&)>& sortText, bool descending);
   std::string StatusText() const;
   /// The line break the writer makes: the file's own, "\r\n" when the
   /// file's first line feed follows a carriage return, otherwise "\n", as for

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/find_values.h"
 #include "app/litmark_doc.h"
@@ -39,9 +40,15 @@ CBibList::CBibList(CLitmarkDoc& document, FindValues& findValues, ListViewHost& 
   setCornerButtonEnabled(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-  // The headings are labels, not buttons: clicking them does nothing.
+  // A click on a heading sorts by its column (the header has flipped its
+  // arrow by then, which gives the direction).
   QHeaderView* columns = horizontalHeader();
-  columns->setSectionsClickable(false);
+  columns->setSectionsClickable(true);
+  columns->setSortIndicatorShown(true);
+  columns->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
+    SortByColumn(column, horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder);
+  });
   columns->setHighlightSections(false);
   columns->setSectionsMovable(false);
   // The last column fills the width (FitLastColumn) without Qt's stretch,
@@ -79,6 +86,7 @@ int CBibList::CurrentRow() const {
 
 void CBibList::OnInitialUpdate() {
   m_pDatabase = &m_document.m_records;
+  ShowSortOrder(-1, false);  // records changed in other ways than by sorting
   if (m_nColumns != 0) SaveColumnWidths();
   LoadColumns();
 
@@ -414,23 +422,72 @@ void CBibList::SortRecords() {
   db.GoFirst(true);
   m_document.SetModifiedFlag();
   OnInitialUpdate();
+  ShowSortOrder(0, false);
 }
 
-void CBibList::SortForSave() {
-  if (!settings::IsSet(m_document.Settings(), settings::kSortOnSave)) return;
+void CBibList::SortByColumn(int column, bool descending) {
+  if (column < 0 || column >= m_pModel->columnCount()) return;
+  CBibDatabase& db = *m_pDatabase;
+  db.StoreRecord();
+  const CBibRecord* current = db.GetCurrent();
+  std::unordered_set<const CBibRecord*> selected;
+  const std::vector<char> mask = SelectedRowMask();
+  for (std::size_t row = 0; row < mask.size(); ++row)
+    if (mask[row]) selected.insert(db.RecordAt(static_cast<int>(row)));
+
+  m_pModel->ResetAround([&] {
+    db.SortByText([&](const CBibRecord& record) { return m_pModel->CellText(record, column); },
+                  descending);
+  });
+  const int lastColumn = std::max(0, m_pModel->columnCount() - 1);
+  QItemSelection rows;
+  const int count = db.GetCount();
+  for (int row = 0; row < count; ++row) {
+    if (db.RecordAt(row) == current) db.GoToNumber(row + 1, true);
+    if (!selected.contains(db.RecordAt(row))) continue;
+    // One range for each run of selected rows.
+    int last = row;
+    while (last + 1 < count && selected.contains(db.RecordAt(last + 1))) {
+      ++last;
+      if (db.RecordAt(last) == current) db.GoToNumber(last + 1, true);
+    }
+    rows.append(QItemSelectionRange(m_pModel->index(row, 0), m_pModel->index(last, lastColumn)));
+    row = last;
+  }
+  selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ShowCurrentRow();
+  ShowSortOrder(column, descending);
+  m_document.SetModifiedFlag();
+  m_document.UpdateAllViews(this);
+}
+
+void CBibList::ShowSortOrder(int column, bool descending) {
+  horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+bool CBibList::SortForSave() {
+  if (!settings::IsSet(m_document.Settings(), settings::kSortOnSave)) return false;
   CBibDatabase& db = *m_pDatabase;
   db.StoreRecord();
   db.SortByKey();
   db.GoFirst(true);
+  return true;
 }
 
 void CBibList::SaveRecords(bool saveAs) {
-  SortForSave();
+  QHeaderView* columns = horizontalHeader();
+  int sortColumn = columns->sortIndicatorSection();
+  bool descending = columns->sortIndicatorOrder() == Qt::DescendingOrder;
+  if (SortForSave()) {
+    sortColumn = 0;
+    descending = false;
+  }
   if (saveAs)
     m_document.SaveDocumentAs();
   else
     m_document.SaveDocument();
   OnInitialUpdate();
+  ShowSortOrder(sortColumn, descending);  // a save leaves the order as it was
 }
 
 void CBibList::SaveColumnWidths() {

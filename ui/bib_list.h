@@ -97,6 +97,10 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   void FindRecords();
   void SelectAllRows();
   void SortRecords();
+  /// Sorts the records by the texts of a column in locale order: ascending
+  /// on the first click of its heading, reversed on the next. Only the order
+  /// changes: the current record and the selected ones stay so.
+  void SortByColumn(int column, bool descending);
   void SaveRecords(bool saveAs);
 
   bool QueryCommand(int id, CommandState& state) override;
@@ -130,7 +134,10 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   /// it narrower than its own width.
   void FitLastColumn();
   void OnSectionResized(int column, int newWidth);
-  void SortForSave();
+  /// With "Sort on save": sorts by key; true when it did.
+  bool SortForSave();
+  /// The heading's arrow: on column, or on none for a column below 0.
+  void ShowSortOrder(int column, bool descending);
 
   CLitmarkDoc& m_document;
   FindValues& m_findValues;

@@ -44,6 +44,7 @@ class TestBibList : public QObject {
   void cancelledImportChangesNothing();
 
   void sortUsesLocaleOrderAndIsStable();
+  void clickOnAHeadingSortsByThatColumn();
   void saveSortsOnlyWithSortOnSave_data();
   void saveSortsOnlyWithSortOnSave();
   void cancelledSaveAsStillSorts();
@@ -104,7 +105,7 @@ void TestBibList::columnsFollowListHeadings() {
   QCOMPARE(model.rowCount(), 5);
   QCOMPARE(f.RowTexts(2).first(), QStringLiteral("k3"));
   if (headings.size() > 1) QCOMPARE(f.RowTexts(2).at(1), QStringLiteral("Carl Brown"));
-  QVERIFY(!list.horizontalHeader()->sectionsClickable());
+  QVERIFY(list.horizontalHeader()->sectionsClickable());
   QCOMPARE(list.selectionBehavior(), QAbstractItemView::SelectRows);
   QCOMPARE(list.selectionMode(), QAbstractItemView::ExtendedSelection);
 }
@@ -482,6 +483,69 @@ void TestBibList::sortUsesLocaleOrderAndIsStable() {
   QCOMPARE(f.Db().m_nRecord, 1);
   QCOMPARE(f.FocusedRow(), 0);
   QVERIFY(f.m_document->IsModified());
+}
+
+namespace {
+
+void ClickHeading(CBibList& list, int column) {
+  QHeaderView* header = list.horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                  header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+void TestBibList::clickOnAHeadingSortsByThatColumn() {
+  // "Year" names a field: its column sorts by the records' years as shown.
+  ListFixture f("[List Headings]\nKey=Key\nField1=Author\nField2=Year\n");
+  f.Open("@article{r1, author={Zoe}, year=2003}\n"
+         "@book{r2, author={bert}, year=2001}\n"
+         "@article{r3, author={\xC3\xA9mile}, year=2002}\n"
+         "@article{r4, author={adam}, year=2001}\n"
+         "@article{r5, author={Bert}, year=2004}\n");
+  CBibList& list = f.List();
+  QHeaderView* header = list.horizontalHeader();
+  QVERIFY(!header->isSortIndicatorShown() || header->sortIndicatorSection() < 0);
+  f.SelectRows({1, 2});
+  f.FocusRow(2);
+  list.SelectFocusedRecord();  // r3 is current
+
+  ClickHeading(list, 1);
+  QCOMPARE(f.Keys(), (Keys{"r4", "r2", "r5", "r3", "r1"}));  // adam bert Bert émile Zoe
+  QCOMPARE(f.RowKeys(), f.Keys());
+  QVERIFY(header->isSortIndicatorShown());
+  QCOMPARE(header->sortIndicatorSection(), 1);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  // Only the order changed: the same records are current and selected.
+  QCOMPARE(f.Db().m_work.m_strKey, "r3");
+  QCOMPARE(f.FocusedRow(), 3);
+  QCOMPARE(f.SelectedRows(), (std::vector<int>{1, 3}));
+  QVERIFY(f.m_document->IsModified());
+
+  ClickHeading(list, 1);  // the second click reverses
+  QCOMPARE(f.Keys(), (Keys{"r1", "r3", "r5", "r2", "r4"}));
+  QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+  ClickHeading(list, 2);  // the records' years; equal ones keep their order
+  QCOMPARE(f.Keys(), (Keys{"r2", "r4", "r3", "r1", "r5"}));
+  QCOMPARE(header->sortIndicatorSection(), 2);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  ClickHeading(list, 0);
+  ClickHeading(list, 0);
+  QCOMPARE(f.Keys(), (Keys{"r5", "r4", "r3", "r2", "r1"}));
+  QCOMPARE(f.RowKeys(), f.Keys());
+  QCOMPARE(f.Db().m_work.m_strKey, "r3");
+
+  // The arrow tells the order as long as it holds: Record Sort orders by
+  // key; records pasted in end any order.
+  list.ExecuteCommand(cmd::RecordSort);
+  QCOMPARE(header->sortIndicatorSection(), 0);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  f.m_host.m_strClipboard = "@misc{p, note={P}}";
+  list.ExecuteCommand(cmd::RecordPaste);
+  QCOMPARE(header->sortIndicatorSection(), -1);
 }
 
 void TestBibList::saveSortsOnlyWithSortOnSave_data() {
