@@ -216,6 +216,7 @@ void CBibDatabase::Clear() {
   m_astrMacroNames.clear();
   m_astrMacroValues.clear();
   m_strPreamble.clear();
+  m_strTrailingText.clear();
   m_strUnreadText.clear();
   // The encoding is the emptied file's; a database filled afresh starts as
   // UTF-8 until a read says otherwise.

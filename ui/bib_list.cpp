@@ -231,6 +231,13 @@ std::string CBibList::TakeSelectedRecords(std::string& text, bool keep) {
       }
       if (index >= db.GetCount()) break;
       db.GoToNumber(index + 1, true);
+      // The free text before a record is its own: it goes along, so that a
+      // Cut and a Paste move the two together.
+      if (const std::string& leading = db.GetCurrent()->m_strLeading; !leading.empty()) {
+        text += leading;
+        text += db.LineBreak();
+        text += db.LineBreak();
+      }
       text += RecordText(db);
       if (keep)
         ++index;

@@ -37,6 +37,7 @@ class TestBibList : public QObject {
   void copyPutsSelectedRecordsInListOrder();
   void cutRemovesSelectedRowsAndKeepsTheNumber();
   void cutOfEveryRowLeavesOneEmptyRow();
+  void cutAndPasteMoveARecordWithTheTextBeforeIt();
   void pasteInsertsBeforeTheFocusedRecord();
   void pasteOfTextWithoutRecordsChangesNothing();
   void importIntoFreshDocumentDropsTheEmptyRecord();
@@ -377,6 +378,19 @@ void TestBibList::cutOfEveryRowLeavesOneEmptyRow() {
   // All five records went to the clipboard.
   for (const char* key : {"k1", "k2", "k3", "k4", "k5"})
     QVERIFY(f.m_host.m_strClipboard.find(std::string("{") + key + ",") != std::string::npos);
+}
+
+void TestBibList::cutAndPasteMoveARecordWithTheTextBeforeIt() {
+  ListFixture f;
+  f.Open("@article{a, title={A}}\n% about b\n@article{b, title={B}}\n@article{c, title={C}}\n% end\n");
+  f.SelectRows({1});
+  f.List().CutRecords();
+  QCOMPARE(f.Keys(), (Keys{"a", "c"}));
+  f.FocusRow(0);
+  f.List().PasteRecords();
+  QCOMPARE(f.Keys(), (Keys{"b", "a", "c"}));
+  QCOMPARE(f.Db().RecordAt(0)->m_strLeading.str(), std::string("% about b"));
+  QCOMPARE(f.Db().m_strTrailingText, std::string("% end"));
 }
 
 void TestBibList::pasteInsertsBeforeTheFocusedRecord() {
