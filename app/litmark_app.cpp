@@ -110,7 +110,8 @@ bool CLitmarkApp::Start(const std::string& programDirectory, const std::vector<s
     Document().RecoverUntitled();
     return true;
   }
-  return OpenCommandLine(args);
+  OpenCommandLine(args);
+  return true;
 }
 
 bool CLitmarkApp::InitSettings(const std::string& programDirectory) {
@@ -157,7 +158,9 @@ void CLitmarkApp::WriteDefaultSettings() {
                                 m_strProgramDirectory);
   m_settings.WriteProfileString(kWindowPos.section, kWindowPos.key, kFirstRunWindowPos);
   Set(m_settings, kTranslate, true);
-  Set(m_settings, kKeepTogether, true);
+  // Edit Labels then moves a text to the field chosen for it; reordering
+  // the type's fields instead is the choice a user makes.
+  Set(m_settings, kKeepTogether, false);
 
   // Without headings the list is one narrow column of cut-off keys.
   if (m_settings.HasSection(kListHeadings)) return;
@@ -179,13 +182,22 @@ void CLitmarkApp::ParseCommandLine(const std::vector<std::string>& args, std::st
   m_strGoToText = Trimmed(Joined(args, 1));
 }
 
-bool CLitmarkApp::OpenCommandLine(const std::vector<std::string>& args) {
+void CLitmarkApp::OpenCommandLine(const std::vector<std::string>& args) {
   std::string path;
   ParseCommandLine(args, path);
-  if (path.empty()) return true;
-  if (OpenDocumentFile(path) || Document().DeclinedLastOpen()) return true;
-  m_messages.Warning("Could not open file: " + Joined(args, 0));
-  return false;
+  if (path.empty()) return;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  const std::string full = error ? path : absolute.string();
+  // A name that nothing has yet (not even a broken link) is a file to be
+  // made, as editors take it; anything else is opened, and a failure has
+  // said why and left a new untitled document.
+  struct stat st {};
+  const bool toCreate = ::lstat(full.c_str(), &st) != 0 && errno == ENOENT;
+  const bool opened = toCreate ? Document().StartNewFile(full) : OpenDocumentFile(full);
+  // There is no record to look for in an empty document.
+  if (!opened || toCreate) m_strGoToText.clear();
+  Document().MentionUntitledRecovery();
 }
 
 void CLitmarkApp::LoadRecentFiles() {

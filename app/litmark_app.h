@@ -32,8 +32,8 @@ class CLitmarkApp {
 
   /// The whole start-up after the application object is built: InitSettings,
   /// the recent files, the document, New and the command line (args without
-  /// the program name). False when the program is to end; the user has been
-  /// told why.
+  /// the program name). False when the program is to end (the settings or
+  /// the definitions cannot be had); the user has been told why.
   bool Start(const std::string& programDirectory, const std::vector<std::string>& args);
 
   /// Places the settings and definitions files in programDirectory, creates
@@ -45,10 +45,11 @@ class CLitmarkApp {
   /// The first argument is the path; the rest, joined by blanks and trimmed,
   /// is the search text (m_strGoToText).
   void ParseCommandLine(const std::vector<std::string>& args, std::string& path);
-  /// Opens the path of the command line, if there is one. On failure shows
-  /// "Could not open file: " with the whole command line and returns false;
-  /// a file the user chose not to open is no failure.
-  bool OpenCommandLine(const std::vector<std::string>& args);
+  /// Opens the path of the command line, if there is one. A name that does
+  /// not exist gives a new document to be saved under it; a file that
+  /// cannot be read has been reported with its reason and leaves a new
+  /// untitled document. The program goes on either way.
+  void OpenCommandLine(const std::vector<std::string>& args);
 
   void LoadRecentFiles();
   void SaveRecentFiles() const;

@@ -14,6 +14,7 @@
 
 #include "app/file_bytes.h"
 #include "app/recovery_files.h"
+#include "app/recovery_text.h"
 #include "app/safe_save.h"
 #include "app/settings_file.h"
 #include "app/settings_keys.h"
@@ -31,8 +32,15 @@ constexpr std::string_view kBibSuffix = ".bib";
 using text::FillIn;
 
 constexpr std::string_view kCannotOpen = "Could not open file";
-constexpr std::string_view kCannotSave =
-    "Could not save file. It could be write protected or open in another program.";
+constexpr std::string_view kCannotWrite = "%1 cannot be written: %2. Choose another name or folder.";
+constexpr std::string_view kSavedInUtf8 =
+    "%1 holds characters that %2 cannot store, so it was saved as UTF-8.";
+constexpr std::string_view kNotCreatedYet = "%1 does not exist yet; it will be created when you save.";
+constexpr std::string_view kRecoveryKept =
+    "The changes that were not saved stay in %1 until this document is saved or autosaved.";
+constexpr std::string_view kUntitledRecoveryKept =
+    "Changes to an untitled document that were not saved are kept in %1; start Litmark "
+    "without a file to recover them.";
 
 /// A failure's message with the path and, when the system gave one, its
 /// reason on a second line.
@@ -84,8 +92,27 @@ class BusyScope {
   int& m_busy;
 };
 
-bool IsWritableFile(const std::string& path) {
-  return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) == 0;
+bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+/// Why a save to path cannot work, as the system says it: the file is
+/// write protected, or its folder does not let a new file in.
+std::error_code WriteProblem(const std::string& path) {
+  const std::string real = ResolveSymlinks(AbsolutePath(path));
+  if (Exists(real) && ::access(real.c_str(), W_OK) != 0) return {errno, std::generic_category()};
+  if (::access(FolderOf(real).c_str(), W_OK | X_OK) != 0) return {errno, std::generic_category()};
+  return {};
+}
+
+/// The failures that another name or folder mends.
+bool IsPermissionProblem(const std::error_code& reason) {
+  return reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted ||
+         reason == std::errc::read_only_file_system;
 }
 
 }  // namespace
@@ -135,6 +162,7 @@ bool CLitmarkDoc::OnNewDocument() {
   SetPathName({});
   SetModifiedFlag(false);
   ForgetFile();
+  m_bFileToCreate = false;
 
   m_records.m_pTypes = nullptr;
   try {
@@ -179,6 +207,13 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   if (!bytes) {
     m_messages.Warning(WithPathAndReason(kCannotOpen, path, reason));
     StartAfterFailedOpen();
+    // The file is gone (a recent file, a file moved away), but changes to
+    // it that were never saved are not: taken, they become the file again.
+    if (m_pRecovery && reason == std::errc::no_such_file_or_directory &&
+        m_pRecovery->Find(AbsolutePath(path))) {
+      if (StartNewFile(path) && IsModified()) return true;
+      StartAfterFailedOpen();
+    }
     return false;
   }
   if (m_fileHook) m_fileHook(path, FileMoment::Opened);
@@ -201,9 +236,11 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   ForgetFile();
   m_strStampPath = AbsolutePath(path);
   if (m_bStampsFiles) m_stamp = StampOf(path, hash);
+  m_bFileToCreate = false;
   if (m_records.m_nStrayBytes > 0)
-    m_messages.Message(FillIn("%1 holds %2 bytes that are not UTF-8; they are kept as they are.",
-                              {path, std::to_string(m_records.m_nStrayBytes)}));
+    m_messages.Message(FillIn("%1 holds %2 that are not UTF-8; they are kept as they are.",
+                              {path, text::Counted(static_cast<long long>(m_records.m_nStrayBytes),
+                                                   "byte", "bytes")}));
   // A failed load of the recovered text has emptied the document: it must
   // not go on as the file, which a save would then overwrite.
   if (m_pRecovery && !OfferRecovery(m_strStampPath)) return false;
@@ -262,12 +299,30 @@ void CLitmarkDoc::ForgetFile() {
   m_strBackedUp.clear();
 }
 
-void CLitmarkDoc::WriteContents(ByteSink& out) { WriteFile(m_records, out); }
+void CLitmarkDoc::WriteContents(ByteSink& out) { WriteFile(m_records, out, &m_writtenEncoding); }
+
+bool CLitmarkDoc::StartNewFile(const std::string& path) {
+  if (!OnNewDocument()) return false;
+  SetPathName(AbsolutePath(path), false);
+  m_bFileToCreate = true;
+  m_messages.Status(FillIn(kNotCreatedYet, {GetPathName()}));
+  if (m_pRecovery && !OfferRecovery(GetPathName())) return false;
+  return true;
+}
+
+void CLitmarkDoc::MentionUntitledRecovery() {
+  if (!m_pRecovery) return;
+  if (const std::optional<RecoveryFiles::Found> found = m_pRecovery->LeftByUntitled())
+    m_messages.Status(FillIn(kUntitledRecoveryKept, {found->path}));
+}
 
 bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
   const BusyScope busy(m_nBusy);
   m_records.StoreRecord();
   m_records.m_nBufferSize = BufferSizeSetting();
+  const bool existed = Exists(path);
+  const text::Encoding encoding = m_records.m_encoding;
+  m_writtenEncoding = encoding;
   bool saved = false;
   std::uint64_t hash = 0;
   std::error_code reason;
@@ -284,15 +339,33 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path) {
         &reason);
   }
   if (!saved) {
-    m_messages.Warning(WithPathAndReason(kCannotSave, path, reason));
+    m_lastSaveError = reason;
+    if (m_bOfferOtherName && IsPermissionProblem(reason)) {
+      m_messages.Warning(FillIn(kCannotWrite, {AbsolutePath(path), reason.message()}));
+      return false;
+    }
+    // What the system said, and nothing it did not: the safe save leaves
+    // the file as it was.
+    std::string text = path + " could not be saved";
+    if (reason) text += ": " + reason.message();
+    text += existed ? ". The file is unchanged." : ". No file was written.";
+    m_messages.Warning(text);
     return false;
   }
+  m_lastSaveError.clear();
   m_strStampPath = AbsolutePath(path);
   if (m_bStampsFiles) m_stamp = StampOf(ResolveSymlinks(path), hash);
   m_declinedReload.reset();
+  m_bFileToCreate = false;
   SetModifiedFlag(false);
-  m_messages.Status(FillIn("Saved %1 (%2 records).",
-                           {FileNameOfPath(path), std::to_string(RecordCount())}));
+  if (m_writtenEncoding != encoding) {
+    // The status bar's code page is the one the next save writes in.
+    m_records.m_encoding = m_writtenEncoding;
+    m_messages.Status(FillIn(kSavedInUtf8, {FileNameOfPath(path), encoding.DisplayName()}));
+    return true;
+  }
+  m_messages.Status(FillIn("Saved %1 (%2).", {FileNameOfPath(path),
+                                              text::Counted(RecordCount(), "record", "records")}));
   return true;
 }
 
@@ -346,26 +419,51 @@ bool CLitmarkDoc::KeepBackup(const std::string& path) {
 
 bool CLitmarkDoc::DoSave(bool askForName) {
   std::string target = GetPathName();
-  if (askForName || target.empty()) {
-    std::string initial = target;
-    if (initial.empty()) {
-      initial = GetTitle();
-      if (initial.find('.') == std::string::npos) initial += kBibSuffix;
+  for (;;) {
+    if (askForName || target.empty()) {
+      std::string initial = target;
+      if (initial.empty()) {
+        initial = GetTitle();
+        if (initial.find('.') == std::string::npos) initial += kBibSuffix;
+      }
+      std::optional<std::string> chosen = m_chooser.ChooseFileToSave(
+          {std::string(), std::string(kBibFilter), std::string(kBibSuffix), initial});
+      if (!chosen || chosen->empty()) return false;
+      target = *chosen;
     }
-    std::optional<std::string> chosen = m_chooser.ChooseFileToSave(
-        {std::string(), std::string(kBibFilter), std::string(kBibSuffix), initial});
-    if (!chosen || chosen->empty()) return false;
-    target = *chosen;
+    // A file or folder that cannot be written is said so first, before a
+    // backup beside it fails or the chooser opens without a word.
+    const std::error_code problem = WriteProblem(target);
+    if (problem) {
+      m_messages.Warning(FillIn(kCannotWrite, {AbsolutePath(target), problem.message()}));
+      askForName = true;
+      continue;
+    }
+    switch (SaveTo(target)) {
+      case SaveResult::Saved:
+        return true;
+      case SaveResult::Failed:
+        return false;
+      case SaveResult::NotWritable:
+        askForName = true;
+        continue;
+    }
   }
+}
+
+CLitmarkDoc::SaveResult CLitmarkDoc::SaveTo(const std::string& target) {
   if (ChangedByAnotherProgram(target)) {
     if (!m_messages.AskYesNo(FillIn(kChangedOverwriteQuestion, {AbsolutePath(target)})))
-      return false;
+      return SaveResult::Failed;
     // The other program's version is the one a backup keeps now.
     m_strBackedUp.clear();
   }
-  if (!KeepBackup(target)) return false;
+  if (!KeepBackup(target)) return SaveResult::Failed;
   const std::string before = GetPathName();
-  if (!OnSaveDocument(target)) return false;
+  m_bOfferOtherName = true;
+  const bool saved = OnSaveDocument(target);
+  m_bOfferOtherName = false;
+  if (!saved) return IsPermissionProblem(m_lastSaveError) ? SaveResult::NotWritable : SaveResult::Failed;
   // A file this document wrote is no one's earlier version.
   m_strBackedUp = AbsolutePath(target);
   SetPathName(target);
@@ -373,12 +471,15 @@ bool CLitmarkDoc::DoSave(bool askForName) {
     m_pRecovery->Remove(before);
     m_pRecovery->Remove(GetPathName());
   }
-  return true;
+  return SaveResult::Saved;
 }
 
 bool CLitmarkDoc::SaveDocument() {
   m_records.StoreRecord();
-  return DoSave(!IsWritableFile(GetPathName()));
+  const std::string& path = GetPathName();
+  // A file that is gone is saved under a name the user confirms, unless it
+  // is the one this document is to create.
+  return DoSave(path.empty() || (!Exists(path) && !m_bFileToCreate));
 }
 
 bool CLitmarkDoc::SaveDocumentAs() {
@@ -430,13 +531,17 @@ bool CLitmarkDoc::WriteRecoveryFile() {
   // The copy must hold the working record's edits, yet leave the record
   // list and the working record as they were: what is stored is the user's
   // to decide (Restore brings the stored record back).
+  const auto produce = [this](ByteSink& out) {
+    const recovery::SetAsideUnmatched unmatched(m_records);
+    out.Write(unmatched.Head());
+    WriteContents(out);
+  };
   CBibRecord* const current = m_records.GetCurrent();
-  if (!current) return m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
+  if (!current) return m_pRecovery->Write(GetPathName(), produce);
   const CBibRecord stored = *current;
   const CBibRecord work = m_records.m_work;
   m_records.StoreRecord();
-  const bool written =
-      m_pRecovery->Write(GetPathName(), [this](ByteSink& out) { WriteContents(out); });
+  const bool written = m_pRecovery->Write(GetPathName(), produce);
   m_records.PutBackStored(stored);
   m_records.m_work = work;
   m_records.SyncTypes();
@@ -444,11 +549,13 @@ bool CLitmarkDoc::WriteRecoveryFile() {
 }
 
 bool CLitmarkDoc::OfferRecovery(const std::string& path) {
-  const std::optional<RecoveryFiles::Found> found = m_pRecovery->NewerThanFile(path);
+  const std::optional<RecoveryFiles::Found> found = m_pRecovery->Find(path);
   if (!found) return true;
   if (!m_messages.AskYesNo(FillIn(kRecoverQuestion,
-                                  {path, RecoveryFiles::TimeText(found->modifiedNs)})))
+                                  {path, RecoveryFiles::TimeText(found->modifiedNs)}))) {
+    m_messages.Status(FillIn(kRecoveryKept, {found->path}));
     return true;
+  }
   // An unreadable recovery file leaves the file's text in place; a failed
   // read of a readable one has emptied the document.
   return LoadRecovered(*found) || !m_bNewDocument;
@@ -480,13 +587,24 @@ bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
   const std::string path = m_strStampPath;
   const std::optional<FileStamp> stamp = m_stamp;
   const std::string backedUp = m_strBackedUp;
+  const bool toCreate = m_bFileToCreate;
+  const std::string docPath = GetPathName();
   if (m_fileHook) m_fileHook(found.path, FileMoment::BeforeRead);
-  const bool loaded = LoadBytes(found.path, bytes->View(), std::nullopt, &*bytes);
+  const recovery::RecoveredText recovered = recovery::Split(bytes->View());
+  // The bytes a head precedes are no longer the file's from its start.
+  const bool headless = recovered.bibtex.size() == bytes->View().size();
+  const bool loaded = LoadBytes(found.path, recovered.bibtex, std::nullopt, headless ? &*bytes : nullptr);
   if (bytes->Shrunk()) return FailChangedWhileRead(found.path);
   if (!loaded) return false;
+  recovery::PutBackUnmatched(m_records, recovered);
+  m_records.LoadRecord(true);
   m_strStampPath = path;
   m_stamp = stamp;
   m_strBackedUp = backedUp;
+  if (toCreate) {
+    SetPathName(docPath, false);
+    m_bFileToCreate = true;
+  }
   SetModifiedFlag(true);
   return true;
 }
@@ -733,6 +851,18 @@ int CLitmarkDoc::PasteText(std::string_view text) {
 int CLitmarkDoc::RecordCount() {
   const int count = m_records.GetCount();
   return count == 1 && IsEmptyRecord(m_records) ? 0 : count;
+}
+
+std::string CLitmarkDoc::LoadedCountText() {
+  const int records = RecordCount();
+  const auto macros = static_cast<long long>(m_records.m_astrMacroNames.size());
+  std::string text = records == 0 ? std::string("No records")
+                                  : text::Counted(records, "Record", "Records");
+  if (macros != 0) text += " and " + text::Counted(macros, "String macro", "String macros");
+  text += " loaded.";
+  // The status bar counts the one empty record a document always holds.
+  if (records == 0) text += " The empty record shown is for a new one.";
+  return text;
 }
 
 void CLitmarkDoc::GoToText(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "app/document_base.h"
 #include "app/file_stamp.h"
@@ -38,8 +39,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// New, then the file's records, read in encoding or, without one, in the
   /// encoding the bytes are most likely in. On failure the document is new
   /// and empty. A file that looks binary is read only when the user agrees;
-  /// when not, the document stays as it was. With recovery files on, a
-  /// recovery file newer than the file is offered instead of it.
+  /// when not, the document stays as it was. With recovery files on, the
+  /// file's recovery file is offered instead of it, also when the file is
+  /// gone (taken, its text is the file to be made again).
   bool OnOpenDocument(const std::string& path,
                       const std::optional<text::Encoding>& encoding = std::nullopt);
   /// Whether the last OnOpenDocument returned false because the user chose
@@ -49,10 +51,12 @@ class CLitmarkDoc : public CDocumentBase {
   /// failure, and remembers the stamp of what it wrote.
   bool OnSaveDocument(const std::string& path);
   void DeleteContents();
-  /// Save to the document's path; Save As when there is none or it cannot
-  /// be written. Saving over the document's own file asks first when
-  /// another program changed it; the first save over an existing file after
-  /// Open or New keeps its old bytes as FILE.bak ("Files"/"Backup").
+  /// Save to the document's path; Save As when there is none or its file is
+  /// gone (unless it is the file StartNewFile named). A file or folder that
+  /// cannot be written is said so ("%1 cannot be written: ...") before Save
+  /// As asks for another name. Saving over the document's own file asks
+  /// first when another program changed it; the first save over an existing
+  /// file after Open or New keeps its old bytes as FILE.bak ("Files"/"Backup").
   bool SaveDocument();
   bool SaveDocumentAs();
   void ImportFile();
@@ -62,11 +66,22 @@ class CLitmarkDoc : public CDocumentBase {
   /// reader cannot read, changes nothing: the user is told why and 0 is
   /// returned.
   int PasteText(std::string_view text);
+  /// New, named after path, a file that does not exist yet: the first Save
+  /// creates it. Says so in the status bar, and offers what a recovery file
+  /// of that name holds.
+  bool StartNewFile(const std::string& path);
+  /// Says in the status bar where a recovery file left by an untitled
+  /// document lies, when there is one: at a start that opens a file, which
+  /// does not offer it.
+  void MentionUntitledRecovery();
   void GoToText(const std::string& text);
   std::string GetBibliographyName() const;
   /// The records the file holds: 0 for the one empty record of a document
   /// without any.
   int RecordCount();
+  /// What Open read, for the status bar: "3 Records and 1 String macro
+  /// loaded."; a file without records says what the one empty record is.
+  std::string LoadedCountText();
 
   /// Asks "Save changes to %1?" for a modified document and saves on Yes.
   /// False when the user cancelled (or the save failed): the command that
@@ -140,6 +155,10 @@ class CLitmarkDoc : public CDocumentBase {
 
  private:
   bool DoSave(bool askForName);
+  enum class SaveResult { Saved, Failed, NotWritable };
+  /// The save to a settled name, with its question and backup; NotWritable
+  /// when the system refused the file for want of permission.
+  SaveResult SaveTo(const std::string& target);
   /// New, then the records from bytes; false (document new and empty) when
   /// the read fails. passed, when given, is told of the bytes the read has
   /// passed.
@@ -182,5 +201,9 @@ class CLitmarkDoc : public CDocumentBase {
   std::unique_ptr<RecoveryFiles> m_pRecovery;
   std::optional<std::chrono::steady_clock::time_point> m_autosaveFrom;
   bool m_bDeclinedOpen = false;
+  bool m_bFileToCreate = false;           // the path names a file the first save creates
+  text::Encoding m_writtenEncoding;       // what the last write wrote in
+  std::error_code m_lastSaveError;        // why the last OnSaveDocument failed
+  bool m_bOfferOtherName = false;         // a refused save goes on to Save As
   int m_nBusy = 0;  // Open, Import or a save is under way
 };

@@ -1,6 +1,7 @@
 #include "app/recovery_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,20 +59,37 @@ std::string RecoveryFiles::PathFor(const std::string& docPath) const {
   return m_strFolder + hash + "-" + FileNameOfPath(docPath);
 }
 
+bool RecoveryFiles::MakeFolderPrivate() const {
+  // The folder itself, not what a link planted in its place names.
+  std::string folder = m_strFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  ::mkdir(folder.c_str(), 0700);  // one that exists already is checked below
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+                  ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+  ::close(fd);
+  return ok;
+}
+
 bool RecoveryFiles::Write(const std::string& docPath,
                           const std::function<void(ByteSink&)>& produce) const {
-  ::mkdir(m_strFolder.c_str(), 0700);
-  return SaveFileSafely(PathFor(docPath), produce);
+  if (!MakeFolderPrivate()) return false;
+  const std::string path = PathFor(docPath);
+  // A copy of a database is no easier to read than the database.
+  struct stat st {};
+  if (!docPath.empty() && ::stat(docPath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    return SaveCopySafely(path, docPath, produce);
+  return SaveFileSafely(path, produce);
 }
 
 void RecoveryFiles::Remove(const std::string& docPath) const { ::unlink(PathFor(docPath).c_str()); }
 
-std::optional<RecoveryFiles::Found> RecoveryFiles::NewerThanFile(const std::string& docPath) const {
+std::optional<RecoveryFiles::Found> RecoveryFiles::Find(const std::string& docPath) const {
   const std::string path = PathFor(docPath);
   const std::optional<std::int64_t> recovered = ModifiedNs(path);
   if (!recovered) return std::nullopt;
-  const std::optional<std::int64_t> saved = ModifiedNs(docPath);
-  if (saved && *saved >= *recovered) return std::nullopt;
   return Found{path, *recovered};
 }
 

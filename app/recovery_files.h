@@ -21,7 +21,9 @@ class RecoveryFiles {
   std::string PathFor(const std::string& docPath) const;
 
   /// Replaces the document's recovery file with the bytes produce writes,
-  /// with the safe save; the folder is made when missing.
+  /// with the safe save. The file gets the permissions of the database it
+  /// copies; the folder is made when missing and is the user's alone (0700)
+  /// before anything is written into it. False when that cannot be had.
   bool Write(const std::string& docPath, const std::function<void(ByteSink&)>& produce) const;
   void Remove(const std::string& docPath) const;
 
@@ -29,9 +31,10 @@ class RecoveryFiles {
     std::string path;
     std::int64_t modifiedNs = 0;
   };
-  /// The document's recovery file when it is newer than the file at docPath
-  /// (or that file is gone).
-  std::optional<Found> NewerThanFile(const std::string& docPath) const;
+  /// The document's recovery file, when there is one. A save of the
+  /// document removes it, so one that is there holds changes made after the
+  /// program last saved the file, whatever time the file now has.
+  std::optional<Found> Find(const std::string& docPath) const;
   /// The newest recovery file of an untitled document whose program no
   /// longer runs.
   std::optional<Found> LeftByUntitled() const;
@@ -43,5 +46,7 @@ class RecoveryFiles {
   static std::string TimeText(std::int64_t modifiedNs);
 
  private:
+  bool MakeFolderPrivate() const;
+
   std::string m_strFolder;  // with a trailing separator
 };

@@ -761,10 +761,17 @@ class FileReader {
       const std::string_view read = m_text.substr(at, span.end - at);
       const bool tooLong = reader::LongerThan(read, limit + 1);
       if (tooLong || !span.closed) {
-        // As far as a reader bounded by the limit gets.
-        const std::int64_t length = tooLong ? limit + 2 : reader::CountChars(read);
-        const std::string_view soFar = text::CutChars(read, static_cast<std::size_t>(length));
-        Warn(m_db, reader::MissingBraceWarning(entryNumber, soFar, length) + m_db.GetError());
+        reader::StoppedEntry stopped;
+        stopped.entry = entryNumber;
+        stopped.line = 1 + std::count(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+        stopped.start = read;
+        // An entry that runs to the end of the text lacks its bracket,
+        // however long it is.
+        stopped.tooLong = span.closed;
+        stopped.length = span.closed ? reader::CountChars(read) : 0;
+        stopped.bufferSize = m_db.m_nBufferSize;
+        stopped.kept = m_intoEmpty;
+        Warn(m_db, reader::StoppedEntryWarning(stopped) + m_db.GetError());
         if (m_intoEmpty) KeepUnread(at);
         return entryNumber;
       }

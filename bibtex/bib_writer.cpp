@@ -391,11 +391,12 @@ std::string RecordText(CBibDatabase& db) {
   return out;
 }
 
-void WriteFile(CBibDatabase& db, ByteSink& sink) {
+void WriteFile(CBibDatabase& db, ByteSink& sink, text::Encoding* written) {
   // The encoding is settled before the first byte goes out, so a file is
   // never written partly in one encoding and partly in another.
   text::Encoding encoding = db.m_encoding;
   if (!encoding.IsUtf8() && !DatabaseFits(db, encoding)) encoding = text::Encoding::Utf8();
+  if (written) *written = encoding;
 
   // The records are read straight from the list, so the cursor never moves
   // and a failed write leaves the database as it was. After a write the

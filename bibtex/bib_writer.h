@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/encoding.h"
+
 class CBibDatabase;
 
 /// Receives the bytes of a written file in order. Write throws on failure.
@@ -22,9 +24,10 @@ std::string RecordText(CBibDatabase& db);
 /// Writes the whole database: the preamble with the macros after its
 /// leading free text, every record that is not empty, then the unread rest,
 /// breaking lines with db.LineBreak(). Bytes are in db.m_encoding, or UTF-8
-/// when the text holds a character that encoding cannot hold. The caller
-/// stores the working record first.
-void WriteFile(CBibDatabase& db, ByteSink& out);
+/// when the text holds a character that encoding cannot hold; written, when
+/// given, is told which of the two. The caller stores the working record
+/// first.
+void WriteFile(CBibDatabase& db, ByteSink& out, text::Encoding* written = nullptr);
 
 /// WriteFile into a string.
 std::string WriteFileToString(CBibDatabase& db);

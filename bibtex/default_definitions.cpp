@@ -6,7 +6,7 @@ namespace {
 constexpr char kText[] =
     "@article{Article,author=R,title=R,journal=R,year=R,month=O,volume=O,number=O,pages=R,note=O,abstract=I,key=F,crossref=F,annote=I}"
     "@book{Book,author=R,title=R,publisher=R,year=R,volume=O,editor=O,address=O,series=O,edition=O,month=O,note=O,abstract=I,key=F,crossref=F,annote=I}"
-    "@misc{Miscalaneous,author=O,title=O,note=O,year=O,month=O,howpublished=O,abstract=I,key=F,crossref=F,annote=I}"
+    "@misc{Miscellaneous,author=O,title=O,note=O,year=O,month=O,howpublished=O,abstract=I,key=F,crossref=F,annote=I}"
     "@proceedings{Proceedings,editor=O,title=R,publisher=O,year=R,month=O,organization=O,address=O,note=O,abstract=I,key=F,crossref=F,annote=I}"
     "@inbook{InBook,author=R,title=R,chapter=R,year=R,month=O,publisher=R,pages=R,volume=O,series=O,edition=O,address=O,note=O,key=F,crossref=F,annote=I}"
     "@inproceedings{InProceedings,author=R,title=R,booktitle=R,year=R,month=O,publisher=O,address=O,editor=O,pages=O,organization=O,note=O,abstract=I,key=F,crossref=F,annote=I}"
@@ -16,10 +16,10 @@ constexpr char kText[] =
     "@booklet{Booklet,author=O,title=R,howpublished=O,year=O,month=O,note=O,address=O,abstract=I,key=F,crossref=F,annote=I}"
     "@mastersthesis{MastersThesis,author=R,title=R,school=R,year=R,month=O,note=O,address=O,type=O,abstract=I,key=F,crossref=F,annote=I}"
     "@phdthesis{PhDThesis,author=R,title=R,school=R,year=R,month=O,note=O,address=O,type=O,abstract=I,key=F,crossref=F,annote=I}"
-    "@techreport{Tech.Report,author=R,title=R,institution=R,year=R,month=O,type=O,address=O,number=O,note=O,abstract=I,key=F,crossref=F,annote=I}"
+    "@techreport{TechnicalReport,author=R,title=R,institution=R,year=R,month=O,type=O,address=O,number=O,note=O,abstract=I,key=F,crossref=F,annote=I}"
     "@manual{Manual,author=O,title=R,organization=O,year=O,month=O,edition=O,address=O,note=O,abstract=I,key=F,crossref=F,annote=I}";
 
-static_assert(sizeof(kText) - 1 == 1910, "the default definitions text has 1910 characters");
+static_assert(sizeof(kText) - 1 == 1915, "the default definitions text has 1915 characters");
 
 }  // namespace
 

@@ -15,20 +15,33 @@ std::string PossibleErrorQuestion(int record, std::string_view key, std::string_
   return s;
 }
 
-std::string MissingBraceWarning(int entry, std::string_view readSoFar, std::int64_t length) {
+std::string StoppedEntryWarning(const StoppedEntry& stopped) {
   // The beginning of the entry: its first 30 characters, right-aligned in a
-  // field of 30 like a printf width.
+  // field of 30 like a printf width, and no further than its first line.
   constexpr std::size_t kWidth = 30;
-  const std::string_view cut = text::CutChars(readSoFar, kWidth);
+  const std::string_view firstLine = stopped.start.substr(0, stopped.start.find_first_of("\r\n"));
+  const std::string_view cut = text::CutChars(firstLine, kWidth);
   const std::size_t chars = text::CharCount(cut);
   std::string s = "Record ";
-  s += std::to_string(entry);
-  s += ", beginning with:\n \"";
+  s += std::to_string(stopped.entry);
+  s += ", beginning on line ";
+  s += std::to_string(stopped.line);
+  s += " with:\n \"";
   s.append(kWidth - chars, ' ');
   s += cut;
-  s += "\"\nis missing a brace, or the record is too long, ";
-  s += std::to_string(length);
-  s += " chars.";
+  s += "\"\n";
+  if (stopped.tooLong) {
+    s += "is too long: it has ";
+    s += text::Counted(stopped.length, "character", "characters");
+    s += ", more than the setting \"Buffer Size\" (";
+    s += std::to_string(stopped.bufferSize);
+    s += ") allows.";
+  } else {
+    s += "is missing a closing brace: nothing closes it before the end of the file.";
+  }
+  s += stopped.kept ? "\nIts text and all that follows it are kept as they stand and written "
+                      "back when you save."
+                    : "\nIt and all that follows it are not read.";
   return s;
 }
 

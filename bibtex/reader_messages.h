@@ -23,10 +23,21 @@ inline constexpr std::string_view kTextBetweenTooLongImport =
 /// The question asked after a problem inside a record.
 std::string PossibleErrorQuestion(int record, std::string_view key, std::string_view error);
 
-/// The warning for an entry without its closing bracket or longer than the
-/// limit: readSoFar is the entry's text as far as it was read, length its
-/// length in characters.
-std::string MissingBraceWarning(int entry, std::string_view readSoFar, std::int64_t length);
+/// An entry the reader stopped at: one without its closing bracket before
+/// the end of the text, or one longer than the "Buffer Size" setting allows.
+struct StoppedEntry {
+  int entry = 0;               // its number, counting from 1
+  std::int64_t line = 0;       // the line its "@" stands on, counting from 1
+  std::string_view start;      // its text (only the beginning is shown)
+  bool tooLong = false;        // it is closed, but longer than the setting allows
+  std::int64_t length = 0;     // its length in characters
+  std::int64_t bufferSize = 0; // the "Buffer Size" setting
+  bool kept = false;           // it and the text after it are written back on save
+};
+
+/// The warning for such an entry: where it starts, which of the two it is,
+/// and what becomes of its text.
+std::string StoppedEntryWarning(const StoppedEntry& stopped);
 
 std::string TextAfterNameError(std::string_view name, std::string_view rest);
 std::string InvalidFieldNameError(std::string_view name);

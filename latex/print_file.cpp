@@ -136,7 +136,15 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
   const std::string style = StyleArgument(choice.m_strStyle);
   const std::string bibliography = BibliographyArgument(document.GetPathName(), path);
   const std::string text = PrintFileText(keys, style, bibliography);
-  if (!SaveFileSafely(path, [&](ByteSink& sink) { sink.Write(text); })) {
+  // The file names the database's records: it is no easier to read than
+  // the database, whose permissions it takes when it has one.
+  const auto produce = [&](ByteSink& sink) { sink.Write(text); };
+  std::error_code noFile;
+  const bool hasFile = !document.GetPathName().empty() &&
+                       fs::is_regular_file(document.GetPathName(), noFile);
+  const bool written = hasFile ? SaveCopySafely(path, document.GetPathName(), produce)
+                               : SaveFileSafely(path, produce);
+  if (!written) {
     messages.Warning("Could not create the file " + path + ".");
     return false;
   }

@@ -229,4 +229,11 @@ std::string FillIn(std::string_view templ, std::initializer_list<std::string_vie
   return out;
 }
 
+std::string Counted(long long n, std::string_view one, std::string_view many) {
+  std::string out = std::to_string(n);
+  out += ' ';
+  out += n == 1 ? one : many;
+  return out;
+}
+
 }  // namespace text

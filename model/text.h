@@ -62,4 +62,8 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& tex
 /// argument stays as it is.
 std::string FillIn(std::string_view templ, std::initializer_list<std::string_view> arguments);
 
+/// A count with its noun in the right number: "1 record", "0 records",
+/// "3 records".
+std::string Counted(long long n, std::string_view one, std::string_view many);
+
 }  // namespace text

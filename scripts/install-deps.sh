@@ -8,7 +8,7 @@ packages=(
   libicu-dev libxxhash-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool openbox x11-utils
 )
 
 missing=()

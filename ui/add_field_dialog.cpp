@@ -28,10 +28,37 @@ void CAddFieldDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
+namespace {
+
+/// Fields that records of any type often hold beyond those of its
+/// definition: standard BibTeX fields and those of the common styles.
+constexpr std::string_view kCommonFieldNames[] = {
+    "abstract", "address",  "annote",   "author",    "booktitle", "chapter",      "crossref",
+    "doi",      "edition",  "editor",   "eprint",    "howpublished", "institution", "isbn",
+    "issn",     "journal",  "key",      "keywords",  "language",  "month",        "note",
+    "number",   "organization", "pages", "publisher", "school",   "series",       "title",
+    "type",     "url",      "urldate",  "volume",    "year"};
+
+}  // namespace
+
 void CAddFieldDlg::FillNames() {
+  // Names differing only in case are one field: a field name is stored in
+  // lower case.
   QStringList names;
+  auto offer = [&names, this](std::string_view name) {
+    const QString shown = ToQString(name);
+    const auto same = [&shown](const QString& other) {
+      return other.compare(shown, Qt::CaseInsensitive) == 0;
+    };
+    if (std::any_of(names.begin(), names.end(), same)) return;
+    if (std::any_of(m_astrTypeFields.begin(), m_astrTypeFields.end(),
+                    [&same](const std::string& field) { return same(ToQString(field)); }))
+      return;
+    names << shown;
+  };
   for (const std::string& name : SplitFieldNameList(settings::Get(m_settings, settings::kAddFields)))
-    names << ToQString(name);
+    offer(name);
+  for (const std::string_view name : kCommonFieldNames) offer(name);
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) < 0;
   });

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CSettingsFile;
 class Messages;
@@ -13,9 +14,10 @@ namespace Ui {
 class AddFieldDialog;
 }
 
-/// Asks for the name of a field to add to an entry type. The list offers
-/// the names of the "Add Fields" setting in alphabetical order; any other
-/// name may be typed. OK refuses, with a warning, a name that holds a
+/// Asks for the name of a field to add to an entry type. The list offers,
+/// in alphabetical order, the names of the "Add Fields" setting and the
+/// common BibTeX field names (doi, url, isbn, keywords ...), leaving out the
+/// names the type already has; any other name may be typed. OK refuses, with a warning, a name that holds a
 /// character keys cannot hold or is longer than kMaxNameLength characters,
 /// and keeps the dialog open.
 class CAddFieldDlg final : public QDialog {
@@ -28,6 +30,8 @@ class CAddFieldDlg final : public QDialog {
   ~CAddFieldDlg() override;
 
   std::string m_strName;
+  /// The fields of the entry type, which the list leaves out.
+  std::vector<std::string> m_astrTypeFields;
 
   void accept() override;
 

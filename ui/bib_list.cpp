@@ -412,8 +412,8 @@ void CBibList::FindRecords() {
   ClearSelection();
   SelectMarkedRecords();
   const std::vector<char> found = SelectedRowMask();
-  m_document.GetMessages().Status(text::FillIn(
-      "%1 records found.", {std::to_string(std::count(found.begin(), found.end(), 1))}));
+  m_document.GetMessages().Status(
+      text::Counted(std::count(found.begin(), found.end(), 1), "record", "records") + " found.");
 }
 
 void CBibList::SelectAllRows() {

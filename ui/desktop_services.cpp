@@ -53,8 +53,17 @@ Messages::Answer QtMessages::AskYesNoCancel(const std::string& text) {
   }
 }
 
+void QtMessages::SetStatusSink(std::function<void(const std::string&)> sink) {
+  m_statusSink = std::move(sink);
+  if (m_statusSink && !m_strPendingStatus.empty()) m_statusSink(m_strPendingStatus);
+  m_strPendingStatus.clear();
+}
+
 void QtMessages::Status(const std::string& text) {
-  if (m_statusSink) m_statusSink(text);
+  if (m_statusSink)
+    m_statusSink(text);
+  else
+    m_strPendingStatus = text;
 }
 
 QString QtFileFilter(const std::string& filter) {

@@ -16,9 +16,10 @@ class QtMessages final : public Messages {
   /// Boxes are modal to parent (the main window once it exists); without
   /// one, to the active window.
   void SetParent(QWidget* parent) { m_parent = parent; }
-  /// Where status texts go (the main window's status bar); without one
-  /// they are dropped.
-  void SetStatusSink(std::function<void(const std::string&)> sink) { m_statusSink = std::move(sink); }
+  /// Where status texts go (the main window's status bar). The last one
+  /// given while there was none (during start-up, before the window is
+  /// shown) goes to the sink when it is set.
+  void SetStatusSink(std::function<void(const std::string&)> sink);
 
   void Warning(const std::string& text) override;
   void Message(const std::string& text) override;
@@ -30,6 +31,7 @@ class QtMessages final : public Messages {
  private:
   QPointer<QWidget> m_parent;
   std::function<void(const std::string&)> m_statusSink;
+  std::string m_strPendingStatus;
 };
 
 class QtFileChooser final : public FileChooser {

@@ -23,9 +23,14 @@ bool IsPlainKey(const QKeyEvent* event) {
 
 void CFieldEdit::SetValue(std::string_view value) {
   const QString text = ToQString(value);
-  m_bSettingText = true;
-  ReplaceText(text);
-  m_bSettingText = false;
+  // The same text again keeps the caret where the user left it (a save
+  // reloads the form); a new one is shown from its start.
+  if (text != Text()) {
+    m_bSettingText = true;
+    ReplaceText(text);
+    m_bSettingText = false;
+    SetCaret(0);
+  }
   m_strValue = value;
   m_strLastText = text;
   m_bChanged = false;
@@ -210,9 +215,10 @@ CTypeCombo::CTypeCombo(FieldFocusState* focus, int index, QWidget* parent)
 }
 
 void CTypeCombo::keyPressEvent(QKeyEvent* event) {
-  if (IsPlainKey(event) && m_pFocus->view &&
-      (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
-       event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
+  // The type list is chosen from as any list: Up and Down change the type.
+  const bool moves = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown ||
+                     (m_nIndex != -2 && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down));
+  if (IsPlainKey(event) && m_pFocus->view && moves &&
       m_pFocus->view->HandleFieldKey(event->key())) {
     event->accept();
     return;

@@ -144,8 +144,9 @@ class FieldTextEdit final : public QPlainTextEdit, public CFieldEdit {
 };
 
 /// The type list and the field-name lists of the edit-labels mode. Index -2
-/// is the type list, j the list of row j. Up, Down, PageUp and PageDown move
-/// between fields and records instead of changing the selection.
+/// is the type list, j the list of row j. PageUp and PageDown move between
+/// records; in a field-name list Up and Down move between fields, in the
+/// type list they change the type.
 class CTypeCombo final : public QComboBox {
   Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -22,6 +23,9 @@ HelpWindow::HelpWindow(QWidget* parent)
   connect(back, &QPushButton::clicked, m_pBrowser, &QTextBrowser::backward);
   connect(m_pBrowser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
+  // Esc closes it, as it closes a dialog.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(contents);
@@ -31,7 +35,9 @@ HelpWindow::HelpWindow(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(m_pBrowser);
-  resize(640, 560);
+  // Wide enough for the manual's pictures (640 pixels) beside the scroll bar;
+  // a smaller screen gets a smaller window (see ScreenFitter).
+  resize(720, 600);
 }
 
 void HelpWindow::ShowTopic(const QString& topic) {

@@ -31,8 +31,7 @@ std::unique_ptr<CMainFrame> InitInstance(CLitmarkApp& app, Messages& messages,
 
   std::vector<std::string> arguments;
   for (const QString& arg : args) arguments.push_back(ToStdString(arg));
-  const bool opened = app.OpenCommandLine(arguments);  // tells the user when it fails
-  if (!opened) return nullptr;
+  app.OpenCommandLine(arguments);  // a file that cannot be read leaves an untitled document
   frame->OnDocumentReloaded();
   return frame;
 }

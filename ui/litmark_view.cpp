@@ -28,6 +28,24 @@ constexpr int kRowGap = 5;
 
 std::string FieldHeightKey(int row) { return "Field" + std::to_string(row + 1); }
 
+using FieldKind = CLitmarkView::FieldKind;
+
+/// What a label's case tells, for its tool tip and the row's What's This.
+QString KindDescription(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Required:
+      return QStringLiteral("a required field of this entry type (its label is in capitals)");
+    case FieldKind::Optional:
+      return QStringLiteral("an optional field of this entry type (its label starts with a capital)");
+    case FieldKind::Other:
+      break;
+  }
+  return QStringLiteral(
+      "a field that the standard BibTeX styles do not print: a note of your own, a field "
+      "added with Add Field, or one BibTeX reads for itself, such as key and crossref (its "
+      "label is in lower case)");
+}
+
 }  // namespace
 
 CLitmarkView::CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* parent)
@@ -46,14 +64,16 @@ CLitmarkView::CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* pa
 
   // The labels' mnemonics reach the key and the type list from the
   // keyboard; Tab goes from the key to the fields.
-  auto* nameLabel = new QLabel(QStringLiteral("&Name"), m_pForm);
-  nameLabel->setGeometry(m_units.Rect(60, 0, 20, 8));
+  auto* keyLabel = new QLabel(QStringLiteral("&Key"), m_pForm);
+  keyLabel->setGeometry(m_units.Rect(60, 0, 20, 8));
   auto* keyEdit = new FieldLineEdit(&m_focus, -1, m_pForm);
   keyEdit->setGeometry(m_units.Rect(60, 10, 138, 12));
-  keyEdit->setWhatsThis(QStringLiteral("The record's citation key."));
-  keyEdit->setAccessibleName(QStringLiteral("Name"));
+  keyEdit->setWhatsThis(QStringLiteral(
+      "The record's key: the name a LaTeX document cites it by, as in \\cite{key}. It may "
+      "not hold blanks or any of the characters {}\",#%@\\=."));
+  keyEdit->setAccessibleName(QStringLiteral("Key"));
   m_pKeyEdit = keyEdit;
-  nameLabel->setBuddy(keyEdit);
+  keyLabel->setBuddy(keyEdit);
   auto* typeLabel = new QLabel(QStringLiteral("&Type"), m_pForm);
   typeLabel->setGeometry(m_units.Rect(202, 0, 30, 9));
   m_pTypeCombo = new CTypeCombo(&m_focus, -2, m_pForm);
@@ -183,10 +203,15 @@ void CLitmarkView::DoDataExchange(bool save) {
       edit.SetValue(db.FieldValue(j));
     const QString name = ToQString(db.FieldName(j));
     if (edit.Widget()->accessibleName() != name) edit.Widget()->setAccessibleName(name);
+    const QString help = RowHelp(j);
+    edit.Widget()->setWhatsThis(help);
     if (m_bEditLabels) {
-      BindNames(j);
+      BindNames(j).setWhatsThis(help);
     } else {
-      BindLabel(j).setText(ToQString(LabelText(j)));
+      QLabel& label = BindLabel(j);
+      label.setText(ToQString(LabelText(j)));
+      label.setToolTip(help);
+      label.setWhatsThis(help);
     }
   }
   LayoutFields();
@@ -205,17 +230,29 @@ int CLitmarkView::FieldHeight(int row) {
   return r.lines;
 }
 
+CLitmarkView::FieldKind CLitmarkView::KindOf(int row) const {
+  if (!m_pDatabase->m_pTypes) return FieldKind::Optional;
+  const std::string& kinds = m_pDatabase->m_pTypes->m_work.m_strExtra;
+  const char kind =
+      static_cast<std::size_t>(row) < kinds.size() ? kinds[static_cast<std::size_t>(row)] : 'i';
+  if (kind == 'R' || kind == 'r') return FieldKind::Required;
+  if (kind == 'O' || kind == 'o') return FieldKind::Optional;
+  return FieldKind::Other;
+}
+
 std::string CLitmarkView::LabelText(int row) const {
   const QString name = ToQString(m_pDatabase->FieldName(row));
-  char kind = 'O';
-  if (m_pDatabase->m_pTypes) {
-    const std::string& kinds = m_pDatabase->m_pTypes->m_work.m_strExtra;
-    kind = static_cast<std::size_t>(row) < kinds.size() ? kinds[static_cast<std::size_t>(row)]
-                                                        : 'i';
+  switch (KindOf(row)) {
+    case FieldKind::Required: return ToStdString(name.toUpper());
+    case FieldKind::Optional: return ToStdString(name.left(1).toUpper() + name.mid(1));
+    case FieldKind::Other: break;
   }
-  if (kind == 'R' || kind == 'r') return ToStdString(name.toUpper());
-  if (kind == 'O' || kind == 'o') return ToStdString(name.left(1).toUpper() + name.mid(1));
   return ToStdString(name.toLower());
+}
+
+QString CLitmarkView::RowHelp(int row) const {
+  return QStringLiteral("<b>%1</b>: %2. Ctrl+E edits its text in a large box.")
+      .arg(ToQString(m_pDatabase->FieldName(row)).toHtmlEscaped(), KindDescription(KindOf(row)));
 }
 
 int CLitmarkView::EditRightEdge() const { return width() - kRightMargin; }

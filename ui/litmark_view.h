@@ -61,8 +61,15 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   void LayoutFields();
   void RefreshFields();
   void FillLabelCombos();
+  /// What a field's kind letter makes of its label: capitals for a
+  /// required field, a capital first letter for an optional one, lower case
+  /// for the others.
+  enum class FieldKind { Required, Optional, Other };
+  FieldKind KindOf(int row) const;
   /// The label of a row: the field name by its kind letter.
   std::string LabelText(int row) const;
+  /// The row's tool tip and What's This text: the field's name and kind.
+  QString RowHelp(int row) const;
 
   // Editing.
   void CollectModified();
@@ -75,6 +82,9 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   void OnFieldComboSelect(int index);
   /// A field control's text changed by the user (not by an exchange).
   void OnFieldChanged(int index);
+  /// The text of the edit at index (-1: the key) into the working record;
+  /// the first change marks the document modified.
+  void TakeTypedText(int index);
 
   // Commands.
   void OnNextRecord();

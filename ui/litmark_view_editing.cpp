@@ -91,9 +91,29 @@ void CLitmarkView::OnFieldChanged(int index) {
     EndFieldEdit(m_focus.lastChanged);
     m_focus.lastChanged = index;
   }
+  TakeTypedText(index);
   if (m_focus.undoAvailable) return;
   m_focus.undoAvailable = true;
   m_frame.UpdateCommandStates();  // Undo's keys work at once, not at the next idle time
+}
+
+void CLitmarkView::TakeTypedText(int index) {
+  // The working record follows every keystroke, unchecked, so that an
+  // autosave copies what is on the screen; the checks come when the record
+  // is stored.
+  CBibDatabase& db = *m_pDatabase;
+  CFieldEdit* edit = index < 0 ? m_pKeyEdit : FieldEdit(index);
+  if (!edit) return;
+  if (index < 0) {
+    db.m_work.m_strKey = edit->Value();
+  } else {
+    while (db.m_work.FieldCount() <= index) db.m_work.SetField(db.m_work.FieldCount(), "");
+    db.m_work.SetField(index, db.WithLineBreaks(edit->Value()));
+  }
+  m_document.SetModifiedFlag();
+  if (m_frame.isWindowModified()) return;
+  m_frame.UpdateTitle();  // the title's mark and Save show the change at once
+  m_frame.UpdateCommandStates();
 }
 
 // ---------------------------------------------------------------------------
@@ -115,6 +135,11 @@ void CLitmarkView::ScrollIntoView(QWidget* control) {
 }
 
 void CLitmarkView::NextField() {
+  // The type list stands between the key and the first field.
+  if (m_pTypeCombo->hasFocus()) {
+    if (RowCount() > 0) FocusEdit(0);
+    return;
+  }
   const int next = m_focus.current + 1;
   if (next >= std::min(RowCount(), kRowCount)) return;
   const int offset = m_focus.current >= 0 ? Target(m_focus.current)->SelectionStart() : 0;
@@ -123,6 +148,10 @@ void CLitmarkView::NextField() {
 }
 
 void CLitmarkView::PreviousField() {
+  if (m_pTypeCombo->hasFocus()) {
+    FocusEdit(-1);
+    return;
+  }
   const int current = m_focus.current;
   if (current < 0) return;
   const int offset = current == 0 ? 0 : Target(current)->SelectionStart();

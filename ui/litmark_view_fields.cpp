@@ -51,6 +51,7 @@ void CLitmarkView::OnAddField() {
   CBibDatabase& db = *m_pDatabase;
   db.StoreRecordCheckingKey();
   CAddFieldDlg dialog(m_document.Settings(), m_document.GetMessages(), this);
+  for (int row = 0; row < RowCount(); ++row) dialog.m_astrTypeFields.emplace_back(db.FieldName(row));
   if (!m_runDialog(dialog)) return;
   m_focus.undoAvailable = false;
 

@@ -1,5 +1,6 @@
-// litmark [PATH [SEARCH TEXT...]]: the BibTeX editor. A path opens that file;
-// words after it are a text to look for, whose first record is shown.
+// litmark [--] [PATH [SEARCH TEXT...]]: the BibTeX editor. A path opens that
+// file; words after it are a text to look for, whose first record is shown.
+// After "--" nothing is taken for an option.
 
 #include <QApplication>
 #include <QIcon>
@@ -7,6 +8,7 @@
 
 #include "app/litmark_app.h"
 #include "cli/heap_growth.h"
+#include "ui/command_line.h"
 #include "ui/desktop_services.h"
 #include "ui/init_instance.h"
 #include "ui/litmark_view.h"
@@ -19,22 +21,28 @@
 
 int main(int argc, char** argv) {
   GrowHeapsInLargeSteps();
-  QApplication application(argc, argv);
+  // Qt is given no argument of the command line: it would take a file
+  // named like one of its options (-reverse, -style ...) for that option.
+  // Its settings come from its environment variables instead.
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
   QApplication::setApplicationName(QStringLiteral("Litmark"));
   QApplication::setApplicationVersion(QStringLiteral(LITMARK_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("litmark"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/litmark.svg")));
 
-  const QStringList args = QApplication::arguments().mid(1);
-  if (args.size() == 1 && (args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h"))) {
-    std::puts("Usage: litmark [FILE.bib [SEARCH TEXT...]]\n"
-              "Opens FILE.bib; with a search text, the first record containing it is shown.");
+  const CommandLine line = ReadCommandLine(argc, argv);
+  if (line.request == CommandLine::Request::Help) {
+    std::puts("Usage: litmark [--] [FILE.bib [SEARCH TEXT...]]\n"
+              "Opens FILE.bib; with a search text, the first record containing it is shown.\n"
+              "After -- every argument is the file name or the search text, never an option.");
     return 0;
   }
-  if (args.size() == 1 && args[0] == QStringLiteral("--version")) {
+  if (line.request == CommandLine::Request::Version) {
     std::puts("litmark " LITMARK_VERSION);
     return 0;
   }
+  const QStringList& args = line.files;
 
   QtMessages messages;
   QtFileChooser chooser;

@@ -33,6 +33,7 @@
 #include "ui/bib_list.h"
 #include "ui/clipboard_text.h"
 #include "ui/command_ids.h"
+#include "ui/command_keys.h"
 #include "ui/command_table.h"
 #include "ui/context_menu.h"
 #include "ui/document_commands.h"
@@ -40,6 +41,8 @@
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
+#include "ui/status_pane.h"
 
 namespace {
 
@@ -80,30 +83,6 @@ bool IsCheckable(int id) {
          (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
-/// A status bar pane: at least as wide as the text it was sized from, and
-/// wide enough for the whole of whatever it shows, so that the bar cuts no
-/// pane while the window has room.
-class StatusPane final : public QLabel {
- public:
-  StatusPane(QWidget* parent, const QString& widthFrom, const QString& whatsThis)
-      : QLabel(parent), m_nLeastWidth(TextWidth(widthFrom)) {
-    setMinimumWidth(m_nLeastWidth);
-    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setWhatsThis(whatsThis);
-  }
-
-  void Show(const QString& text) {
-    if (this->text() == text) return;
-    setText(text);
-    setMinimumWidth(std::max(m_nLeastWidth, TextWidth(text)));
-  }
-
- private:
-  int TextWidth(const QString& text) const { return fontMetrics().horizontalAdvance(text) + 8; }
-
-  int m_nLeastWidth;
-};
-
 /// Every pane of the bar is a StatusPane.
 void SetPaneText(QLabel& pane, const QString& text) { static_cast<StatusPane&>(pane).Show(text); }
 
@@ -141,6 +120,7 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
   setWindowIcon(QIcon(QStringLiteral(":/icons/litmark.svg")));
   setCentralWidget(m_pClientArea);
   CreateActions();
+  new CommandKeys(*this);  // the commands' keys win over the focused control's own
   CreateMenus();
   CreateToolBar();
   CreateStatusBar();
@@ -148,6 +128,7 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
                                    [this] { UpdateCommandStates(); }, this);
   setAcceptDrops(true);
   resize(kDefaultSize);
+  new ScreenFitter(this);  // every window and dialog opens within its screen
 
   SwitchToView(m_formFactory ? kFormViewId : kListViewId);
   // Text typed into the record form counts before anything asks whether the
@@ -478,6 +459,10 @@ void CMainFrame::OnViewList() {
   Document().m_records.StoreRecordCheckingKey();
   SwitchToView(kListViewId);
   m_pListView->FocusCurrentRow();
+  // Selected, not only outlined: the list's record commands act on the
+  // record the user has just left.
+  m_pListView->selectionModel()->select(
+      m_pListView->currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   m_pListView->RedrawAllRows();
 }
 
@@ -540,18 +525,7 @@ void CMainFrame::OnImport() {
 // Status bar
 
 void CMainFrame::ShowLoadedCount(bool show) {
-  QString text = kIdlePrompt;
-  if (show) {
-    CBibDatabase& db = Document().m_records;
-    int records = db.GetCount();
-    if (records == 1 && IsEmptyRecord(db)) records = 0;
-    const int macros = static_cast<int>(db.m_astrMacroNames.size());
-    text = macros != 0 ? QStringLiteral("%1 Records and %2 String macros loaded.")
-                             .arg(records)
-                             .arg(macros)
-                       : QStringLiteral("%1 Records loaded.").arg(records);
-  }
-  ShowStatusText(text);
+  ShowStatusText(show ? ToQString(Document().LoadedCountText()) : kIdlePrompt);
 }
 
 void CMainFrame::ShowStatusText(const QString& text) {

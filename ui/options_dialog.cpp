@@ -30,6 +30,9 @@ COptionsDlg::COptionsDlg(CSettingsFile& settings, FileChooser& chooser, QWidget*
       m_chooser(chooser) {
   m_ui->setupUi(this);
   connect(m_ui->browseButton, &QPushButton::clicked, this, &COptionsDlg::OnBrowse);
+  // A box explains itself as its label does, wherever the pointer rests.
+  m_ui->styleEdit->setToolTip(m_ui->styleLabel->toolTip());
+  m_ui->addFieldsEdit->setToolTip(m_ui->addFieldsLabel->toolTip());
 
   QTableWidget* table = m_ui->columnsTable;
   table->setColumnCount(2);

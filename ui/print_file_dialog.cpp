@@ -1,6 +1,7 @@
 #include "ui/print_file_dialog.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include "app/desktop_interfaces.h"
 #include "model/messages.h"
@@ -21,10 +22,15 @@ QString WithLaTeXSuffix(const QString& name) {
 }  // namespace
 
 CPrintFileDlg::CPrintFileDlg(FileChooser& chooser, Messages& messages, QWidget* parent)
+    : CPrintFileDlg(chooser, parent) {
+  m_pMessages = &messages;
+}
+
+CPrintFileDlg::CPrintFileDlg(FileChooser& chooser, QWidget* parent)
     : QDialog(parent),
       m_ui(std::make_unique<Ui::PrintFileDialog>()),
       m_chooser(chooser),
-      m_messages(messages) {
+      m_pMessages(nullptr) {
   m_ui->setupUi(this);
   connect(m_ui->browseButton, &QPushButton::clicked, this, &CPrintFileDlg::OnBrowse);
   connect(m_ui->fileBrowseButton, &QPushButton::clicked, this, &CPrintFileDlg::OnBrowseFile);
@@ -77,7 +83,11 @@ void CPrintFileDlg::OnBrowseFile() {
 void CPrintFileDlg::accept() {
   const QString name = m_ui->fileNameEdit->text().trimmed();
   if (name.isEmpty()) {
-    m_messages.Warning("Enter the name of the print file to write.");
+    const char* const why = "Enter the name of the print file to write.";
+    if (m_pMessages)
+      m_pMessages->Warning(why);
+    else
+      QMessageBox::warning(this, QStringLiteral("Litmark"), QString::fromUtf8(why));
     m_ui->fileNameEdit->setFocus();
     return;
   }

@@ -24,7 +24,10 @@ class CPrintFileDlg final : public QDialog {
   Q_OBJECT
 
  public:
+  /// The dialog's own message (a name is needed) goes to messages.
   CPrintFileDlg(FileChooser& chooser, Messages& messages, QWidget* parent = nullptr);
+  /// The same, with the message in a message box of its own.
+  explicit CPrintFileDlg(FileChooser& chooser, QWidget* parent = nullptr);
   ~CPrintFileDlg() override;
 
   PrintFileChoice m_choice;
@@ -53,5 +56,5 @@ class CPrintFileDlg final : public QDialog {
 
   std::unique_ptr<Ui::PrintFileDialog> m_ui;
   FileChooser& m_chooser;
-  Messages& m_messages;
+  Messages* m_pMessages;  // not owned; none: a message box
 };

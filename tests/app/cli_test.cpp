@@ -152,8 +152,7 @@ TEST_F(CliFiles, NormalizeIntoAMissingFolderGivesTheDesktopsTextWithPathAndReaso
   const CliRun run = RunCli({"normalize", Write("in.bib", kRecords), "-o", out});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "Could not save file. It could be write protected or open in another program.\n" + out +
-                ": No such file or directory\n");
+            out + " could not be saved: No such file or directory. No file was written.\n");
 }
 
 TEST_F(CliFiles, NormalizeReadsTheDefinitionsGiven) {

@@ -459,16 +459,37 @@ TEST_F(FileSafetyTest, ARecoveryFileShortenedDuringTheReadFailsTheOpen) {
   EXPECT_TRUE(std::filesystem::exists(recovery));
 }
 
-TEST_F(FileSafetyTest, ARecoveryFileOlderThanTheFileIsNotOffered) {
+// A save by this program removes the recovery file, so one that is there
+// holds changes made after it: a file touched after the crash (by a backup
+// program, by `touch`) must not hide them. Declined, they are not left
+// behind without a word.
+TEST_F(FileSafetyTest, ARecoveryFileIsOfferedWhateverTimeTheFileHas) {
   WriteBytes(m_refs, kTwoRecords);
   Open(*m_doc, m_refs);
   Edit(*m_doc, "unsaved");
   ASSERT_TRUE(m_doc->WriteRecoveryFile());
-  MakeOlder(RecoveryFiles(m_recoveryFolder).PathFor(m_refs), 10);
-  std::unique_ptr<CLitmarkDoc> other = MakeDocument();
-  Open(*other, m_refs);
-  EXPECT_TRUE(m_messages.m_entries.empty());
-  EXPECT_EQ(FirstKey(*other), "a");
+  const std::string recovery = RecoveryFiles(m_recoveryFolder).PathFor(m_refs);
+  MakeOlder(recovery, 10);  // the database is newer than its recovery file
+
+  for (const Answer answer : {Answer::No, Answer::Yes}) {
+    m_messages.Clear();
+    m_messages.QueueAnswers({answer});
+    std::unique_ptr<CLitmarkDoc> other = MakeDocument();
+    Open(*other, m_refs);
+    ASSERT_EQ(m_messages.m_entries.size(), 1u);
+    EXPECT_EQ(m_messages.m_entries[0].kind, Kind::Question);
+    EXPECT_EQ(m_messages.m_entries[0].text.rfind("Litmark found changes to " + m_refs, 0), 0u);
+    if (answer == Answer::No) {
+      EXPECT_EQ(FirstKey(*other), "a");
+      EXPECT_EQ(m_messages.m_statuses,
+                std::vector<std::string>{"The changes that were not saved stay in " + recovery +
+                                         " until this document is saved or autosaved."});
+      EXPECT_TRUE(std::filesystem::exists(recovery));
+    } else {
+      EXPECT_EQ(FirstKey(*other), "unsaved");
+      EXPECT_TRUE(other->IsModified());
+    }
+  }
 }
 
 TEST_F(FileSafetyTest, DiscardingTheChangesOnPurposeRemovesTheRecoveryFile) {

@@ -1,6 +1,7 @@
 #include "app/litmark_app.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +57,7 @@ class AppTest : public testing::Test {
     return "[Files]\nField Definitions=" + Dir() + "Litmark.bib\nStyle Directory=" + Dir() +
            "\nBibTeX Directory=" + Dir() +
            "\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
-           "Keep Together=TRUE\n\n[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\n"
+           "Keep Together=FALSE\n\n[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\n"
            "FieldLength1=200\nField2=Title\nFieldLength2=400\n";
   }
 
@@ -80,7 +81,7 @@ TEST_F(AppTest, FirstStartInAnEmptyFolderCreatesBothFiles) {
   EXPECT_EQ(doc.m_records.TypeName(), "article");
   EXPECT_TRUE(doc.m_bNewDocument);
   EXPECT_TRUE(doc.m_records.m_bTranslate);
-  EXPECT_TRUE(doc.m_records.m_bKeepTogether);
+  EXPECT_FALSE(doc.m_records.m_bKeepTogether);  // Edit Labels exchanges the texts
   EXPECT_TRUE(m_messages.m_entries.empty());
 }
 
@@ -115,7 +116,7 @@ TEST_F(AppTest, MissingFieldDefinitionsRewritesTheSixKeysOnly) {
             "[Files]\nDefault Style=plain\nField Definitions=" + Dir() + "Litmark.bib\n" +
                 "Style Directory=" + Dir() + "\nBibTeX Directory=" + Dir() +
                 "\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
-                "List Edit=TRUE\nKeep Together=TRUE\n\n[List Headings]\nKey=Citation\n");
+                "List Edit=TRUE\nKeep Together=FALSE\n\n[List Headings]\nKey=Citation\n");
 
   // Once the key is there, a start writes nothing.
   WriteBytes(m_folder / "litmark.ini", "[files]\nfield definitions = x.bib\n");
@@ -185,6 +186,10 @@ TEST_F(AppTest, StartOffersAnUntitledDocumentsRecoveredTextUnlessAFileIsGiven) {
   ASSERT_TRUE(m_app.Start(Dir(), {refs}));
   EXPECT_TRUE(m_messages.m_entries.empty());
   EXPECT_TRUE(std::filesystem::exists(left));
+  // Not asked about, but not kept silent either.
+  EXPECT_EQ(m_messages.m_statuses,
+            std::vector<std::string>{"Changes to an untitled document that were not saved are kept in " +
+                                     left + "; start Litmark without a file to recover them."});
 
   CLitmarkApp again{m_messages, m_chooser, m_wait};
   ASSERT_TRUE(again.Start(Dir(), {}));
@@ -211,13 +216,50 @@ TEST_F(AppTest, ABinaryFileTheUserDoesNotOpenIsNoFailure) {
   EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{program});
 }
 
-TEST_F(AppTest, CommandLineNamingAMissingFileWarnsTwiceAndEnds) {
+// A name that does not exist is a file to be made; one that cannot be read
+// is said once, with its reason, and the program goes on untitled.
+TEST_F(AppTest, CommandLineNamingAMissingFileStartsThatFileAndNeverEnds) {
   const std::string missing = m_folder / "missing.bib";
-  EXPECT_FALSE(m_app.Start(Dir(), {missing, "Smith"}));
-  EXPECT_EQ(m_messages.m_entries,
-            (std::vector<Entry>{{Kind::Warning, "Could not open file\n" + missing +
-                                                    ": No such file or directory"},
-                                {Kind::Warning, "Could not open file: " + missing + " Smith"}}));
+  ASSERT_TRUE(m_app.Start(Dir(), {missing, "Smith"}));
+  CLitmarkDoc& doc = m_app.Document();
+  EXPECT_TRUE(m_messages.m_entries.empty());
+  EXPECT_EQ(m_messages.m_statuses,
+            std::vector<std::string>{missing + " does not exist yet; it will be created when you save."});
+  EXPECT_EQ(doc.GetPathName(), missing);
+  EXPECT_EQ(doc.GetTitle(), "missing.bib");
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.RecordCount(), 0);
+  EXPECT_EQ(m_app.m_strGoToText, "") << "nothing to look for in an empty document";
+  EXPECT_TRUE(m_app.RecentFiles().empty()) << "not a recent file before it exists";
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  // The first Save writes it there, without asking for a name.
+  doc.m_records.m_work.m_strKey = "first";
+  doc.SetModifiedFlag(true);
+  ASSERT_TRUE(doc.SaveDocument());
+  EXPECT_TRUE(m_chooser.m_saveRequests.empty());
+  EXPECT_NE(ReadBytes(missing).find("{first"), std::string::npos) << ReadBytes(missing);
+  EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{missing});
+}
+
+TEST_F(AppTest, CommandLineNamingSomethingUnreadableSaysWhyOnceAndGoesOnUntitled) {
+  std::filesystem::create_directory(m_folder / "folder.bib");
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {m_folder / "folder.bib", "Is a directory"}};
+  const std::string locked = m_folder / "locked.bib";
+  WriteBytes(locked, "@article{a, title={T}}\n");
+  ::chmod(locked.c_str(), 0);
+  if (::geteuid() != 0) cases.push_back({locked, "Permission denied"});  // root reads anything
+  for (const auto& [path, reason] : cases) {
+    m_messages.Clear();
+    CLitmarkApp app{m_messages, m_chooser, m_wait};
+    ASSERT_TRUE(app.Start(Dir(), {path, "Smith"})) << path;
+    EXPECT_EQ(m_messages.m_entries,
+              (std::vector<Entry>{{Kind::Warning, "Could not open file\n" + path + ": " + reason}}));
+    EXPECT_EQ(app.Document().GetPathName(), "");
+    EXPECT_EQ(app.Document().GetTitle(), "untitled");
+    EXPECT_EQ(app.m_strGoToText, "");
+  }
 }
 
 TEST_F(AppTest, ProgramDirectoryFollowsEnvironmentThenExecutableThenConfigFolder) {

@@ -23,8 +23,12 @@ namespace {
 using Kind = RecordingMessages::Kind;
 using Entry = RecordingMessages::Entry;
 
-constexpr const char* kSaveFailed =
-    "Could not save file. It could be write protected or open in another program.";
+/// What a failed save says: the path, the system's reason when it gave one,
+/// and that the file on disk was not touched.
+std::string SaveFailed(const std::string& path, const std::string& reason, bool existed = true) {
+  return path + " could not be saved" + (reason.empty() ? "" : ": " + reason) +
+         (existed ? ". The file is unchanged." : ". No file was written.");
+}
 
 const std::string kFiveRecords =
     "@article{a, author={Ann Alder}, title={One}, journal={J}, year=2001}\n"
@@ -277,16 +281,17 @@ TEST_F(DocumentTest, SaveOntoUnwritablePathWarnsAndKeepsEverything) {
   const std::string refs = Write("refs.bib", kFiveRecords);
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));
   std::filesystem::create_directory(m_folder / "folder.bib");
-  const std::pair<std::string, std::string> targets[] = {
-      {m_folder / "folder.bib", "Is a directory"},
-      {m_folder / "missing/refs.bib", "No such file or directory"}};
-  for (const auto& [target, reason] : targets) {
+  const struct {
+    std::string target, reason;
+    bool existed;
+  } targets[] = {{m_folder / "folder.bib", "Is a directory", true},
+                 {m_folder / "missing/refs.bib", "No such file or directory", false}};
+  for (const auto& [target, reason, existed] : targets) {
     m_messages.Clear();
     m_doc->SetModifiedFlag(true);
     EXPECT_FALSE(m_doc->OnSaveDocument(target)) << target;
     EXPECT_EQ(m_messages.m_entries,
-              (std::vector<Entry>{
-                  {Kind::Warning, std::string(kSaveFailed) + "\n" + target + ": " + reason}}));
+              (std::vector<Entry>{{Kind::Warning, SaveFailed(target, reason, existed)}}));
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   }
@@ -314,15 +319,18 @@ TEST_F(DocumentTest, FailedSaveNamesThePathAndTheSystemsReason) {
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));
   const std::string fullDisk = "/dev/full";  // every write: no space left
   if (!std::filesystem::exists(fullDisk)) GTEST_SKIP() << "no " << fullDisk;
-  const std::pair<std::string, std::string> cases[] = {
-      {fullDisk, "No space left on device"},
-      {m_folder / "gone/refs.bib", "No such file or directory"}};
-  for (const auto& [target, reason] : cases) {
+  // Only what the system said: nothing of write protection or other
+  // programs where the disk is full.
+  const struct {
+    std::string target, reason;
+    bool existed;
+  } cases[] = {{fullDisk, "No space left on device", true},
+               {m_folder / "gone/refs.bib", "No such file or directory", false}};
+  for (const auto& [target, reason, existed] : cases) {
     m_messages.Clear();
     m_doc->SetModifiedFlag(true);
     EXPECT_FALSE(m_doc->OnSaveDocument(target));
-    EXPECT_EQ(m_messages.Texts(),
-              std::vector<std::string>{std::string(kSaveFailed) + "\n" + target + ": " + reason});
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{SaveFailed(target, reason, existed)});
     EXPECT_TRUE(m_messages.m_statuses.empty()) << "nothing was saved";
     EXPECT_TRUE(m_doc->IsModified());
   }
@@ -381,7 +389,7 @@ TEST_F(DocumentTest, SaveKilledHalfWayLeavesTheOldFileIntact) {
             (std::vector<std::string>{"Litmark.bib", "refs.bib", "refs.bib.bak"}));
   // The sink's failure is not the system's: only the path is added.
   EXPECT_EQ(m_messages.m_entries,
-            (std::vector<Entry>{{Kind::Warning, std::string(kSaveFailed) + "\n" + refs}}));
+            (std::vector<Entry>{{Kind::Warning, SaveFailed(refs, "")}}));
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 
@@ -398,8 +406,8 @@ TEST_F(DocumentTest, DiskFullHalfWayGivesTheSystemsReasonAndKeepsTheOldFile) {
   doc.m_failure = std::make_error_code(std::errc::no_space_on_device);
   m_messages.Clear();
   EXPECT_FALSE(doc.OnSaveDocument(refs));
-  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{std::string(kSaveFailed) + "\n" + refs +
-                                                         ": No space left on device"});
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{SaveFailed(refs, "No space left on device")});
   EXPECT_EQ(ReadBytes(refs), kFiveRecords);
   EXPECT_EQ(m_folder.Entries(), (std::vector<std::string>{"Litmark.bib", "refs.bib"}));
 }

@@ -274,14 +274,18 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Limits and the missing-bracket warning. Limits count characters.
 
+const std::string kKeptOnSave =
+    "\nIts text and all that follows it are kept as they stand and written back when you save.";
+
 TEST_F(ReaderTest, EntryWithoutClosingBracketIsReportedWithItsBeginning) {
   const std::string entry = "@article{averyveryverylongkey2020, title = {x}\n";
   // The @STRING entry counts as entry 1 and leaves its error pending.
   Read("@string{a = \"x}\n" + entry);
   const std::string expected =
-      "Record 2, beginning with:\n \"@article{averyveryverylongkey2\"\n"
-      "is missing a brace, or the record is too long, " +
-      std::to_string(entry.size()) + " chars.Unmatched quotes in record.";
+      "Record 2, beginning on line 2 with:\n \"@article{averyveryverylongkey2\"\n"
+      "is missing a closing brace: nothing closes it before the end of the file."
+      "\nIts text and all that follows it are kept as they stand and written back when you save."
+      "Unmatched quotes in record.";
   ASSERT_EQ(m_recorder.m_entries.size(), 1u);
   EXPECT_EQ(m_recorder.m_entries[0], (RecordingMessages::Entry{Kind::Warning, expected}));
   EXPECT_EQ(m_records.m_strUnreadText, entry.substr(0, entry.size() - 1));
@@ -291,19 +295,35 @@ TEST_F(ReaderTest, ShortBeginningIsPaddedLikeAPrintfWidth) {
   Read("@article{k,");
   ASSERT_EQ(m_recorder.m_entries.size(), 1u);
   EXPECT_EQ(m_recorder.m_entries[0].text,
-            "Record 1, beginning with:\n \"" + std::string(19, ' ') + "@article{k,\"\n" +
-                "is missing a brace, or the record is too long, 11 chars.");
+            "Record 1, beginning on line 1 with:\n \"" + std::string(19, ' ') + "@article{k,\"\n" +
+                "is missing a closing brace: nothing closes it before the end of the file." +
+                kKeptOnSave);
   EXPECT_EQ(m_records.GetCount(), 1);  // the empty record every database holds
 }
 
-TEST_F(ReaderTest, BeginningAndLengthOfAnUnclosedEntryCountCharacters) {
+TEST_F(ReaderTest, BeginningOfAnUnclosedEntryCountsCharactersAndItsLineIsGiven) {
   std::string umlauts;
   for (int i = 0; i < 25; ++i) umlauts += "\xC3\xA4";  // ä
-  Read("@article{" + umlauts + ", title = {x}");
+  Read("% a comment\n\n@article{a, title = {x}}\n\n@article{" + umlauts + ", title = {x}");
   ASSERT_EQ(m_recorder.m_entries.size(), 1u);
   EXPECT_EQ(m_recorder.m_entries[0].text,
-            "Record 1, beginning with:\n \"@article{" + umlauts.substr(0, 2 * 21) + "\"\n" +
-                "is missing a brace, or the record is too long, 47 chars.");
+            "Record 2, beginning on line 5 with:\n \"@article{" + umlauts.substr(0, 2 * 21) + "\"\n" +
+                "is missing a closing brace: nothing closes it before the end of the file." +
+                kKeptOnSave);
+}
+
+// An import is not written back: what it stops at is not read at all.
+TEST_F(ReaderTest, UnclosedEntryOfAnImportIsSaidNotToBeRead) {
+  Read("@article{a, title={x}}\n");
+  m_records.m_bAppend = false;
+  m_recorder.m_entries.clear();
+  Read("@article{b, title={y}}\n@article{c,\n");
+  ASSERT_EQ(m_recorder.m_entries.size(), 1u);
+  EXPECT_EQ(m_recorder.m_entries[0].text,
+            "Record 2, beginning on line 2 with:\n \"" + std::string(19, ' ') + "@article{c,\"\n"
+            "is missing a closing brace: nothing closes it before the end of the file."
+            "\nIt and all that follows it are not read.");
+  EXPECT_EQ(m_records.GetCount(), 2);
 }
 
 TEST_F(ReaderTest, EntryLongerThanTheBufferIsRefusedCountingCharacters) {
@@ -311,16 +331,17 @@ TEST_F(ReaderTest, EntryLongerThanTheBufferIsRefusedCountingCharacters) {
   // 41 characters, more bytes: é takes two.
   const std::string fits = "@article{k, title = {" + std::string(9, 'e') + "\xC3\xA9\xC3\xA9" + "xxxxxxx}}";
   ASSERT_EQ(text::CharCount(fits), 41u);
-  // Reported as far as a reader bounded by the limit gets: 42 characters.
-  const std::string tooLong = "@article{j, title = {" + std::string(27, 'y') + "}}";
-  ASSERT_EQ(text::CharCount(tooLong), 50u);
+  // Reported with its whole length, in characters.
+  const std::string tooLong = "@article{j, title = {" + std::string(25, 'y') + "\xC3\xA9}}";
+  ASSERT_EQ(text::CharCount(tooLong), 49u);
   Read(fits + "\n" + tooLong + "\n@article{z}");
   ASSERT_EQ(m_records.GetCount(), 1);
   EXPECT_EQ(m_records.RecordAt(0)->m_strKey, "k");
   ASSERT_EQ(m_recorder.m_entries.size(), 1u);
   EXPECT_EQ(m_recorder.m_entries[0].text,
-            "Record 2, beginning with:\n \"@article{j, title = {yyyyyyyyy\"\n"
-            "is missing a brace, or the record is too long, 42 chars.");
+            "Record 2, beginning on line 2 with:\n \"@article{j, title = {yyyyyyyyy\"\n"
+            "is too long: it has 49 characters, more than the setting \"Buffer Size\" (50) allows." +
+                kKeptOnSave);
   EXPECT_EQ(m_records.m_strUnreadText, tooLong + "\n@article{z}");
 }
 

@@ -133,7 +133,7 @@ TEST_F(EntryTypesTest, SwapOfAFieldWithItselfOrOutsideTheSlotsChangesNothing) {
 }
 
 TEST(DefaultDefinitions, TextIsTheFourteenEntriesWithoutWhiteSpace) {
-  EXPECT_EQ(kDefaultDefinitions.size(), 1910u);
+  EXPECT_EQ(kDefaultDefinitions.size(), 1915u);
   EXPECT_TRUE(kDefaultDefinitions.starts_with(
       "@article{Article,author=R,title=R,journal=R,year=R,month=O,volume=O,number=O,pages=R,"
       "note=O,abstract=I,key=F,crossref=F,annote=I}@book{Book,"));
@@ -145,9 +145,9 @@ TEST(DefaultDefinitions, ReadAsTheFourteenEntryTypes) {
   CBibDatabase definitions;
   ReadFile(definitions, kDefaultDefinitions);
   EXPECT_EQ(definitions.TypeLabels(),
-            (std::vector<std::string>{"Article", "Book", "Miscalaneous", "Proceedings", "InBook",
+            (std::vector<std::string>{"Article", "Book", "Miscellaneous", "Proceedings", "InBook",
                                       "InProceedings", "Conference", "InCollection", "Unpublished",
-                                      "Booklet", "MastersThesis", "PhDThesis", "Tech.Report",
+                                      "Booklet", "MastersThesis", "PhDThesis", "TechnicalReport",
                                       "Manual", ""}));
   EXPECT_EQ(definitions.TypeIndex("techreport"), 12);
   EXPECT_EQ(definitions.TypeIndex("TechReport"), 12);

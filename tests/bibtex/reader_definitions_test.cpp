@@ -35,7 +35,7 @@ TEST(ReadDefinitionsTest, DefaultTextGivesTheFourteenTypes) {
 
   const CBibRecord& techreport = *defs.RecordAt(12);
   EXPECT_EQ(techreport.m_strTypeName, "techreport");
-  EXPECT_EQ(techreport.m_strKey, "Tech.Report");
+  EXPECT_EQ(techreport.m_strKey, "TechnicalReport");
   // The working record has the slots of the largest type.
   EXPECT_EQ(defs.SlotCount(), 15);
   EXPECT_TRUE(defs.m_strPreamble.empty());

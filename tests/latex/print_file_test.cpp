@@ -187,6 +187,20 @@ TEST_F(CreatePrintFileTest, RelativeNameGoesBesideTheDatabase) {
                                      ". Run pdflatex, bibtex and pdflatex twice on it to print the database."});
 }
 
+// The print file names the database's keys: it is no easier to read than
+// the database, also when a file of that name was there before.
+TEST_F(CreatePrintFileTest, PrintFileTakesThePermissionsOfTheDatabase) {
+  const std::string printFile = m_folder / "print.tex";
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0644}}) {
+    ASSERT_EQ(::chmod(m_database.c_str(), mode), 0);
+    Answer(printFile, "plain");
+    EXPECT_TRUE(Run({}));
+    struct stat st {};
+    ASSERT_EQ(::stat(printFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+  }
+}
+
 TEST_F(CreatePrintFileTest, UntitledDocumentIsRefusedBeforeTheDialog) {
   ASSERT_TRUE(m_doc->OnNewDocument());
   m_doc->SetPathName("", false);

@@ -30,7 +30,9 @@ class FormFixture : public FrameFixture {
 
   /// Starts as `litmark ARGS...` does, with the record form.
   CMainFrame* StartForm(const QStringList& args = {}) {
+    const std::size_t statusesBefore = m_messages.m_statuses.size();
     m_frame = InitInstance(*m_app, m_messages, m_chooser, args, CLitmarkView::Factory());
+    ConnectStatusBar(statusesBefore);
     if (m_frame) Form().SetDialogRunner([this](QDialog& dialog) { return RunDialog(dialog); });
     return m_frame.get();
   }

@@ -1,8 +1,11 @@
 // Pictures of the record form and its dialogs as a user sees them, for
 // looking at the layout by eye: the form on an article, on a book after Add
-// Field, in the edit-labels mode, each of its dialogs, and the dialogs of the
+// Field, in the edit-labels mode, each of its dialogs, the dialogs of the
 // window's own commands (macros, preamble, options on both pages, Copy
-// Citation, Print File, the list's Find). Not a test; run by
+// Citation, Print File, the list's Find), the list, the help window, a
+// message box and the file dialog. Each picture NAME.png shows the window
+// alone; NAME-screen.png the whole screen with the window on it, as the
+// window manager placed and framed it. Not a test; run by
 // scripts/form-screenshots.sh on a virtual display.
 //
 //   form_screenshots OUTPUT_FOLDER
@@ -13,9 +16,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/desktop_interfaces.h"
@@ -25,13 +30,16 @@
 #include "ui/add_field_dialog.h"
 #include "ui/bib_list.h"
 #include "ui/command_ids.h"
+#include "ui/desktop_services.h"
 #include "ui/edit_field_dialog.h"
 #include "ui/find_list_dialog.h"
 #include "ui/find_record_dialog.h"
+#include "ui/help_window.h"
 #include "ui/init_instance.h"
 #include "ui/litmark_view.h"
 #include "ui/main_frame.h"
 #include "ui/options_dialog.h"
+#include "ui/screen_fit.h"
 #include "ui/select_record_dialog.h"
 
 namespace {
@@ -57,11 +65,37 @@ class NoChooser final : public FileChooser {
 
 QString g_folder;
 
+void Write(const QPixmap& picture, const QString& name) {
+  const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
+  if (!picture.save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+}
+
 void Save(QWidget* widget, const QString& name) {
   QApplication::processEvents();
   QTest::qWait(100);
-  const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-  if (!widget->grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+  Write(widget->grab(), name);
+  // The window manager frames and places a window once it is mapped.
+  if (QTest::qWaitForWindowExposed(widget->window())) QTest::qWait(300);
+  if (QScreen* screen = widget->window()->screen())
+    Write(screen->grabWindow(0), name + QStringLiteral("-screen"));
+}
+
+/// Resizes the main window as far as its screen has room.
+void Resize(QWidget& window, int width, int height) {
+  window.resize(QSize(width, height).boundedTo(RoomForWindow(window).size()));
+}
+
+/// Pictures the modal window that opens next, then closes it.
+void SaveNextModal(const QString& name) {
+  QTimer::singleShot(0, [name] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      std::fprintf(stderr, "no window opened for %s\n", qPrintable(name));
+      return;
+    }
+    Save(modal, name);
+    modal->close();
+  });
 }
 
 }  // namespace
@@ -94,7 +128,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<CMainFrame> frame =
       InitInstance(app, messages, chooser, {file}, CLitmarkView::Factory());
   if (!frame) return 1;
-  frame->resize(760, 560);
+  Resize(*frame, 760, 560);
   frame->activateWindow();  // focus changes reach only the active window
   if (!QTest::qWaitForWindowActive(frame.get()))
     std::fprintf(stderr, "the window did not become active; focus may be off in the pictures\n");
@@ -123,7 +157,12 @@ int main(int argc, char** argv) {
     return dialog.result() == QDialog::Accepted;
   });
   frame->RunCommand(cmd::Find);
-  QTest::mouseClick(form.FieldEdit(9)->Widget(), Qt::LeftButton);  // the abstract
+  frame->activateWindow();  // back from the dialog: focus reaches only the active window
+  (void)QTest::qWaitForWindowActive(frame.get());
+  QWidget* abstract = form.FieldEdit(9)->Widget();
+  form.ensureWidgetVisible(abstract);
+  abstract->setFocus(Qt::MouseFocusReason);  // Edit Field edits the field last focused
+  QTest::mouseClick(abstract, Qt::LeftButton);
   frame->RunCommand(cmd::EditField);
   frame->RunCommand(cmd::SelectRecord);
 
@@ -146,9 +185,9 @@ int main(int argc, char** argv) {
   frame->RunCommand(cmd::NextRecord);
 
   // A window too low for the book's rows: the form scrolls.
-  frame->resize(760, 380);
+  Resize(*frame, 760, 380);
   Save(frame.get(), QStringLiteral("form-book-scrolling"));
-  frame->resize(760, 560);
+  Resize(*frame, 760, 560);
 
   // The window's own dialogs, each pictured as it opens and then cancelled.
   frame->SetDialogRunner([](QDialog& dialog) {
@@ -184,6 +223,33 @@ int main(int argc, char** argv) {
   });
   frame->RunCommand(cmd::Find);
   Save(frame.get(), QStringLiteral("list"));
+
+  // The most the status bar has to show, in a window as wide as the screen.
+  frame->showMaximized();
+  frame->ShowStatusText(
+      QStringLiteral("/home/someone/Documents/Research/Bibliographies/Shared with the group/"
+                     "2026/Long titled collection of references.bib does not exist yet; it "
+                     "will be created when you save."));
+  Save(frame.get(), QStringLiteral("list-maximized-long-status"));
+  frame->showNormal();
+
+  frame->ShowHelp({});
+  Save(frame->Help(), QStringLiteral("help"));
+  frame->Help()->close();
+
+  // Qt's own windows, opened as the program opens them.
+  QtMessages boxes;
+  boxes.SetParent(frame.get());
+  SaveNextModal(QStringLiteral("message-box"));
+  boxes.Warning(
+      "/home/someone/Documents/Research/Bibliographies/Shared-with-the-group/2026/"
+      "A-long-titled-collection-of-references-kept-for-the-group.bib cannot be written: "
+      "Permission denied. Choose another name or folder.");
+  QtFileChooser files;
+  files.SetParent(frame.get());
+  SaveNextModal(QStringLiteral("file-dialog"));
+  (void)files.ChooseFileToOpen({"Open", "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||",
+                                ".bib", home.path().toStdString()});
   frame.reset();
   return 0;
 }

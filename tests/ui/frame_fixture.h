@@ -51,16 +51,25 @@ class FrameFixture : public TestFolder {
 
   /// Starts as `litmark ARGS...` does; nullptr when start-up ended the program.
   CMainFrame* Start(const QStringList& args = {}) {
+    const std::size_t statusesBefore = m_messages.m_statuses.size();
     m_frame = InitInstance(*m_app, m_messages, m_chooser, args);
-    // Status texts reach the status bar as the program's own messages do.
-    if (CMainFrame* frame = m_frame.get())
-      m_messages.m_onStatus = [frame](const std::string& text) { frame->ShowStatusText(ToQString(text)); };
+    ConnectStatusBar(statusesBefore);
     return m_frame.get();
   }
   /// Starts with a file holding text open.
   CMainFrame& StartWith(const std::string& text, const std::string& name = "test.bib") {
     Start({ToQString(WriteFile(name, text))});
     return Frame();
+  }
+
+  /// Status texts reach the status bar as the program's own messages do:
+  /// the last one of start-up once the window is there, then each at once.
+  void ConnectStatusBar(std::size_t statusesBefore) {
+    CMainFrame* frame = m_frame.get();
+    if (!frame) return;
+    m_messages.m_onStatus = [frame](const std::string& text) { frame->ShowStatusText(ToQString(text)); };
+    if (m_messages.m_statuses.size() > statusesBefore)
+      frame->ShowStatusText(ToQString(m_messages.m_statuses.back()));
   }
 
   CMainFrame& Frame() { return *m_frame; }

@@ -105,7 +105,8 @@ void TestBibListFind::findSelectsEveryMatch() {
   QCOMPARE(f.FocusedRow(), rows.first());
   QVERIFY(f.m_messages.m_entries.empty());
   QCOMPARE(f.m_messages.m_statuses,
-           std::vector<std::string>{std::to_string(rows.size()) + " records found."});
+           std::vector<std::string>{std::to_string(rows.size()) +
+                                    (rows.size() == 1 ? " record found." : " records found.")});
 }
 
 // Regression: a search that found nothing unselected the rows the user had

@@ -2,6 +2,7 @@
 // program's command table as the user is to see it.
 
 #include <QMenu>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QtTest>
@@ -27,15 +28,15 @@ const std::vector<Row> kTable = {
   {32784, "&File", "&Import...\tCtrl+I", {"Ctrl+I"}, "Import Bibliography From LaTeX file"},
   {57607, "&File", "Print &File...", {}, "Create LaTeX file for printing all/selected citations"},
   {57616, "&File", "Recent File", {}, "Open this document"},
-  {57665, "&File", "E&xit", {}, "Quit the application; prompts to save documents"},
+  {57665, "&File", "E&xit\tCtrl+Q", {"Ctrl+Q"}, "Quit the application; prompts to save documents"},
   {57643, "&Edit", "&Undo\tCtrl+Z", {"Ctrl+Z", "Alt+Backspace"}, "Undo editing"},
   {57635, "&Edit", "Cu&t\tCtrl+X", {"Ctrl+X", "Shift+Del"}, "Cut the selection and put it on the Clipboard"},
   {57634, "&Edit", "&Copy\tCtrl+C", {"Ctrl+C", "Ctrl+Ins"}, "Copy the selection and put it on the Clipboard"},
-  {32801, "&Edit", "C&opy Citation...\tCtrl+B", {"Ctrl+B"}, "Put a citation of selected record(s) on the clipboard"},
+  {32801, "&Edit", "Copy C&itation...\tCtrl+B", {"Ctrl+B"}, "Put a citation of selected record(s) on the clipboard"},
   {57637, "&Edit", "&Paste\tCtrl+V", {"Ctrl+V", "Shift+Ins"}, "Insert Clipboard contents"},
   {32798, "&Edit", "&Select All\tCtrl+A", {"Ctrl+A"}, "Select all records"},
   {32776, "&Edit", "&Macro...\tCtrl+M", {"Ctrl+M"}, "Edit String Replacements"},
-  {32806, "&Edit", "Preamble...", {}, ""},
+  {32806, "&Edit", "P&reamble...", {}, "Edit the text written before the first record"},
   {32792, "&Edit", "&Edit Field...\tCtrl+E", {"Ctrl+E"}, "Edit field contents in dialog box"},
   {32789, "&Edit", "&Add Field...\tCtrl+D", {"Ctrl+D"}, "Add new field to record type"},
   {32790, "&Edit", "&Options...", {}, "Select default directories for BibTeX, and LaTeX files"},
@@ -103,6 +104,8 @@ class TestCommandTable : public QObject {
   void toolBarSlotsInOrder();
   void recentFilesReplaceThePlaceholder();
   void ampersandInARecentFileNameIsShownAsItself();
+  void everyMenuHasOneItemPerMnemonic();
+  void ctrlQQuitsAfterAskingToSave();
 };
 
 void TestCommandTable::everyCommandAsTheTableGivesIt_data() {
@@ -199,6 +202,41 @@ void TestCommandTable::ampersandInARecentFileNameIsShownAsItself() {
   QVERIFY(frame);
   QCOMPARE(frame->Action(57616)->text(), QStringLiteral("&1 /tmp/Smith&&Jones.bib"));
   QCOMPARE(frame->Action(57616)->toolTip(), QStringLiteral("/tmp/Smith&Jones.bib"));
+}
+
+void TestCommandTable::everyMenuHasOneItemPerMnemonic() {
+  // Alt and a letter, then the item's letter: two items with one letter
+  // make the second one unreachable.
+  FrameFixture fixture;
+  CMainFrame* frame = fixture.Start();
+  QVERIFY(frame);
+  for (QMenu* menu : frame->menuBar()->findChildren<QMenu*>()) {
+    QMap<QChar, QString> taken;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || !action->isVisible()) continue;
+      const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+      const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+      if (at < 0) continue;
+      const QChar letter = text.at(at + 1).toLower();
+      QVERIFY2(!taken.contains(letter),
+               qPrintable(menu->title() + QStringLiteral(": ") + taken.value(letter) +
+                          QStringLiteral(" and ") + text));
+      taken.insert(letter, text);
+    }
+  }
+}
+
+void TestCommandTable::ctrlQQuitsAfterAskingToSave() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kThreeRecords);
+  fixture.Activate();
+  fixture.Doc().SetModifiedFlag();
+  fixture.m_messages.QueueAnswers({Messages::Answer::Cancel});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+  QVERIFY(frame.isVisible());  // Cancel keeps it open
+  fixture.m_messages.QueueAnswers({Messages::Answer::No});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+  QTRY_VERIFY(!frame.isVisible());
 }
 
 QTEST_MAIN(TestCommandTable)

@@ -39,7 +39,7 @@ class TestFormEditing : public QObject {
   void fieldChecks();
   void keyCheckSelectsTheFirstBadCharacter();
   void fieldWarningComesBeforeTheKeyWarning();
-  void keyAloneDoesNotMarkTheDocumentModified();
+  void typedKeyMarksTheDocumentModifiedAtOnce();
   void leavingARecordWithAnotherRecordsKeySaysSo();
   void undoTakesBackTheLastChangedFieldOnly();
   void undoKeysBelongToTheCommand();
@@ -123,14 +123,15 @@ void TestFormEditing::fieldWarningComesBeforeTheKeyWarning() {
   QCOMPARE(fixture.Db().RecordAt(0)->m_strKey, std::string("smith99"));  // not stored
 }
 
-void TestFormEditing::keyAloneDoesNotMarkTheDocumentModified() {
+void TestFormEditing::typedKeyMarksTheDocumentModifiedAtOnce() {
   FormFixture fixture;
   fixture.OpenInForm(kArticlesAndBook);
   TypeInto(fixture.KeyWidget(), QStringLiteral("smith1999"));
+  QVERIFY(fixture.Doc().IsModified());  // a new key is a change a close must ask about
   QTest::keyClick(fixture.KeyWidget(), Qt::Key_PageDown);
   QCOMPARE(fixture.Db().RecordAt(0)->m_strKey, std::string("smith1999"));
-  QVERIFY(!fixture.Doc().IsModified());
 
+  fixture.Doc().SetModifiedFlag(false);
   TypeInto(fixture.Edit(1), QStringLiteral("Two, revised"));
   QTest::keyClick(fixture.Edit(1), Qt::Key_PageDown);
   QVERIFY(fixture.Doc().IsModified());
@@ -227,11 +228,6 @@ void TestFormEditing::upAndDownKeepTheCaretOffset() {
   qobject_cast<QLineEdit*>(fixture.Edit(2))->setCursorPosition(8);
   QTest::keyClick(fixture.Edit(2), Qt::Key_Up);
   QCOMPARE(Caret(fixture.Edit(1)), 3);  // limited to the text
-  // From the type list, Up and Down move between fields too.
-  fixture.Form().TypeCombo()->setFocus();
-  QTest::keyClick(fixture.Form().TypeCombo(), Qt::Key_Down);
-  QCOMPARE(fixture.Focused(), fixture.Edit(2));
-  QCOMPARE(fixture.Form().TypeCombo()->currentText(), QStringLiteral("Article"));
 }
 
 void TestFormEditing::upAndDownInsideAMultiLineField() {
@@ -386,7 +382,7 @@ void TestFormEditing::typeListAndKeyAreReachedByTheirMnemonics() {
   QTest::keyClick(types->view(), Qt::Key_Return);
   QCOMPARE(types->currentText(), QStringLiteral("Book"));
   QCOMPARE(fixture.Db().m_work.m_nType, 1);
-  QTest::keyClick(types, Qt::Key_N, Qt::AltModifier);
+  QTest::keyClick(types, Qt::Key_K, Qt::AltModifier);
   QCOMPARE(fixture.Focused(), fixture.KeyWidget());
 }
 

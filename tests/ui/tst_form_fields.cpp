@@ -43,12 +43,14 @@ class TestFormFields : public QObject {
  private slots:
   void editLabelsShowsTheNameLists();
   void swapMovesTheTexts();
+  void firstStartSwapMovesTheTexts();
   void swapWithKeepTogetherMovesTheFields();
   void addFieldAddsToEveryRecordOfTheType();
   void addFieldRefusals();
   void addFieldWithoutRoom();
   void addFieldDialogList_data();
   void addFieldDialogList();
+  void addFieldOffersTheCommonNamesTheTypeLacks();
   void editFieldStoresAtTheNextMove();
 };
 
@@ -111,6 +113,21 @@ void TestFormFields::swapMovesTheTexts() {
   QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(0), std::string("Title one"));  // stored
   QCOMPARE(fixture.Db().RecordAt(1)->FieldRef(0), std::string("Bert"));  // others untouched
   QVERIFY(fixture.Doc().IsModified());  // closing asks before the swap is lost
+}
+
+void TestFormFields::firstStartSwapMovesTheTexts() {
+  // The manual presents the exchange of texts as what choosing a name does;
+  // on a first start it moved the fields instead.
+  FormFixture fixture;  // no settings file yet
+  CLitmarkView& form = fixture.OpenInForm(kTwoArticles);
+  QVERIFY(fixture.ReadFile("litmark.ini").find("Keep Together=FALSE") != std::string::npos);
+  QTest::mouseClick(fixture.Edit(0), Qt::LeftButton);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+  QVERIFY(form.m_bEditLabels);
+  ChooseName(form.NameCombo(0), 1);
+  QCOMPARE(fixture.Db().FieldName(0), std::string("author"));
+  QCOMPARE(fixture.Text(0), QStringLiteral("Title one"));
+  QCOMPARE(fixture.Text(1), QStringLiteral("Anna"));
 }
 
 void TestFormFields::swapWithKeepTogetherMovesTheFields() {
@@ -223,23 +240,46 @@ void TestFormFields::addFieldWithoutRoom() {
 
 void TestFormFields::addFieldDialogList_data() {
   QTest::addColumn<QString>("ini");
-  QTest::addColumn<QStringList>("names");
-  QTest::newRow("commas and blanks") << QStringLiteral("[Settings]\nAdd Fields=isbn, url doi\n")
-                                     << QStringList{QStringLiteral("doi"), QStringLiteral("isbn"),
-                                                    QStringLiteral("url")};
-  QTest::newRow("setting absent") << QString() << QStringList{QStringLiteral("Crossref")};
+  QTest::addColumn<QStringList>("typeFields");
+  QTest::addColumn<QStringList>("offered");
+  QTest::addColumn<QStringList>("left_out");
+  const QStringList common{QStringLiteral("doi"),     QStringLiteral("eprint"),
+                           QStringLiteral("isbn"),    QStringLiteral("issn"),
+                           QStringLiteral("keywords"), QStringLiteral("language"),
+                           QStringLiteral("url")};
+  QTest::newRow("setting absent") << QString() << QStringList{}
+                                  << (QStringList{QStringLiteral("Crossref")} + common)
+                                  << QStringList{QStringLiteral("crossref")};
+  QTest::newRow("commas and blanks")
+      << QStringLiteral("[Settings]\nAdd Fields=isbn, url doi myfield\n") << QStringList{}
+      << (QStringList{QStringLiteral("myfield")} + common) << QStringList{};
+  QTest::newRow("the type's own fields, in any case")
+      << QStringLiteral("[Settings]\nAdd Fields=Crossref, DOI\n")
+      << QStringList{QStringLiteral("author"), QStringLiteral("doi"), QStringLiteral("crossref")}
+      << QStringList{QStringLiteral("url"), QStringLiteral("isbn")}
+      << QStringList{QStringLiteral("author"), QStringLiteral("doi"), QStringLiteral("DOI"),
+                     QStringLiteral("Crossref"), QStringLiteral("crossref")};
 }
 
 void TestFormFields::addFieldDialogList() {
   QFETCH(QString, ini);
-  QFETCH(QStringList, names);
+  QFETCH(QStringList, typeFields);
+  QFETCH(QStringList, offered);
+  QFETCH(QStringList, left_out);
   RecordingMessages messages;
   CSettingsFile settings = CSettingsFile::InMemory(ToStdString(ini));
   CAddFieldDlg dialog(settings, messages);
+  for (const QString& field : typeFields) dialog.m_astrTypeFields.push_back(ToStdString(field));
   dialog.show();
   QStringList shown;
   for (int i = 0; i < dialog.NamesCombo()->count(); ++i) shown << dialog.NamesCombo()->itemText(i);
-  QCOMPARE(shown, names);
+  for (const QString& name : offered) QVERIFY2(shown.contains(name), qPrintable(name));
+  for (const QString& name : left_out) QVERIFY2(!shown.contains(name), qPrintable(name));
+  QStringList sorted = shown;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  QCOMPARE(shown, sorted);
+  QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
 
   // A name of 21 characters is refused, one of 20 taken.
   QTest::keyClicks(dialog.NamesCombo()->lineEdit(), QStringLiteral("abcdefghijklmnopqrstu"));
@@ -248,6 +288,24 @@ void TestFormFields::addFieldDialogList() {
   QTest::keyClick(dialog.NamesCombo()->lineEdit(), Qt::Key_Backspace);
   QVERIFY(Press(dialog, dialog.OkButton()));
   QCOMPARE(dialog.m_strName, std::string("abcdefghijklmnopqrst"));
+}
+
+void TestFormFields::addFieldOffersTheCommonNamesTheTypeLacks() {
+  FormFixture fixture;
+  fixture.OpenInForm(kTwoArticles);
+  QStringList shown;
+  fixture.m_dialogAnswer = [&shown](QDialog& dialog) {
+    auto& add = static_cast<CAddFieldDlg&>(dialog);
+    for (int i = 0; i < add.NamesCombo()->count(); ++i) shown << add.NamesCombo()->itemText(i);
+    return false;
+  };
+  QTest::mouseClick(fixture.Edit(1), Qt::LeftButton);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+  QCOMPARE(fixture.m_nDialogs, 1);
+  for (const char* name : {"doi", "url", "isbn", "issn", "eprint", "keywords", "language"})
+    QVERIFY2(shown.contains(QString::fromLatin1(name)), name);
+  for (const char* name : {"author", "journal", "abstract", "crossref", "Crossref"})
+    QVERIFY2(!shown.contains(QString::fromLatin1(name)), name);
 }
 
 void TestFormFields::editFieldStoresAtTheNextMove() {

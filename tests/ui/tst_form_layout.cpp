@@ -37,6 +37,7 @@ class TestFormLayout : public QObject {
   void formScalesWithTheDesktopFont();
   void lineBreaksInAOneLineRowAreKept();
   void typeListFollowsTheDefinitions();
+  void builtInTypeNamesAreSpelledOutAndAFileKeepsItsOwn();
   void newShowsTheFormOpenTheList();
   void searchTextOnTheCommandLineShowsItsRecord();
 };
@@ -226,9 +227,30 @@ void TestFormLayout::typeListFollowsTheDefinitions() {
   QComboBox& types = *form.TypeCombo();
   QCOMPARE(types.count(), 14);
   QCOMPARE(types.itemText(0), QStringLiteral("Article"));
-  QCOMPARE(types.itemText(12), QStringLiteral("Tech.Report"));
+  QCOMPARE(types.itemText(12), QStringLiteral("TechnicalReport"));
   QCOMPARE(types.currentText(), QStringLiteral("Unpublished"));
   QVERIFY(!types.isEditable());
+}
+
+void TestFormLayout::builtInTypeNamesAreSpelledOutAndAFileKeepsItsOwn() {
+  {
+    // First start: the definitions file is written from the built-in text.
+    FormFixture fixture;
+    QComboBox& types = *fixture.OpenInForm(kArticleAndUnpublished).TypeCombo();
+    QCOMPARE(types.itemText(2), QStringLiteral("Miscellaneous"));
+    QCOMPARE(types.itemText(12), QStringLiteral("TechnicalReport"));
+    const std::string written = fixture.ReadFile("Litmark.bib");
+    QVERIFY(written.find("@techreport{TechnicalReport,") != std::string::npos);
+    QVERIFY(written.find("@misc{Miscellaneous,") != std::string::npos);
+  }
+  // A definitions file of an earlier start keeps the names it has.
+  FormFixture fixture;
+  fixture.WriteFile("Litmark.bib",
+                    "@article{Article,author=R,title=R}@misc{Miscalaneous,author=O,title=O}"
+                    "@techreport{Tech.Report,author=R,title=R,institution=R}");
+  QComboBox& types = *fixture.OpenInForm(kArticleAndUnpublished).TypeCombo();
+  QCOMPARE(types.itemText(1), QStringLiteral("Miscalaneous"));
+  QCOMPARE(types.itemText(2), QStringLiteral("Tech.Report"));
 }
 
 void TestFormLayout::newShowsTheFormOpenTheList() {

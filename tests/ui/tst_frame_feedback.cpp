@@ -84,6 +84,8 @@ void TestFrameFeedback::statusPanesAreWideEnoughForTheirTexts() {
   for (int i = 0; i < 58; ++i) many = "@string{m" + std::to_string(i) + " = {M}}\n" + many;
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(many);
+  frame.showMaximized();  // a narrower window shows the texts cut short
+  QVERIFY(QTest::qWaitForWindowExposed(&frame));
   fixture.Doc().m_records.GoLast(true);
   frame.UpdateStatusPanes();
   QApplication::processEvents();
@@ -96,9 +98,9 @@ void TestFrameFeedback::statusPanesAreWideEnoughForTheirTexts() {
   QVERIFY(ShowsWholeText(*record));
 
   // A shorter text gives the room back.
-  const int wide = message->minimumWidth();
+  const int wide = message->sizeHint().width();
   frame.ShowStatusText(QStringLiteral("Saved a.bib (1 records)."));
-  QVERIFY(message->minimumWidth() < wide);
+  QVERIFY(message->sizeHint().width() < wide);
 }
 
 QTEST_MAIN(TestFrameFeedback)

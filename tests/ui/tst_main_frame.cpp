@@ -58,7 +58,7 @@ class TestMainFrame : public QObject {
   void loadedCountMessage();
   void statusPanesFollowTheCurrentRecord();
   void commandLineSearchTextPicksTheRecord();
-  void commandLineFileMissingEndsTheProgram();
+  void commandLineFileMissingStartsThatFile();
   void closingAsksToSaveChanges();
   void failedOpenLeavesNoPathToSaveOver();
   void helpCommands();
@@ -222,11 +222,16 @@ void TestMainFrame::loadedCountMessage_data() {
   QTest::newRow("records only")
       << QStringLiteral("@book{a, title={A}}\n@book{b, title={B}}\n")
       << QStringLiteral("2 Records loaded.");
-  // The one empty record a file without records gets does not count.
-  QTest::newRow("macros only") << QStringLiteral("@string{acm = {ACM}}\n")
-                               << QStringLiteral("0 Records and 1 String macros loaded.");
+  QTest::newRow("one of each")
+      << QStringLiteral("@string{acm = {ACM}}\n@book{a, title={A}}\n")
+      << QStringLiteral("1 Record and 1 String macro loaded.");
+  // The one empty record a file without records gets does not count, and
+  // the text says what it is.
+  QTest::newRow("macros only")
+      << QStringLiteral("@string{acm = {ACM}}\n")
+      << QStringLiteral("No records and 1 String macro loaded. The empty record shown is for a new one.");
   QTest::newRow("nothing") << QStringLiteral("just text, no entries\n")
-                           << QStringLiteral("0 Records loaded.");
+                           << QStringLiteral("No records loaded. The empty record shown is for a new one.");
 }
 
 void TestMainFrame::loadedCountMessage() {
@@ -270,16 +275,15 @@ void TestMainFrame::commandLineSearchTextPicksTheRecord() {
   QCOMPARE(fixture.m_app->RecentFiles(), std::vector<std::string>({path}));
 }
 
-void TestMainFrame::commandLineFileMissingEndsTheProgram() {
+void TestMainFrame::commandLineFileMissingStartsThatFile() {
   FrameFixture fixture;
   const QString missing = ToQString(fixture.Path("missing.bib"));
-  QVERIFY(fixture.Start({missing, QStringLiteral("Smith")}) == nullptr);
-  QCOMPARE(Texts(fixture.m_messages),
-           QStringList({QStringLiteral("Could not open file\n") + missing +
-                            QStringLiteral(": No such file or directory"),
-                        QStringLiteral("Could not open file: ") + missing + QStringLiteral(" Smith")}));
-  for (const auto& entry : fixture.m_messages.m_entries)
-    QVERIFY(entry.kind == RecordingMessages::Kind::Warning);
+  CMainFrame* frame = fixture.Start({missing, QStringLiteral("Smith")});
+  QVERIFY(frame != nullptr);
+  QVERIFY(fixture.m_messages.m_entries.empty());
+  QCOMPARE(frame->PaneText(CMainFrame::kMessagePane),
+           missing + QStringLiteral(" does not exist yet; it will be created when you save."));
+  QCOMPARE(fixture.ShownTitle(), QStringLiteral("missing.bib - Litmark"));
 }
 
 void TestMainFrame::closingAsksToSaveChanges() {

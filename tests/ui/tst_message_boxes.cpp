@@ -31,6 +31,7 @@ class TestMessageBoxes : public QObject {
  private slots:
   void defaultAnswers_data();
   void defaultAnswers();
+  void statusGivenBeforeTheWindowReachesItOnceItIsThere();
 };
 
 void TestMessageBoxes::defaultAnswers_data() {
@@ -71,6 +72,23 @@ void TestMessageBoxes::defaultAnswers() {
   }
   QCOMPARE(shown, QStringLiteral("Open it anyway?"));
   QCOMPARE(int(given), answer);
+}
+
+// What start-up says (a file to be created, a recovery file kept) comes
+// before the main window exists; the window's status bar still gets it.
+void TestMessageBoxes::statusGivenBeforeTheWindowReachesItOnceItIsThere() {
+  QtMessages messages;
+  messages.Status("first");
+  messages.Status("refs.bib does not exist yet; it will be created when you save.");
+  std::vector<std::string> shown;
+  messages.SetStatusSink([&shown](const std::string& text) { shown.push_back(text); });
+  QCOMPARE(shown, std::vector<std::string>{
+                      "refs.bib does not exist yet; it will be created when you save."});
+  messages.Status("later");
+  QCOMPARE(shown.back(), std::string("later"));
+  messages.SetStatusSink({});
+  messages.SetStatusSink([&shown](const std::string& text) { shown.push_back(text); });
+  QCOMPARE(shown.size(), std::size_t{2});  // nothing is shown twice
 }
 
 QTEST_MAIN(TestMessageBoxes)

@@ -2,7 +2,9 @@
 // second page with the list's columns and backups.
 
 #include <QCheckBox>
+#include <QHash>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -59,6 +61,7 @@ class TestOptionsDialog : public QObject {
   void browseTakesTheStyleNameAndStoresItsFolderAtOnce();
   void browseCancelledKeepsWhatWasTyped();
   void listColumnsChangeTheListAtOnce();
+  void everyOptionExplainsItselfAndHasAKeyOfItsOwn();
 };
 
 void TestOptionsDialog::missingKeysShowDefaultsAndOkWritesAllEight() {
@@ -274,6 +277,47 @@ void TestOptionsDialog::listColumnsChangeTheListAtOnce() {
   QCOMPARE(fixture.Settings().GetProfileInt("List Headings", "FieldLength1", 0), 250);
   QCOMPARE(fixture.Settings().GetProfileInt("List Headings", "FieldLength2", 0), 60);
   QCOMPARE(fixture.Settings().GetProfileString("List Headings", "Field3"), std::string("Journal"));
+}
+
+// A setting named in the program's own terms ("Translate Extended Ascii")
+// tells a user nothing: every option says in its tool tip what it does. Two
+// controls of one page with the same Alt key make that key reach only one
+// of them, so each has its own.
+void TestOptionsDialog::everyOptionExplainsItselfAndHasAKeyOfItsOwn() {
+  FrameFixture fixture;
+  CMainFrame& frame = StartWithSettings(fixture);
+  int pagesSeen = 0;
+  frame.SetDialogRunner(DriveDialog<COptionsDlg>([&](COptionsDlg& dialog) {
+    for (int index = 0; index < dialog.Pages()->count(); ++index) {
+      dialog.Pages()->setCurrentIndex(index);
+      QWidget* page = dialog.Pages()->widget(index);
+      ++pagesSeen;
+      QHash<QChar, QString> keys;
+      const auto takeKey = [&](const QString& text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at < 0 || at + 1 >= text.size()) return;
+        const QChar key = text.at(at + 1).toLower();
+        QVERIFY2(!keys.contains(key), qPrintable(QStringLiteral("Alt+%1: \"%2\" and \"%3\"")
+                                                     .arg(key, keys.value(key), text)));
+        keys.insert(key, text);
+      };
+      for (QPushButton* button : dialog.findChildren<QPushButton*>()) takeKey(button->text());
+      for (QAbstractButton* box : page->findChildren<QCheckBox*>()) {
+        QVERIFY2(!box->toolTip().isEmpty(), qPrintable(box->text()));
+        takeKey(box->text());
+      }
+      for (QLabel* label : page->findChildren<QLabel*>()) {
+        takeKey(label->text());
+        if (auto* edit = qobject_cast<QLineEdit*>(label->buddy())) {
+          QVERIFY2(!label->toolTip().isEmpty(), qPrintable(label->text()));
+          QVERIFY2(!edit->toolTip().isEmpty(), qPrintable(label->text()));
+        }
+      }
+    }
+    Click(dialog.CancelButton());
+  }));
+  fixture.Trigger(cmd::EditOptions);
+  QCOMPARE(pagesSeen, 2);
 }
 
 QTEST_MAIN(TestOptionsDialog)

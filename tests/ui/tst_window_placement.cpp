@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "frame_fixture.h"
+#include "ui/screen_fit.h"
 #include "ui/window_placement.h"
 
 namespace {
@@ -108,7 +109,8 @@ void TestWindowPlacement::nineNumbersAreIgnored() {
   QVERIFY(frame);
   QVERIFY(frame->isVisible());
   QVERIFY(!frame->isMaximized());
-  QCOMPARE(frame->geometry().size(), QSize(900, 620));  // the default size
+  // The default size, as far as the screen has room for it.
+  QCOMPARE(frame->geometry().size(), QSize(900, 620).boundedTo(RoomForWindow(*frame).size()));
   const QRect normal = frame->geometry();
   QVERIFY(fixture.Close());
   // Written back as ten numbers: the window as it was, nothing of the nine.
