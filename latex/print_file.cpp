@@ -148,6 +148,7 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
     messages.Warning("Could not create the file " + path + ".");
     return false;
   }
+  messages.Status("Wrote " + path + ". Run pdflatex, bibtex and pdflatex twice on it to print the database.");
   WarnAboutArguments(messages, document.GetPathName(), bibliography, style);
   return true;
 }
