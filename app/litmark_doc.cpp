@@ -838,6 +838,68 @@ void CLitmarkDoc::ImportFile() {
   if (completed) SetModifiedFlag(true);
 }
 
+namespace {
+
+constexpr std::string_view kNothingToPaste = "The clipboard holds no BibTeX record to paste.";
+constexpr std::string_view kPasteAbandoned =
+    "Nothing was pasted: a key or name in the text on the clipboard is longer than the longest "
+    "one a record can hold. The document is unchanged.";
+
+/// Reads into a database in insert mode for as long as it lives.
+class InsertModeScope {
+ public:
+  explicit InsertModeScope(CBibDatabase& db) : m_db(db) { m_db.m_bAppend = false; }
+  ~InsertModeScope() { m_db.m_bAppend = true; }
+  InsertModeScope(const InsertModeScope&) = delete;
+  InsertModeScope& operator=(const InsertModeScope&) = delete;
+
+ private:
+  CBibDatabase& m_db;
+};
+
+}  // namespace
+
+int CLitmarkDoc::PasteText(std::string_view text) {
+  // The reader may ask whether to go on, and its question runs the event
+  // loop, whose autosave must not write a database half read.
+  const BusyScope busy(m_nBusy);
+  CBibRecord* const current = m_records.GetCurrent();
+  const int firstNew = std::max(m_records.m_posCurrent, 0);
+  const int countBefore = m_records.GetCount();
+  ImportUndo undo(m_records, m_definitions);
+  bool abandoned = false;
+  {
+    const InsertModeScope insert(m_records);
+    try {
+      static_cast<void>(ParseRecords(m_records, text));  // a stop keeps what was read, as Import does
+    } catch (const ReadAbandoned&) {
+      abandoned = true;
+    } catch (...) {
+      undo.TakeBack(firstNew, m_records.GetCount() - countBefore);
+      throw;
+    }
+  }
+  const int pasted = m_records.GetCount() - countBefore;
+  if (abandoned || pasted == 0) {
+    // Macros and text between entries count for nothing without a record.
+    undo.TakeBack(firstNew, pasted);
+    m_messages.Warning(std::string(abandoned ? kPasteAbandoned : kNothingToPaste));
+    return 0;
+  }
+  for (int i = firstNew + pasted; current && i < m_records.GetCount(); ++i) {
+    if (m_records.RecordAt(i) == current) {
+      m_records.MoveTo(i);
+      m_records.LoadRecord(true);
+      break;
+    }
+  }
+  m_messages.Status(pasted == 1 ? std::string("Pasted 1 record.")
+                                : FillIn("Pasted %1 records.", {std::to_string(pasted)}));
+  m_records.ReportFirstSharedKey(firstNew, firstNew + pasted);
+  SetModifiedFlag(true);
+  return pasted;
+}
+
 int CLitmarkDoc::RecordCount() {
   const int count = m_records.GetCount();
   return count == 1 && IsEmptyRecord(m_records) ? 0 : count;

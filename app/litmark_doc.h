@@ -63,6 +63,12 @@ class CLitmarkDoc : public CDocumentBase {
   bool SaveDocument();
   bool SaveDocumentAs();
   void ImportFile();
+  /// Inserts the records of a BibTeX text before the current record, which
+  /// stays current behind them, as Import does with a file's, and says how
+  /// many came in. Returns that number. A text without records, or one the
+  /// reader cannot read, changes nothing: the user is told why and 0 is
+  /// returned.
+  int PasteText(std::string_view text);
   /// New, named after path, a file that does not exist yet: the first Save
   /// creates it. Says so in the status bar, and offers what a recovery file
   /// of that name holds.

@@ -27,6 +27,21 @@ void Warn(const CBibDatabase& db, const std::string& text) {
   if (Messages* messages = db.GetMessages()) messages->Warning(text);
 }
 
+// Free text between entries waits in the database's trailing text for the
+// record after it, which takes it as its leading text (TakeTextBefore);
+// what no record takes is the text after the last record.
+void AddTextBetween(CBibDatabase& db, std::string_view text) {
+  std::string& waiting = db.m_strTrailingText;
+  if (!waiting.empty()) waiting += db.LineBreak();
+  waiting += text;
+}
+
+void TakeTextBefore(CBibDatabase& db, CBibRecord& record) {
+  if (db.m_strTrailingText.empty()) return;
+  record.m_strLeading = std::move(db.m_strTrailingText);
+  db.m_strTrailingText.clear();
+}
+
 // Without anyone to ask, the read goes on as if every answer were Yes.
 bool AskToContinue(const CBibDatabase& db, const std::string& text) {
   Messages* messages = db.GetMessages();
@@ -141,6 +156,7 @@ class EntryParser {
     if (!m_definitions && IsEmptyRecord(m_db)) KeepEmptyEntry();
     m_db.StoreRecord();
     m_lastRead = m_db.GetCurrent();
+    if (!m_definitions && m_lastRead) TakeTextBefore(m_db, *m_lastRead);
     if (!m_db.m_bAppend) m_db.GoNext(true);
     return true;
   }
@@ -165,9 +181,9 @@ class EntryParser {
   }
 
   // An entry of a type the definitions lack (@comment and @preamble among
-  // them) is kept as written. After a record it stays where it was, as text
-  // after that record; one that comes before the first record goes to the
-  // preamble. An entry that begins inside another one (whose closing brace
+  // them) is kept as written. Among the records it is text between them,
+  // which goes with the record after it; one that comes before the first
+  // record of a file goes to the preamble. An entry that begins inside another one (whose closing brace
   // was forgotten) ends at its own closing brace, so that it does not take
   // the closing brace or the text of the entry around it.
   void KeepAsText() {
@@ -182,7 +198,7 @@ class EntryParser {
     const std::string_view from = m_entryStart == 0 ? m_asWritten : m_text;
     const std::string_view entry = from.substr(m_entryStart, end - m_entryStart);
     m_pos = end;
-    if (m_lastRead) {
+    if (m_lastRead || m_db.m_nRecord != 0) {
       AddTrailingText(entry);
       return;
     }
@@ -205,7 +221,7 @@ class EntryParser {
 
   // Text after an entry that began inside another one, up to the next entry
   // or to the closing brace of the entry text, belongs to no entry: like the
-  // text between entries of a file it follows the record read last.
+  // text between entries of a file it goes with the record after it.
   void KeepTextBetween(std::size_t from, std::size_t to) {
     if (to == kNone) {
       to = m_text.size();
@@ -219,19 +235,14 @@ class EntryParser {
 
   void AddTrailingText(std::string_view t) {
     if (m_definitions) return;
-    if (!m_lastRead) {
+    if (!m_lastRead && m_db.m_nRecord == 0) {
       // Before the first record of a file it is text before the records, as
       // between entries of the file itself.
-      if (m_db.m_nRecord == 0) {
-        m_db.m_strPreamble += t;
-        m_db.m_strPreamble += m_db.LineBreak();
-      }
+      m_db.m_strPreamble += t;
+      m_db.m_strPreamble += m_db.LineBreak();
       return;
     }
-    RareText& extra = m_lastRead->m_strExtra;
-    if (!extra.empty()) extra += m_db.LineBreak();
-    extra += t;
-    if (m_lastRead == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
+    AddTextBetween(m_db, t);
   }
 
   // One pair name = value. False at the end of the field list or when the
@@ -776,17 +787,10 @@ class FileReader {
   }
 
  private:
-  // Text between entries belongs to the record read last: it is written back
-  // after it. In definitions mode it has no place (a definition's extra text
-  // holds its kind letters).
+  // Text between entries goes with the record after it. In definitions mode
+  // it has no place (a definition's extra text holds its kind letters).
   void SetTrailingText(std::string_view t) {
-    if (!m_db.m_pTypes) return;
-    CBibRecord* record = m_parser.LastRead();
-    if (!record) return;  // an import before its first record
-    RareText& extra = record->m_strExtra;
-    if (!extra.empty()) extra += m_db.LineBreak();
-    extra += t;
-    if (record == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
+    if (m_db.m_pTypes) AddTextBetween(m_db, t);
   }
 
   // In steps large enough that telling costs nothing against the reading.
@@ -812,6 +816,44 @@ class FileReader {
   std::string m_buffer;  // an entry in parenthesis form, given braces
   reader::TopLevelBraces m_braces;  // those of the entry being read
 };
+
+// A read that inserts records among a database's own (an import, a paste)
+// keeps the database's end text where it is, and leaves the free text after
+// the last record it read after that record.
+class InsertedTextScope {
+ public:
+  explicit InsertedTextScope(CBibDatabase& db) : m_db(db), m_ownEnd(std::move(db.m_strTrailingText)) {
+    m_db.m_strTrailingText.clear();
+  }
+  ~InsertedTextScope() { m_db.m_strTrailingText = std::move(m_ownEnd); }
+  InsertedTextScope(const InsertedTextScope&) = delete;
+  InsertedTextScope& operator=(const InsertedTextScope&) = delete;
+
+  /// The text left after lastRead, the last record read (none: a read
+  /// without records, whose text has nothing to go with).
+  void KeepAfter(CBibRecord* lastRead) {
+    std::string& left = m_db.m_strTrailingText;
+    if (lastRead && !left.empty()) {
+      RareText& extra = lastRead->m_strExtra;
+      if (!extra.empty()) extra += m_db.LineBreak();
+      extra += left;
+      if (lastRead == m_db.GetCurrent()) m_db.m_work.m_strExtra = extra;
+    }
+    left.clear();
+  }
+
+ private:
+  CBibDatabase& m_db;
+  std::string m_ownEnd;
+};
+
+// The record read last by an insert-mode read that added some: the cursor
+// stays on the record they were put in front of. In append mode, the last.
+CBibRecord* LastInserted(CBibDatabase& db, int countBefore) {
+  if (db.GetCount() <= countBefore) return nullptr;
+  if (db.m_bAppend) return db.RecordAt(db.GetCount() - 1);
+  return db.IsOnRecord() ? db.RecordAt(db.m_posCurrent - 1) : db.RecordAt(db.GetCount() - 1);
+}
 
 // True when the file's first line feed follows a carriage return.
 bool BreaksLinesWithCrLf(std::string_view bytes) {
@@ -846,7 +888,15 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
     pieces.passed->Passed(0, fileBytes.size());
     readOptions.passed = nullptr;
   }
-  reader::ReadTextInPieces(db, inPlace ? fileBytes : std::string_view(decoded.text), intoEmpty, readOptions);
+  const std::string_view text = inPlace ? fileBytes : std::string_view(decoded.text);
+  if (intoEmpty) {
+    reader::ReadTextInPieces(db, text, intoEmpty, readOptions);
+  } else {
+    InsertedTextScope inserted(db);
+    const int countBefore = db.GetCount();
+    reader::ReadTextInPieces(db, text, intoEmpty, readOptions);
+    inserted.KeepAfter(LastInserted(db, countBefore));
+  }
   if (db.IsEmpty()) db.AddRecord(false, false);
   return 1;
 }
@@ -867,18 +917,30 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
   }
   // Each entry is taken as a file's entry is, so that entries in parenthesis
   // form, @STRING entries and entries of undefined types end at their own
-  // closing bracket and the entries after them are read too.
+  // closing bracket and the entries after them are read too. The text
+  // between them goes with the records as a file's does.
+  InsertedTextScope inserted(db);
   EntryParser parser(db);
+  const auto keepBetween = [&](std::size_t from, std::size_t to) {
+    const std::string_view between =
+        reader::TrimTrailingWhite(reader::TrimLeadingWhite(text.substr(from, to - from)));
+    if (!between.empty() && db.m_pTypes) AddTextBetween(db, between);
+  };
+  keepBetween(0, at);
   std::string buffer;
   reader::TopLevelBraces braces;
   while (at != kNone) {
     const EntrySpan span = FindEntrySpan(text, at, bracket, braces);
     std::size_t stoppedAt = 0;
     if (!parser.ParseEntryText(EntryText(text, at, span, buffer), stoppedAt,
-                               text.substr(at, span.end - at), braces))
+                               text.substr(at, span.end - at), braces)) {
+      inserted.KeepAfter(parser.LastRead());
       return false;
+    }
     at = reader::FindEntryStart(text, span.end, &bracket);
+    keepBetween(span.end, at == kNone ? text.size() : at);
   }
+  inserted.KeepAfter(parser.LastRead());
   return true;
 }
 

@@ -203,14 +203,14 @@ bool DatabaseFits(const CBibDatabase& db, const text::Encoding& encoding) {
     ToTeX(value, written);
     return fits(written);
   };
-  if (!fits(db.m_strPreamble) || !fits(db.m_strUnreadText)) return false;
+  if (!fits(db.m_strPreamble) || !fits(db.m_strTrailingText) || !fits(db.m_strUnreadText)) return false;
   for (const std::string& name : db.m_astrMacroNames)
     if (!fits(name)) return false;
   for (const std::string& value : db.m_astrMacroValues)
     if (!fits(value)) return false;
   for (int k = 0; k < db.GetCount(); ++k) {
     const StoredRecord record(db, *db.RecordAt(k));
-    if (!fits(record.Record().m_strExtra)) return false;
+    if (!fits(record.Record().m_strExtra) || !fits(record.Record().m_strLeading)) return false;
     if (IsEmpty(record)) continue;
     if (!fits(record.Record().m_strKey) || !fits(record.TypeName())) return false;
     for (int i = 0; !record.Name(i).empty(); ++i)
@@ -314,6 +314,13 @@ void AppendPreambleAndMacros(const CBibDatabase& db, std::string& out) {
 
 void AppendStoredRecord(const CBibDatabase& db, int k, std::string& out) {
   const StoredRecord record(db, *db.RecordAt(k));
+  // The free text that stood before the record in the file goes before it
+  // wherever the record now stands.
+  const std::string& leading = record.Record().m_strLeading;
+  if (!leading.empty()) {
+    out.append(leading);
+    AppendBlankLine(db.LineBreak(), out);
+  }
   if (!IsEmpty(record)) {
     AppendRecordText(record, db.LineBreak(), out);
   } else if (!record.Record().m_strExtra.empty()) {
@@ -363,6 +370,10 @@ void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& enco
     }
   }
 
+  if (!db.m_strTrailingText.empty()) {
+    buffer.append(db.m_strTrailingText);
+    AppendBlankLine(lineBreak, buffer);
+  }
   if (!db.m_strUnreadText.empty()) {
     buffer.append(db.m_strUnreadText);
     buffer.append(lineBreak);

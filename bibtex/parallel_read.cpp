@@ -511,9 +511,23 @@ class PieceReader {
   }
 
   // The piece's records follow those taken over before, with the cursor
-  // where its read left it; its macros and preamble text follow theirs.
+  // where its read left it; its macros and preamble text follow theirs. The
+  // text after the records before belongs to the piece's first record, and
+  // the piece's own end text waits for the next piece's.
   void TakeOver(PieceRun& run) {
     const int before = m_db.GetCount();
+    std::string& waiting = m_db.m_strTrailingText;
+    if (!run.records.IsEmpty() && !waiting.empty()) {
+      RareText& leading = run.records.RecordAt(0)->m_strLeading;
+      if (!leading.empty()) waiting += m_db.LineBreak();
+      waiting += leading.str();
+      leading = std::move(waiting);
+      waiting.clear();
+    }
+    if (!run.records.m_strTrailingText.empty()) {
+      if (!waiting.empty()) waiting += m_db.LineBreak();
+      waiting += run.records.m_strTrailingText;
+    }
     if (!run.records.IsEmpty()) {
       m_db.m_posCurrent = run.records.m_posCurrent < 0 ? -1 : before + run.records.m_posCurrent;
       m_db.m_nRecord = before + run.records.m_nRecord;

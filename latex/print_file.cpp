@@ -153,9 +153,12 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
     messages.Warning("Could not create the file " + path + ".");
     return false;
   }
+  // One text, as the status bar shows one at a time.
+  std::string said = "Wrote " + path + ". Run pdflatex, bibtex and pdflatex twice on it to print the database.";
   if (replacesLink)
-    messages.Status(path + " was a link to " + linkTarget + ". The print file took the link's place; " +
-                    linkTarget + " was not changed.");
+    said = path + " was a link to " + linkTarget + ". The print file took the link's place; " + linkTarget +
+           " was not changed. " + said;
+  messages.Status(said);
   WarnAboutArguments(messages, document.GetPathName(), bibliography, style);
   return true;
 }

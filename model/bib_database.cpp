@@ -176,11 +176,30 @@ void CBibDatabase::Sort(const std::function<int(const CBibRecord&, const CBibRec
 }
 
 void CBibDatabase::SortByKey() {
+  SortByText([](const CBibRecord& r) -> std::string_view { return r.m_strKey; }, false);
+}
+
+void CBibDatabase::SortByText(const std::function<std::string_view(const CBibRecord&)>& sortText,
+                              bool descending) {
   auto& records = Records();
-  std::vector<std::string_view> keys;
-  keys.reserve(records.size());
-  for (const auto& r : records) keys.push_back(r->m_strKey);
-  const std::vector<std::size_t> order = text::CollationOrder(keys);
+  std::vector<std::string_view> texts;
+  texts.reserve(records.size());
+  for (const auto& r : records) texts.push_back(sortText(*r));
+  std::vector<std::size_t> order = text::CollationOrder(texts);
+  if (descending) {
+    // The runs of equal texts in reverse order, each run in its own order.
+    std::vector<std::size_t> reversed;
+    reversed.reserve(order.size());
+    std::size_t end = order.size();
+    while (end > 0) {
+      std::size_t begin = end - 1;
+      while (begin > 0 && text::CompareKeys(texts[order[begin - 1]], texts[order[end - 1]]) == 0) --begin;
+      reversed.insert(reversed.end(), order.begin() + static_cast<std::ptrdiff_t>(begin),
+                      order.begin() + static_cast<std::ptrdiff_t>(end));
+      end = begin;
+    }
+    order = std::move(reversed);
+  }
   std::vector<std::unique_ptr<CBibRecord>> sorted;
   sorted.reserve(records.size());
   for (std::size_t i : order) sorted.push_back(std::move(records[i]));
@@ -197,6 +216,7 @@ void CBibDatabase::Clear() {
   m_astrMacroNames.clear();
   m_astrMacroValues.clear();
   m_strPreamble.clear();
+  m_strTrailingText.clear();
   m_strUnreadText.clear();
   // The encoding is the emptied file's; a database filled afresh starts as
   // UTF-8 until a read says otherwise.

@@ -57,6 +57,10 @@ class CBibDatabase : public CRecordList {
   void Sort(const std::function<int(const CBibRecord&, const CBibRecord&)>& compare);
   /// Sort(CompareKeys), computing each key's collation key once.
   void SortByKey();
+  /// Stable sort by the text sortText gives each record, in the order of
+  /// text::CompareKeys; descending reverses that order, records of equal
+  /// texts keeping theirs. The cursor stays at its index, as with Sort.
+  void SortByText(const std::function<std::string_view(const CBibRecord&)>& sortText, bool descending);
   std::string StatusText() const;
   /// The line break the writer makes: the file's own, "\r\n" when the
   /// file's first line feed follows a carriage return, otherwise "\n", as for
@@ -66,9 +70,9 @@ class CBibDatabase : public CRecordList {
   /// made the document's line break, as a multi-line field stores it.
   std::string WithLineBreaks(std::string_view typed) const;
 
-  /// Empties records, macros, preamble and the unread rest, sets the
-  /// encoding back to UTF-8 without stray bytes and the line break back to
-  /// LF, and resets the working record. On the definitions database it also
+  /// Empties records, macros, preamble, the text after the records and the
+  /// unread rest, sets the encoding back to UTF-8 without stray bytes and
+  /// the line break back to LF, and resets the working record. On the definitions database it also
   /// empties the type caches, so a changed definitions file is seen at the
   /// next read.
   void Clear();
@@ -112,6 +116,10 @@ class CBibDatabase : public CRecordList {
   std::vector<std::string> m_astrMacroNames;
   std::vector<std::string> m_astrMacroValues;
   std::string m_strPreamble;
+  /// The free text after the last record: written after the records,
+  /// whatever their order. While a read goes on, the text between entries
+  /// that waits for the record after it.
+  std::string m_strTrailingText;
   /// The file's own text from where a read stopped early to its end; written
   /// back after the last record so that nothing of the file is lost.
   std::string m_strUnreadText;

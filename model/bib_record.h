@@ -135,8 +135,8 @@ class CBibRecord {
   /// else is ignored.
   void SwapFields(int i, int j);
 
-  /// Type 0, no slots, no type name or extra text, both marks set. The key
-  /// stays.
+  /// Type 0, no slots, no type name, extra or leading text, both marks set.
+  /// The key stays.
   void Reset();
 
   int m_nType;
@@ -145,6 +145,11 @@ class CBibRecord {
   /// Text of the file kept after the record; for an entry type, its fields'
   /// kind letters.
   RareText m_strExtra;
+  /// Free text of the file between the record before and this one (a
+  /// comment, an entry of an undefined type): it explains what follows, so
+  /// it goes wherever the record goes. Written before the record. Kept in
+  /// the list only: the working record never carries it.
+  RareText m_strLeading;
   /// The name of an entry type; records leave it empty.
   RareText m_strTypeName;
   std::string m_strKey;

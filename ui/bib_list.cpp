@@ -7,11 +7,11 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/find_values.h"
 #include "app/litmark_doc.h"
 #include "app/settings_keys.h"
-#include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
 #include "model/messages.h"
 #include "model/text.h"
@@ -41,14 +41,25 @@ CBibList::CBibList(CLitmarkDoc& document, FindValues& findValues, ListViewHost& 
   setCornerButtonEnabled(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-  // The headings are labels, not buttons: clicking them does nothing.
+  // A click on a heading sorts by its column (the header has flipped its
+  // arrow by then, which gives the direction).
   QHeaderView* columns = horizontalHeader();
-  columns->setSectionsClickable(false);
+  columns->setSectionsClickable(true);
+  columns->setSortIndicatorShown(true);
+  columns->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
+    SortByColumn(column, horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder);
+  });
   columns->setHighlightSections(false);
   columns->setSectionsMovable(false);
+  // The last column fills the width (FitLastColumn) without Qt's stretch,
+  // which would shrink it below its own width in a narrow window and lose
+  // that width for the settings.
   columns->setStretchLastSection(false);
   columns->setSectionResizeMode(QHeaderView::Interactive);
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(columns, &QHeaderView::sectionResized, this,
+          [this](int column, int, int newWidth) { OnSectionResized(column, newWidth); });
 
   // Rows all have one height, so no row is ever measured: filling and
   // scrolling cost the same for ten records or a hundred thousand.
@@ -76,6 +87,7 @@ int CBibList::CurrentRow() const {
 
 void CBibList::OnInitialUpdate() {
   m_pDatabase = &m_document.m_records;
+  ShowSortOrder(-1, false);  // records changed in other ways than by sorting
   if (m_nColumns != 0) SaveColumnWidths();
   LoadColumns();
 
@@ -115,8 +127,40 @@ void CBibList::LoadColumns() {
   // No column is wider than the screen: its right edge could not be
   // reached to narrow it again.
   const int widest = screen() ? screen()->availableGeometry().width() : settings::kMaxColumnWidth;
+  for (int& width : widths) width = std::clamp(width, 0, widest);
+  m_nLastColumnWidth = widths.back();
+  m_bFittingLastColumn = true;
   for (int column = 0; column < m_nColumns; ++column)
-    horizontalHeader()->resizeSection(column, std::clamp(widths[column], 0, widest));
+    horizontalHeader()->resizeSection(column, widths[column]);
+  m_bFittingLastColumn = false;
+  FitLastColumn();
+}
+
+void CBibList::FitLastColumn() {
+  QHeaderView* columns = horizontalHeader();
+  const int last = std::min(m_nColumns, columns->count()) - 1;
+  if (last < 0) return;
+  int others = 0;
+  for (int column = 0; column < last; ++column) others += columns->sectionSize(column);
+  const int width = std::max(m_nLastColumnWidth, viewport()->width() - others);
+  if (columns->sectionSize(last) == width) return;
+  m_bFittingLastColumn = true;
+  columns->resizeSection(last, width);
+  m_bFittingLastColumn = false;
+}
+
+void CBibList::OnSectionResized(int column, int newWidth) {
+  if (m_bFittingLastColumn || m_nColumns == 0) return;
+  if (column == m_nColumns - 1)
+    m_nLastColumnWidth = newWidth;  // dragged by the user
+  else
+    FitLastColumn();
+}
+
+bool CBibList::viewportEvent(QEvent* event) {
+  const bool handled = QTableView::viewportEvent(event);
+  if (event->type() == QEvent::Resize) FitLastColumn();
+  return handled;
 }
 
 void CBibList::OnUpdate(DocumentView* /*sender*/) {
@@ -191,6 +235,13 @@ std::string CBibList::TakeSelectedRecords(std::string& text, bool keep) {
       }
       if (index >= db.GetCount()) break;
       db.GoToNumber(index + 1, true);
+      // The free text before a record is its own: it goes along, so that a
+      // Cut and a Paste move the two together.
+      if (const std::string& leading = db.GetCurrent()->m_strLeading; !leading.empty()) {
+        text += leading;
+        text += db.LineBreak();
+        text += db.LineBreak();
+      }
       text += RecordText(db);
       if (keep)
         ++index;
@@ -216,7 +267,14 @@ void CBibList::CopyRecords() {
   m_document.UpdateAllViews(this);
 }
 
+bool CBibList::HasSelectedRow() const {
+  const std::vector<char> selected = SelectedRowMask();
+  return std::find(selected.begin(), selected.end(), 1) != selected.end();
+}
+
 void CBibList::CutRecords() {
+  // A cut of nothing would put an empty text over what the user copied.
+  if (!HasSelectedRow()) return;
   const int number = m_pDatabase->m_nRecord;
   std::string text;
   TakeSelectedRecords(text, false);
@@ -226,20 +284,40 @@ void CBibList::CutRecords() {
   m_document.UpdateAllViews(this);
 }
 
+void CBibList::DeleteRecords() {
+  const std::vector<char> selected = SelectedRowMask();
+  const auto last = std::find(selected.rbegin(), selected.rend(), 1);
+  if (last == selected.rend()) return;
+  // The row after the last selected one, numbered as it will be once the
+  // selected rows are gone.
+  const auto removed = std::count(selected.begin(), selected.end(), 1);
+  const int next = static_cast<int>((selected.rend() - last) - removed);
+  std::string text;
+  TakeSelectedRecords(text, false);
+  m_document.SetModifiedFlag();
+  const int row = std::min(next, m_pModel->rowCount() - 1);
+  m_pDatabase->GoToNumber(row + 1, true);
+  selectionModel()->setCurrentIndex(RowIndex(row), QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+  ShowCurrentRow();
+  m_document.UpdateAllViews(this);
+}
+
 void CBibList::PasteRecords() {
   SelectFocusedRecord();
-  CBibDatabase& db = *m_pDatabase;
   // The records come in before the current one, from its index on.
-  const int firstNew = std::max(db.m_posCurrent, 0);
-  const int countBefore = db.GetCount();
-  db.m_bAppend = false;
-  const std::string text = m_host.GetClipboardText();
-  ParseRecords(db, text);  // a text without records inserts nothing
-  db.m_bAppend = true;
-  db.ReportFirstSharedKey(firstNew, firstNew + db.GetCount() - countBefore);
-  m_document.SetModifiedFlag();
+  const int firstNew = std::max(m_pDatabase->m_posCurrent, 0);
+  const int pasted = m_document.PasteText(m_host.GetClipboardText());
+  if (pasted == 0) return;  // the document has said why; nothing changed
   OnInitialUpdate();
   ShowCurrentRow();
+  // What came in is selected, to be seen and, if it was the wrong text, cut
+  // again at once.
+  const int lastColumn = std::max(0, m_pModel->columnCount() - 1);
+  selectionModel()->select(QItemSelection(m_pModel->index(firstNew, 0),
+                                          m_pModel->index(firstNew + pasted - 1, lastColumn)),
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(RowIndex(firstNew));
 }
 
 void CBibList::ImportRecords() {
@@ -305,8 +383,11 @@ void CBibList::FindRecords() {
   CFindListDlg dialog(this);
   dialog.m_strText = m_findValues.m_strText;
   dialog.m_bMatchCase = m_findValues.m_bMatchCase;
-  dialog.m_bInSelection = std::count(selected.begin(), selected.end(), 1) > 1;
+  // The user's own choice: the rows a search selects are no reason to
+  // search only in them next time.
+  dialog.m_bInSelection = m_bFindInSelection;
   if (!m_runFindDialog(dialog)) return;
+  m_bFindInSelection = dialog.m_bInSelection;
 
   // "Only in selection" means the rows selected now. The search reads the
   // records' search marks, which otherwise still hold the last search's
@@ -320,7 +401,6 @@ void CBibList::FindRecords() {
     }
   }
 
-  ClearSelection();
   m_findValues.m_strText = dialog.m_strText;
   m_findValues.m_bMatchCase = dialog.m_bMatchCase;
   const std::string pattern =
@@ -331,8 +411,9 @@ void CBibList::FindRecords() {
   if (!db.Find(field, position, pattern, true, false, dialog.m_bMatchCase, dialog.m_bInSelection,
                true)) {
     m_document.GetMessages().Warning("Search text not found");
-    return;
+    return;  // the rows the user selected stay selected
   }
+  ClearSelection();
   SelectMarkedRecords();
   const std::vector<char> found = SelectedRowMask();
   m_document.GetMessages().Status(
@@ -352,34 +433,86 @@ void CBibList::SortRecords() {
   db.GoFirst(true);
   m_document.SetModifiedFlag();
   OnInitialUpdate();
+  ShowSortOrder(0, false);
 }
 
-void CBibList::SortForSave() {
-  if (!settings::IsSet(m_document.Settings(), settings::kSortOnSave)) return;
+void CBibList::SortByColumn(int column, bool descending) {
+  if (column < 0 || column >= m_pModel->columnCount()) return;
+  CBibDatabase& db = *m_pDatabase;
+  db.StoreRecord();
+  const CBibRecord* current = db.GetCurrent();
+  std::unordered_set<const CBibRecord*> selected;
+  const std::vector<char> mask = SelectedRowMask();
+  for (std::size_t row = 0; row < mask.size(); ++row)
+    if (mask[row]) selected.insert(db.RecordAt(static_cast<int>(row)));
+
+  m_pModel->ResetAround([&] {
+    db.SortByText([&](const CBibRecord& record) { return m_pModel->CellText(record, column); },
+                  descending);
+  });
+  const int lastColumn = std::max(0, m_pModel->columnCount() - 1);
+  QItemSelection rows;
+  const int count = db.GetCount();
+  for (int row = 0; row < count; ++row) {
+    if (db.RecordAt(row) == current) db.GoToNumber(row + 1, true);
+    if (!selected.contains(db.RecordAt(row))) continue;
+    // One range for each run of selected rows.
+    int last = row;
+    while (last + 1 < count && selected.contains(db.RecordAt(last + 1))) {
+      ++last;
+      if (db.RecordAt(last) == current) db.GoToNumber(last + 1, true);
+    }
+    rows.append(QItemSelectionRange(m_pModel->index(row, 0), m_pModel->index(last, lastColumn)));
+    row = last;
+  }
+  selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ShowCurrentRow();
+  ShowSortOrder(column, descending);
+  m_document.SetModifiedFlag();
+  m_document.UpdateAllViews(this);
+}
+
+void CBibList::ShowSortOrder(int column, bool descending) {
+  horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+bool CBibList::SortForSave() {
+  if (!settings::IsSet(m_document.Settings(), settings::kSortOnSave)) return false;
   CBibDatabase& db = *m_pDatabase;
   db.StoreRecord();
   db.SortByKey();
   db.GoFirst(true);
+  return true;
 }
 
 void CBibList::SaveRecords(bool saveAs) {
-  SortForSave();
+  QHeaderView* columns = horizontalHeader();
+  int sortColumn = columns->sortIndicatorSection();
+  bool descending = columns->sortIndicatorOrder() == Qt::DescendingOrder;
+  if (SortForSave()) {
+    sortColumn = 0;
+    descending = false;
+  }
   if (saveAs)
     m_document.SaveDocumentAs();
   else
     m_document.SaveDocument();
   OnInitialUpdate();
+  ShowSortOrder(sortColumn, descending);  // a save leaves the order as it was
 }
 
 void CBibList::SaveColumnWidths() {
   CSettingsFile& file = m_document.Settings();
   const int columns = std::min(m_nColumns, horizontalHeader()->count());
   if (columns < 1) return;
-  file.WriteProfileInt(settings::kKeyLength.section, settings::kKeyLength.key,
-                       horizontalHeader()->sectionSize(0));
+  // The last column is kept at its own width, not at the width it was
+  // widened to.
+  auto width = [&](int column) {
+    return column == m_nColumns - 1 ? m_nLastColumnWidth : horizontalHeader()->sectionSize(column);
+  };
+  file.WriteProfileInt(settings::kKeyLength.section, settings::kKeyLength.key, width(0));
   for (int k = 1; k < columns; ++k)
-    file.WriteProfileInt(settings::kListHeadings, settings::FieldLengthKey(k),
-                         horizontalHeader()->sectionSize(k));
+    file.WriteProfileInt(settings::kListHeadings, settings::FieldLengthKey(k), width(k));
 }
 
 bool CBibList::ListEditEnabled() const {
@@ -460,7 +593,7 @@ void CBibList::keyPressEvent(QKeyEvent* event) {
     event->accept();
   } else if (event->key() == Qt::Key_Delete &&
              (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    ExecuteCommand(cmd::RecordCut);
+    DeleteRecords();
     event->accept();
   } else if (event->matches(QKeySequence::Copy)) {
     // Qt's views copy the focused cell's text on Ctrl+C; in this list Copy

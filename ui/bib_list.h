@@ -63,7 +63,13 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   void ImportRecords();
   /// Inserts the clipboard's records before the focused row's record.
   void PasteRecords();
+  /// Removes the selected records onto the clipboard; with no row selected
+  /// nothing happens and the clipboard keeps what it holds.
   void CutRecords();
+  /// CutRecords, then the row that followed the last one removed is selected
+  /// and its record made current, so that the user sees where the list
+  /// stands.
+  void DeleteRecords();
   void CopyRecords();
   /// Puts the BibTeX text of the selected rows' records, in list order, on
   /// the clipboard and into text; unless keep, removes those records and
@@ -91,6 +97,10 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   void FindRecords();
   void SelectAllRows();
   void SortRecords();
+  /// Sorts the records by the texts of a column in locale order: ascending
+  /// on the first click of its heading, reversed on the next. Only the order
+  /// changes: the current record and the selected ones stay so.
+  void SortByColumn(int column, bool descending);
   void SaveRecords(bool saveAs);
 
   bool QueryCommand(int id, CommandState& state) override;
@@ -111,6 +121,7 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   QModelIndex RowIndex(int row) const;
@@ -118,11 +129,25 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   /// Columns, headings and widths from the "List Headings" settings.
   void LoadColumns();
   bool ListEditEnabled() const;
-  void SortForSave();
+  bool HasSelectedRow() const;
+  /// Widens the last column over the width the others leave, never making
+  /// it narrower than its own width.
+  void FitLastColumn();
+  void OnSectionResized(int column, int newWidth);
+  /// With "Sort on save": sorts by key; true when it did.
+  bool SortForSave();
+  /// The heading's arrow: on column, or on none for a column below 0.
+  void ShowSortOrder(int column, bool descending);
 
   CLitmarkDoc& m_document;
   FindValues& m_findValues;
   ListViewHost& m_host;
   RecordTableModel* m_pModel;  // owned by the view as its child
   FindDialogRunner m_runFindDialog;
+  /// The last column's own width, from the settings or as the user dragged
+  /// it; what it is shown with may be wider.
+  int m_nLastColumnWidth = 0;
+  bool m_bFittingLastColumn = false;
+  /// "Search Only in Selection" as the user left it in the last Find.
+  bool m_bFindInSelection = false;
 };

@@ -41,7 +41,7 @@ void CBibList::CreatePrintFile(FileChooser& chooser, const DialogRunner& runDial
   m_pDatabase->StoreRecord();
   const std::vector<std::string> keys = KeysOfRows(*m_pDatabase, SelectedRowMask());
   ::CreatePrintFile(m_document, keys, [&](PrintFileChoice& choice) {
-    CPrintFileDlg dialog(chooser, this);
+    CPrintFileDlg dialog(chooser, m_document.GetMessages(), this);
     dialog.m_choice = choice;
     if (!runDialog(dialog)) return false;
     choice = dialog.m_choice;

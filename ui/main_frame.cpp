@@ -21,12 +21,14 @@
 #include <QWhatsThis>
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"
 #include "app/settings_keys.h"
 #include "bibtex/bib_writer.h"
 #include "model/messages.h"
+#include "model/text.h"
 #include "ui/app_commands.h"
 #include "ui/bib_list.h"
 #include "ui/clipboard_text.h"
@@ -304,6 +306,12 @@ void CMainFrame::UpdateTitle() {
 // ---------------------------------------------------------------------------
 // Command route
 
+namespace {
+constexpr std::string_view kCommandStopped =
+    "An internal error stopped this command: %1. Your document is unchanged; save it under a "
+    "new name if in doubt.";
+}  // namespace
+
 CommandTarget* CMainFrame::ActiveView() const {
   if (m_nActiveView == kListViewId) return m_pListView;
   if (m_nActiveView == kFormViewId) return m_pFormView;
@@ -315,7 +323,16 @@ std::vector<CommandTarget*> CMainFrame::Route() const {
 }
 
 bool CMainFrame::RunCommand(int id) {
-  const bool ran = m_router.Execute(id);
+  // The last guard: an exception must never reach Qt's event loop, which
+  // would end the program with the user's unsaved work.
+  bool ran = false;
+  try {
+    ran = m_router.Execute(id);
+  } catch (const std::exception& error) {
+    m_messages.Warning(text::FillIn(kCommandStopped, {error.what()}));
+  } catch (...) {
+    m_messages.Warning(text::FillIn(kCommandStopped, {"an unknown error"}));
+  }
   // What the command changed shows at once, not at the next idle tick.
   QTimer::singleShot(0, this, [this] {
     UpdateCommandStates();

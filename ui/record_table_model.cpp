@@ -96,10 +96,15 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
   if (index.row() >= m_nRows || index.column() >= columnCount()) return {};
   const CBibRecord* record = m_pDatabase->RecordAt(RecordIndexOfRow(index.row()));
   if (!record) return {};
-  if (index.column() == 0) return ToQString(record->m_strKey);
-  std::string_view shown = FieldText(*record, index.column());
+  return ToQString(CellText(*record, index.column()));
+}
+
+std::string_view RecordTableModel::CellText(const CBibRecord& record, int column) const {
+  if (column == 0) return record.m_strKey;
+  if (column < 0 || column >= columnCount()) return {};
+  std::string_view shown = FieldText(record, column);
   if (shown.starts_with('#')) shown.remove_prefix(1);
-  return ToQString(shown);
+  return shown;
 }
 
 std::string_view RecordTableModel::FieldText(const CBibRecord& record, int column) const {

@@ -42,6 +42,10 @@ class RecordTableModel final : public QAbstractTableModel {
   void RowChanged(int row);
 
   CBibDatabase* Database() const { return m_pDatabase; }
+  /// The text record shows in column: its key in column 0, else the field's
+  /// value without the "#" of a value kept raw. Valid until the record
+  /// changes.
+  std::string_view CellText(const CBibRecord& record, int column) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

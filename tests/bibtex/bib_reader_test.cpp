@@ -98,8 +98,8 @@ TEST_F(ReaderTest, FieldNamedTwiceKeepsTheFirstValueAndTheOtherAsTextAfterTheRec
   Read("@book{k, Title = {T}, Author = {Last, First}, note = \"\",\n"
        "  AUTHOR = {Last2, First} , year = 1999, author = x # \"y\", note = {n}}\n% after");
   EXPECT_EQ(Describe(1), "book|k|author=Last, First|title=T|year=#1999|note=");
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra,
-            "AUTHOR = {Last2, First}\nauthor = x # \"y\"\nnote = {n}\n% after");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "AUTHOR = {Last2, First}\nauthor = x # \"y\"\nnote = {n}");
+  EXPECT_EQ(m_records.m_strTrailingText, "% after");
   const std::string twice = "\nThe first value is kept; the other is kept as text after the record.";
   const std::vector<RecordingMessages::Entry> expected = {
       {Kind::Question, Question(1, "k", "\nField appears twice: author" + twice)},
@@ -123,9 +123,10 @@ TEST_F(ReaderTest, CharactersAfterValueThenInvalidNameAskTwiceAndKeepTheRest) {
   };
   EXPECT_EQ(m_recorder.m_entries, expected);
   EXPECT_EQ(Describe(1), "article|k|title=abc");
-  // The unread rest of the entry goes back after the record, in front of the
-  // text that followed the entry.
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "xyz, year = 1999\n% after");
+  // The unread rest of the entry goes back after the record; the text that
+  // followed the entry stays after it.
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "xyz, year = 1999");
+  EXPECT_EQ(m_records.m_strTrailingText, "% after");
 }
 
 TEST_F(ReaderTest, InvalidFieldNameKeepsTheRestAndReadsTheNextEntry) {
@@ -195,11 +196,13 @@ TEST_F(ReaderTest, TextAroundEntriesGoesToPreambleAndTrailingTexts) {
   // as they are written.
   EXPECT_EQ(m_records.m_strPreamble, "% head\n@Comment{first}\n\nbefore a\n");
   ASSERT_EQ(m_records.GetCount(), 2);
-  // The texts and entries that followed record a stay with it, in order.
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra,
+  // The texts and entries between records a and b go with b, in order; the
+  // text after the last record stays at the end.
+  EXPECT_EQ(m_records.RecordAt(1)->m_strLeading,
             "between a and b\nafter string\n@comment{anything}\n@PREAMBLE( \"\\def\\x{}\" )");
-  EXPECT_EQ(m_records.RecordAt(1)->m_strExtra, "tail");
-  EXPECT_EQ(m_records.m_work.m_strExtra, "tail");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "");
+  EXPECT_EQ(m_records.RecordAt(1)->m_strExtra, "");
+  EXPECT_EQ(m_records.m_strTrailingText, "tail");
   EXPECT_EQ(m_records.m_astrMacroNames, std::vector<std::string>{"s"});
 }
 
@@ -207,7 +210,7 @@ TEST_F(ReaderTest, AtSignThatBeginsNoEntryIsOrdinaryText) {
   Read("% mail me@example.com, or @ home\n@article{k, title = {x}}\nwrite to a@b.org\n");
   EXPECT_EQ(m_records.m_strPreamble, "% mail me@example.com, or @ home\n");
   EXPECT_EQ(Describe(1), "article|k|title=x");
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "write to a@b.org");
+  EXPECT_EQ(m_records.m_strTrailingText, "write to a@b.org");
 }
 
 TEST_F(ReaderTest, FileWithoutEntriesGivesOneEmptyRecord) {
@@ -348,7 +351,7 @@ TEST_F(ReaderTest, TextBetweenEntriesLongerThanTheBufferKeepsTheRestAndWarns) {
   const std::string tooLong(41, 'g');
   Read("@article{a}\n" + fits + "\n@article{b}\n" + tooLong + "\n@article{c}\n");
   ASSERT_EQ(m_records.GetCount(), 2);
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, fits);
+  EXPECT_EQ(m_records.RecordAt(1)->m_strLeading, fits);
   EXPECT_EQ(m_recorder.m_entries,
             (std::vector<RecordingMessages::Entry>{
                 {Kind::Warning, "Text between records is too long; the rest of the file is kept as it is."}}));
@@ -433,8 +436,10 @@ TEST_F(ImportTest, InsertsBeforeTheCurrentRecordInFileOrder) {
   Read("lead text\n@article{x, title = {1}}\nbetween\n@article{y, title = {2}}\n");
   EXPECT_EQ(Keys(), "a x y b c ");
   EXPECT_EQ(m_records.m_work.m_strKey, "b");
-  EXPECT_EQ(m_records.RecordAt(1)->m_strExtra, "between");
-  // Text before the first imported record has no record to go with.
+  // The text before each imported record goes with it; none goes to the
+  // document's preamble.
+  EXPECT_EQ(m_records.RecordAt(1)->m_strLeading, "lead text");
+  EXPECT_EQ(m_records.RecordAt(2)->m_strLeading, "between");
   EXPECT_EQ(m_records.m_strPreamble, "");
   EXPECT_EQ(m_records.m_encoding, text::Encoding::Windows1252());
 }
@@ -481,7 +486,10 @@ TEST_F(ReaderTest, PasteReadsEveryEntryOfTheText) {
   EXPECT_EQ(Describe(3), "book|q|title=y");
   EXPECT_EQ(Describe(4), "article|r|title=z");
   EXPECT_EQ(Describe(5), "article|s");
-  EXPECT_EQ(m_records.m_strPreamble, "@comment{c}\n\n");
+  // Text between the pasted entries goes with the record after it.
+  EXPECT_EQ(m_records.RecordAt(1)->m_strLeading, "@comment{c}");
+  EXPECT_EQ(m_records.RecordAt(2)->m_strLeading, "junk");
+  EXPECT_EQ(m_records.m_strPreamble, "");
   EXPECT_EQ(m_records.m_astrMacroNames, std::vector<std::string>{"m"});
   EXPECT_TRUE(m_recorder.m_entries.empty());
 }

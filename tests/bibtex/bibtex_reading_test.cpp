@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "@book{k,\n\tauthor={Last, First},\n\ttitle={T}\n}\n\nAuthor = {Last2, First}\n\n"},
         SaveCase{"SeveralLaterValuesInTheirOrderBeforeTheTextAfter",
                  "@misc{k, note = {1}, note = \"2\", year = 1999, note = 3}\n% after",
-                 "@misc{k,\n\tnote={1},\n\tyear= 1999\n}\n\nnote = \"2\"\nnote = 3\n% after\n\n"},
+                 "@misc{k,\n\tnote={1},\n\tyear= 1999\n}\n\nnote = \"2\"\nnote = 3\n\n% after\n\n"},
         SaveCase{"EmptyFirstValueWins", "@article{k, key = \"\", key = {GAJ}}",
                  "@article{k,\n\tkey={}\n}\n\nkey = {GAJ}\n\n"}),
     kCaseName);

@@ -142,8 +142,8 @@ TEST_F(LineBreakDatabase, RecordTextForTheClipboardUsesTheDocumentsLineBreak) {
 
 TEST_F(LineBreakDatabase, PastedEntriesJoinKeptTextWithTheDocumentsLineBreak) {
   Open("@article{a}\r\n");
-  ASSERT_TRUE(ParseRecords(records, "@article{p}\n@comment{c}\n@misc{q}"));
-  EXPECT_EQ(records.RecordAt(1)->m_strExtra, "@comment{c}");
+  ASSERT_TRUE(ParseRecords(records, "@article{p}\n@comment{c}\n% note\n@misc{q}"));
+  EXPECT_EQ(records.RecordAt(2)->m_strLeading, "@comment{c}\r\n% note");
   ASSERT_TRUE(ParseRecords(records, "@article{r, title = {1}, title = {2}}\n@comment{d}"));
   EXPECT_EQ(records.RecordAt(3)->m_strExtra, "title = {2}\r\n@comment{d}");
 }

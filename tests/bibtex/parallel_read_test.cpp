@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 void Describe(std::ostringstream& out, const char* what, const CBibRecord& r) {
   out << what << " type=" << r.m_nType << " key=[" << r.m_strKey << "] typeName=[" << r.m_strTypeName
-      << "] marks=" << r.m_bSelected << r.m_bWasSelected << " extra=[" << r.m_strExtra << "]\n";
+      << "] marks=" << r.m_bSelected << r.m_bWasSelected << " extra=[" << r.m_strExtra << "] leading=[" << r.m_strLeading << "]\n";
   for (int i = 0; i < r.FieldCount(); ++i)
     out << "  " << i << (r.IsPresentEmpty(i) ? "!" : "") << "=[" << r.FieldRef(i) << "]\n";
 }
@@ -56,7 +56,8 @@ std::string StateOf(const CBibDatabase& records) {
   DescribeList(out, records);
   DescribeTexts(out, "macro", records.m_astrMacroNames);
   DescribeTexts(out, "value", records.m_astrMacroValues);
-  out << "preamble=[" << records.m_strPreamble << "]\nunread=[" << records.m_strUnreadText << "]\nerror=["
+  out << "preamble=[" << records.m_strPreamble << "]\ntrailing=[" << records.m_strTrailingText
+      << "]\nunread=[" << records.m_strUnreadText << "]\nerror=["
       << records.m_strError << "]\nencoding=" << records.m_encoding.DisplayName()
       << " stray=" << records.m_nStrayBytes << "\n";
   out << "--- definitions\n";

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "@article{b,\n\tremark={r},\n\tisbn={2}\n}\n\n"},
         // The text after a record that has neither key nor fields stays,
         // and so does the entry itself, as text.
-        RoundTripCase{"TextAfterAnEmptyRecord", "@article{,}\n% kept\n", "@article{,}\n% kept\n\n"},
+        RoundTripCase{"TextAfterAnEmptyRecord", "@article{,}\n% kept\n", "@article{,}\n\n% kept\n\n"},
         // The rest of a file whose last entry is never closed is kept.
         RoundTripCase{"RestAfterAnUnclosedEntry",
                       "@article{a, title={x}}\n@article{b, title={unclosed}\n\n",

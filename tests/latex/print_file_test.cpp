@@ -181,6 +181,10 @@ TEST_F(CreatePrintFileTest, RelativeNameGoesBesideTheDatabase) {
                                                        "/refs}"),
             std::string::npos);
   EXPECT_EQ(m_settings.GetProfileString("Files", "Print File"), "out/print.tex");
+  // The user learns where the file went and what to do with it.
+  EXPECT_EQ(m_messages.m_statuses,
+            std::vector<std::string>{"Wrote " + (m_folder / "out/print.tex") +
+                                     ". Run pdflatex, bibtex and pdflatex twice on it to print the database."});
 }
 
 // The print file names the database's keys: it is no easier to read than
@@ -237,6 +241,7 @@ TEST_F(CreatePrintFileTest, FileThatCannotBeCreatedIsReported) {
     EXPECT_FALSE(Run({}));
     EXPECT_EQ(m_messages.m_entries,
               (std::vector<Entry>{{Kind::Warning, "Could not create the file " + path + "."}}));
+    EXPECT_TRUE(m_messages.m_statuses.empty());
   }
   // The style is stored all the same: the user chose it.
   EXPECT_EQ(m_settings.GetProfileString("Files", "Print Style"), "plain");
@@ -293,7 +298,8 @@ TEST_F(CreatePrintFileTest, APlantedLinkIsReplacedNotWrittenThrough) {
     EXPECT_EQ(m_messages.m_statuses,
               std::vector<std::string>{print + " was a link to " + victim +
                                        ". The print file took the link's place; " + victim +
-                                       " was not changed."});
+                                       " was not changed. Wrote " + print +
+                                       ". Run pdflatex, bibtex and pdflatex twice on it to print the database."});
   }
 }
 

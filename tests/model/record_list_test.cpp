@@ -144,6 +144,29 @@ TEST_F(RecordListTest, StableSortInLocaleOrder) {
   EXPECT_EQ(records.RecordAt(2)->m_strExtra, "first b");
 }
 
+// Sorting by a column of the list: the text of a field, either way round.
+TEST_F(RecordListTest, SortByTextInLocaleOrderEitherWayRoundKeepingTies) {
+  MakeRecords({"r1", "r2", "r3", "r4", "r5", "r6"});
+  const char* const authors[] = {"Zoe", "bert", "\xC3\xA9mile", "adam", "Bert", "bert"};
+  for (int i = 0; i < 6; ++i) records.RecordAt(i)->SetField(0, authors[i]);
+  const auto author = [](const CBibRecord& r) { return r.FieldRef(0); };
+
+  // Byte order would give Bert Zoe adam bert bert émile.
+  records.SortByText(author, false);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"r4", "r2", "r6", "r5", "r3", "r1"}));
+  // Reversed, records of one text keep their order among themselves.
+  records.SortByText(author, true);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"r1", "r3", "r5", "r2", "r6", "r4"}));
+  records.SortByText(author, false);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"r4", "r2", "r6", "r5", "r3", "r1"}));
+
+  // Records without the text come first, and last when reversed.
+  MakeRecords({"a", "b", "c"});
+  records.RecordAt(1)->SetField(0, "x");
+  records.SortByText(author, true);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"b", "a", "c"}));
+}
+
 TEST_F(RecordListTest, MarksRememberTheirPreviousValue) {
   MakeRecords({"a", "b", "c"});
   records.GoToNumber(2, true);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <numeric>
 
 #include "app/settings_keys.h"
 #include "bib_list_fixture.h"
@@ -23,6 +24,7 @@ class TestBibList : public QObject {
   void columnsNamedAfterFieldsShowThoseFields_data();
   void columnsNamedAfterFieldsShowThoseFields();
   void columnWidthsSurviveRefillAndClose();
+  void lastColumnFillsTheWidthAsTheWindowChanges();
   void modelStaysConsistentUnderTheTester();
 
   void fullFillAnswersTheDocumentMarks();
@@ -35,13 +37,15 @@ class TestBibList : public QObject {
   void copyPutsSelectedRecordsInListOrder();
   void cutRemovesSelectedRowsAndKeepsTheNumber();
   void cutOfEveryRowLeavesOneEmptyRow();
+  void cutAndPasteMoveARecordWithTheTextBeforeIt();
   void pasteInsertsBeforeTheFocusedRecord();
-  void pasteOfTextWithoutRecordsStillRefills();
+  void pasteOfTextWithoutRecordsChangesNothing();
   void importIntoFreshDocumentDropsTheEmptyRecord();
   void importIntoNonEmptyDocumentKeepsTheCurrentRecord();
   void cancelledImportChangesNothing();
 
   void sortUsesLocaleOrderAndIsStable();
+  void clickOnAHeadingSortsByThatColumn();
   void saveSortsOnlyWithSortOnSave_data();
   void saveSortsOnlyWithSortOnSave();
   void cancelledSaveAsStillSorts();
@@ -89,14 +93,20 @@ void TestBibList::columnsFollowListHeadings() {
 
   QCOMPARE(list.m_nColumns, headings.size());
   QCOMPARE(model.columnCount(), headings.size());
+  const int last = static_cast<int>(headings.size()) - 1;
   for (int c = 0; c < headings.size(); ++c) {
     QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), headings[c]);
-    QCOMPARE(list.columnWidth(c), widths[c]);
+    if (c < last) QCOMPARE(list.columnWidth(c), widths[c]);
   }
+  // The last column fills the width the others leave; where they leave
+  // none it keeps its own.
+  const int others = std::accumulate(widths.begin(), widths.end() - 1, 0);
+  const int room = list.viewport()->width() - others;
+  QCOMPARE(list.columnWidth(last), room > widths[last] ? room : widths[last]);
   QCOMPARE(model.rowCount(), 5);
   QCOMPARE(f.RowTexts(2).first(), QStringLiteral("k3"));
   if (headings.size() > 1) QCOMPARE(f.RowTexts(2).at(1), QStringLiteral("Carl Brown"));
-  QVERIFY(!list.horizontalHeader()->sectionsClickable());
+  QVERIFY(list.horizontalHeader()->sectionsClickable());
   QCOMPARE(list.selectionBehavior(), QAbstractItemView::SelectRows);
   QCOMPARE(list.selectionMode(), QAbstractItemView::ExtendedSelection);
 }
@@ -157,7 +167,7 @@ void TestBibList::columnsNamedAfterFieldsShowThoseFields() {
 }
 
 void TestBibList::columnWidthsSurviveRefillAndClose() {
-  ListFixture f("[List Headings]\nField1=Author\n");
+  ListFixture f("[List Headings]\nField1=Author\nField2=Title\n");
   f.Open(kFiveRecords);
   f.List().horizontalHeader()->resizeSection(0, 77);
   f.List().horizontalHeader()->resizeSection(1, 133);
@@ -169,6 +179,25 @@ void TestBibList::columnWidthsSurviveRefillAndClose() {
   f.DestroyList();
   QCOMPARE(settings::Get(f.m_settings, settings::kKeyLength), 64);
   QCOMPARE(f.m_settings.GetProfileInt(settings::kListHeadings, "FieldLength1", 0), 133);
+}
+
+void TestBibList::lastColumnFillsTheWidthAsTheWindowChanges() {
+  ListFixture f("[List Headings]\nKeyLength=80\nField1=Author\nFieldLength1=150\n");
+  f.Open(kFiveRecords);
+  CBibList& list = f.List();
+  for (const int width : {900, 400, 200}) {
+    list.resize(width, 300);
+    QCOMPARE(list.columnWidth(1), std::max(150, list.viewport()->width() - 80));
+  }
+  list.resize(900, 300);
+  QVERIFY(list.columnWidth(1) > 150);
+  // Widening the key column takes room from the last one.
+  list.horizontalHeader()->resizeSection(0, 200);
+  QCOMPARE(list.columnWidth(1), list.viewport()->width() - 200);
+  // The settings keep the column's own width, not the width it was shown.
+  f.DestroyList();
+  QCOMPARE(f.m_settings.GetProfileInt(settings::kListHeadings, "FieldLength1", 0), 150);
+  QCOMPARE(settings::Get(f.m_settings, settings::kKeyLength), 200);
 }
 
 void TestBibList::modelStaysConsistentUnderTheTester() {
@@ -351,6 +380,19 @@ void TestBibList::cutOfEveryRowLeavesOneEmptyRow() {
     QVERIFY(f.m_host.m_strClipboard.find(std::string("{") + key + ",") != std::string::npos);
 }
 
+void TestBibList::cutAndPasteMoveARecordWithTheTextBeforeIt() {
+  ListFixture f;
+  f.Open("@article{a, title={A}}\n% about b\n@article{b, title={B}}\n@article{c, title={C}}\n% end\n");
+  f.SelectRows({1});
+  f.List().CutRecords();
+  QCOMPARE(f.Keys(), (Keys{"a", "c"}));
+  f.FocusRow(0);
+  f.List().PasteRecords();
+  QCOMPARE(f.Keys(), (Keys{"b", "a", "c"}));
+  QCOMPARE(f.Db().RecordAt(0)->m_strLeading.str(), std::string("% about b"));
+  QCOMPARE(f.Db().m_strTrailingText, std::string("% end"));
+}
+
 void TestBibList::pasteInsertsBeforeTheFocusedRecord() {
   ListFixture f;
   f.Open(kFiveRecords);
@@ -365,12 +407,14 @@ void TestBibList::pasteInsertsBeforeTheFocusedRecord() {
   QCOMPARE(f.Db().m_nRecord, 6);
   QCOMPARE(f.Db().m_work.m_strKey, "k4");
   QCOMPARE(f.FocusedRow(), 5);
+  QCOMPARE(f.SelectedRows(), (std::vector<int>{3, 4}));  // what came in
   QVERIFY(f.m_document->IsModified());
   QVERIFY(f.Db().m_bAppend);
   QVERIFY(f.m_messages.m_entries.empty());
+  QCOMPARE(f.m_messages.m_statuses, std::vector<std::string>{"Pasted 2 records."});
 }
 
-void TestBibList::pasteOfTextWithoutRecordsStillRefills() {
+void TestBibList::pasteOfTextWithoutRecordsChangesNothing() {
   ListFixture f;
   f.Open(kFiveRecords);
   f.m_host.m_strClipboard = "just some words";
@@ -378,8 +422,9 @@ void TestBibList::pasteOfTextWithoutRecordsStillRefills() {
   f.List().PasteRecords();
   QCOMPARE(f.Keys(), (Keys{"k1", "k2", "k3", "k4", "k5"}));
   QCOMPARE(f.Db().m_nRecord, 2);
-  QVERIFY(f.m_document->IsModified());
-  QVERIFY(f.m_messages.m_entries.empty());
+  QVERIFY(!f.m_document->IsModified());
+  QCOMPARE(f.m_messages.Texts(),
+           std::vector<std::string>{"The clipboard holds no BibTeX record to paste."});
 }
 
 void TestBibList::importIntoFreshDocumentDropsTheEmptyRecord() {
@@ -452,6 +497,69 @@ void TestBibList::sortUsesLocaleOrderAndIsStable() {
   QCOMPARE(f.Db().m_nRecord, 1);
   QCOMPARE(f.FocusedRow(), 0);
   QVERIFY(f.m_document->IsModified());
+}
+
+namespace {
+
+void ClickHeading(CBibList& list, int column) {
+  QHeaderView* header = list.horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                  header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+void TestBibList::clickOnAHeadingSortsByThatColumn() {
+  // "Year" names a field: its column sorts by the records' years as shown.
+  ListFixture f("[List Headings]\nKey=Key\nField1=Author\nField2=Year\n");
+  f.Open("@article{r1, author={Zoe}, year=2003}\n"
+         "@book{r2, author={bert}, year=2001}\n"
+         "@article{r3, author={\xC3\xA9mile}, year=2002}\n"
+         "@article{r4, author={adam}, year=2001}\n"
+         "@article{r5, author={Bert}, year=2004}\n");
+  CBibList& list = f.List();
+  QHeaderView* header = list.horizontalHeader();
+  QVERIFY(!header->isSortIndicatorShown() || header->sortIndicatorSection() < 0);
+  f.SelectRows({1, 2});
+  f.FocusRow(2);
+  list.SelectFocusedRecord();  // r3 is current
+
+  ClickHeading(list, 1);
+  QCOMPARE(f.Keys(), (Keys{"r4", "r2", "r5", "r3", "r1"}));  // adam bert Bert émile Zoe
+  QCOMPARE(f.RowKeys(), f.Keys());
+  QVERIFY(header->isSortIndicatorShown());
+  QCOMPARE(header->sortIndicatorSection(), 1);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  // Only the order changed: the same records are current and selected.
+  QCOMPARE(f.Db().m_work.m_strKey, "r3");
+  QCOMPARE(f.FocusedRow(), 3);
+  QCOMPARE(f.SelectedRows(), (std::vector<int>{1, 3}));
+  QVERIFY(f.m_document->IsModified());
+
+  ClickHeading(list, 1);  // the second click reverses
+  QCOMPARE(f.Keys(), (Keys{"r1", "r3", "r5", "r2", "r4"}));
+  QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+  ClickHeading(list, 2);  // the records' years; equal ones keep their order
+  QCOMPARE(f.Keys(), (Keys{"r2", "r4", "r3", "r1", "r5"}));
+  QCOMPARE(header->sortIndicatorSection(), 2);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  ClickHeading(list, 0);
+  ClickHeading(list, 0);
+  QCOMPARE(f.Keys(), (Keys{"r5", "r4", "r3", "r2", "r1"}));
+  QCOMPARE(f.RowKeys(), f.Keys());
+  QCOMPARE(f.Db().m_work.m_strKey, "r3");
+
+  // The arrow tells the order as long as it holds: Record Sort orders by
+  // key; records pasted in end any order.
+  list.ExecuteCommand(cmd::RecordSort);
+  QCOMPARE(header->sortIndicatorSection(), 0);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  f.m_host.m_strClipboard = "@misc{p, note={P}}";
+  list.ExecuteCommand(cmd::RecordPaste);
+  QCOMPARE(header->sortIndicatorSection(), -1);
 }
 
 void TestBibList::saveSortsOnlyWithSortOnSave_data() {

@@ -56,10 +56,11 @@ class TestBibListFind : public QObject {
  private slots:
   void findSelectsEveryMatch_data();
   void findSelectsEveryMatch();
-  void notFoundWarnsAndLeavesNothingSelected();
+  void notFoundWarnsAndKeepsTheSelection();
   void valuesAreRememberedAsTyped();
-  void inSelectionIsProposedForSeveralSelectedRows_data();
-  void inSelectionIsProposedForSeveralSelectedRows();
+  void inSelectionIsNeverTickedForTheUser_data();
+  void inSelectionIsNeverTickedForTheUser();
+  void dialogShowsTheUsersOwnChoicesAgain();
   void inSelectionSearchesTheRowsSelectedNow();
   void cancelChangesNothing();
   void dialogExchangesItsMembers();
@@ -108,9 +109,12 @@ void TestBibListFind::findSelectsEveryMatch() {
                                     (rows.size() == 1 ? " record found." : " records found.")});
 }
 
-void TestBibListFind::notFoundWarnsAndLeavesNothingSelected() {
+// Regression: a search that found nothing unselected the rows the user had
+// selected.
+void TestBibListFind::notFoundWarnsAndKeepsTheSelection() {
   ListFixture f;
   f.Open(kFiveRecords);
+  f.SelectRows({1, 2});
   f.FocusRow(2);
   f.List().SelectFocusedRecord();
   ScriptedFind script = Answer(true, "smith", true);
@@ -120,7 +124,7 @@ void TestBibListFind::notFoundWarnsAndLeavesNothingSelected() {
   QCOMPARE(f.m_messages.m_entries,
            (std::vector<RecordingMessages::Entry>{
                {RecordingMessages::Kind::Warning, "Search text not found"}}));
-  QVERIFY(f.SelectedRows().empty());
+  QCOMPARE(f.SelectedRows(), (Rows{1, 2}));
   QCOMPARE(f.Db().m_nRecord, 3);
   QCOMPARE(f.FocusedRow(), 2);
   for (int i = 0; i < f.Db().GetCount(); ++i) QVERIFY(f.Db().RecordAt(i)->m_bSelected);
@@ -149,24 +153,59 @@ void TestBibListFind::valuesAreRememberedAsTyped() {
   QVERIFY(script.shownMatchCase);
 }
 
-void TestBibListFind::inSelectionIsProposedForSeveralSelectedRows_data() {
+void TestBibListFind::inSelectionIsNeverTickedForTheUser_data() {
   QTest::addColumn<QList<int>>("selected");
-  QTest::addColumn<bool>("proposed");
-  QTest::newRow("none") << QList<int>{} << false;
-  QTest::newRow("one") << QList<int>{2} << false;
-  QTest::newRow("two") << QList<int>{1, 3} << true;
+  QTest::newRow("none") << QList<int>{};
+  QTest::newRow("one") << QList<int>{2};
+  QTest::newRow("two") << QList<int>{1, 3};
 }
 
-void TestBibListFind::inSelectionIsProposedForSeveralSelectedRows() {
+// However many rows are selected, only the user ticks "Search Only in
+// Selection".
+void TestBibListFind::inSelectionIsNeverTickedForTheUser() {
   QFETCH(QList<int>, selected);
-  QFETCH(bool, proposed);
   ListFixture f;
   f.Open(kFiveRecords);
   f.SelectRows(std::vector<int>(selected.begin(), selected.end()));
   ScriptedFind script = Answer(false, {}, false);
   Script(f.List(), script);
   f.List().FindRecords();
-  QCOMPARE(script.shownInSelection, proposed);
+  QVERIFY(!script.shownInSelection);
+}
+
+// Regression: the Find dialog opened a second time with "Search Only in
+// Selection" ticked because the first search had selected several rows.
+void TestBibListFind::dialogShowsTheUsersOwnChoicesAgain() {
+  ListFixture f;
+  f.Open(kFiveRecords);
+  struct Step {
+    QString text;
+    bool tickInSelection;  // the user clicks the box when it is not as wanted
+  };
+  std::vector<bool> shown;
+  Step step;
+  f.List().SetFindDialogRunner([&](CFindListDlg& dialog) {
+    dialog.show();
+    shown.push_back(dialog.InSelectionBox()->isChecked());
+    dialog.TextEdit()->selectAll();
+    QTest::keyClicks(dialog.TextEdit(), step.text);
+    if (dialog.InSelectionBox()->isChecked() != step.tickInSelection)
+      QTest::keyClick(dialog.InSelectionBox(), Qt::Key_Space);
+    QTest::mouseClick(dialog.FindButton(), Qt::LeftButton);
+    return dialog.result() == QDialog::Accepted;
+  });
+
+  step = {QStringLiteral("o"), false};  // all but k5
+  f.List().FindRecords();
+  QCOMPARE(f.SelectedRows(), (Rows{0, 1, 2, 3}));
+  step = {QStringLiteral("smith"), true};
+  f.List().FindRecords();
+  QCOMPARE(f.SelectedRows(), (Rows{0, 3}));
+  step = {QStringLiteral("four"), false};
+  f.List().FindRecords();
+  QCOMPARE(f.SelectedRows(), Rows{3});
+  f.List().FindRecords();
+  QCOMPARE(shown, (std::vector<bool>{false, false, true, false}));
 }
 
 void TestBibListFind::inSelectionSearchesTheRowsSelectedNow() {
@@ -181,8 +220,8 @@ void TestBibListFind::inSelectionSearchesTheRowsSelectedNow() {
 
   f.SelectRows({1, 3, 4});
   script.text = "smith";
+  script.inSelection = true;
   f.List().FindRecords();
-  QVERIFY(script.shownInSelection);
   QCOMPARE(f.SelectedRows(), Rows{3});
   QCOMPARE(f.Db().m_nRecord, 4);
 
@@ -196,7 +235,7 @@ void TestBibListFind::inSelectionSearchesTheRowsSelectedNow() {
   f.SelectRows({1, 2});
   script.text = "smith";
   f.List().FindRecords();
-  QVERIFY(f.SelectedRows().empty());
+  QCOMPARE(f.SelectedRows(), (Rows{1, 2}));
   QCOMPARE(f.m_messages.Texts(), std::vector<std::string>{"Search text not found"});
 }
 

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "dialog_driver.h"
@@ -86,6 +87,8 @@ class TestCopyCitation : public QObject {
   void init() { QGuiApplication::clipboard()->setText(QStringLiteral("before")); }
   void eachModeWithTheDefaultTemplates_data();
   void eachModeWithTheDefaultTemplates();
+  void eachChoiceNamesTheCommandsItWrites_data();
+  void eachChoiceNamesTheCommandsItWrites();
   void ctrlBRunsItFromTheList();
   void tciSetGoesOnlyUnderTheTciFormat();
   void threeSelectedRowsOneWithoutKey();
@@ -125,6 +128,48 @@ void TestCopyCitation::eachModeWithTheDefaultTemplates() {
   QCOMPARE(QGuiApplication::clipboard()->text(), text);
   QCOMPARE(ClipboardFormats(), QStringList({QStringLiteral("text/plain")}));
   QVERIFY(fixture.m_messages.m_entries.empty());
+}
+
+namespace {
+
+/// The LaTeX commands a text names, as "\\name{" stands in it.
+QStringList CommandsIn(const QString& text) {
+  static const QRegularExpression command(QStringLiteral("\\\\([A-Za-z]+)\\{"));
+  QStringList names;
+  for (QRegularExpressionMatchIterator it = command.globalMatch(text); it.hasNext();)
+    names << it.next().captured(1);
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
+void TestCopyCitation::eachChoiceNamesTheCommandsItWrites_data() {
+  QTest::addColumn<int>("mode");
+  QTest::newRow("cite") << int(kCite);
+  QTest::newRow("nocite") << int(kNocite);
+  QTest::newRow("bibliography") << int(kBibliography);
+}
+
+// A choice's label tells the user which commands the clipboard will hold.
+void TestCopyCitation::eachChoiceNamesTheCommandsItWrites() {
+  QFETCH(int, mode);
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kThreeRecords, "refs.bib");
+  SelectRows(*frame.ListView(), {0});
+  QString label;
+  frame.SetDialogRunner(DriveDialog<CCopyCitationDlg>([&](CCopyCitationDlg& dialog) {
+    QRadioButton* choice = mode == kCite     ? dialog.CiteButton()
+                           : mode == kNocite ? dialog.NociteButton()
+                                             : dialog.BibliographyButton();
+    label = choice->text();
+    Click(choice);
+    Click(dialog.OkButton());
+  }));
+  fixture.Trigger(cmd::EditCopyCitation);
+  const QStringList written = CommandsIn(QGuiApplication::clipboard()->text());
+  QVERIFY(!written.isEmpty());
+  QCOMPARE(CommandsIn(label), written);
 }
 
 void TestCopyCitation::ctrlBRunsItFromTheList() {

@@ -1,7 +1,8 @@
 // Find and Select Record from the record form, with their dialogs.
 
 #include <QCheckBox>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QtTest>
 
 #include "form_fixture.h"
@@ -48,7 +49,7 @@ class TestFormFindSelect : public QObject {
   void findWithoutMatchLeavesTheForm();
   void findDialogKeepsItsValues();
   void selectRecordLineFive();
-  void selectRecordLines();
+  void selectRecordColumns();
 };
 
 void TestFormFindSelect::findForwardSelectsTheTextFound() {
@@ -152,47 +153,69 @@ void TestFormFindSelect::selectRecordLineFive() {
   QTest::mouseClick(fixture.Edit(1), Qt::LeftButton);
   QTest::keyClick(fixture.Edit(1), Qt::Key_Home);
   QTest::keyClicks(fixture.Edit(1), QStringLiteral("Kept "));
-  fixture.m_dialogAnswer = [](QDialog& dialog) {
-    QListWidget* list = static_cast<CSelectRecordDlg&>(dialog).RecordList();
-    const QRect line = list->visualItemRect(list->item(4));
+  int preselected = -1;
+  fixture.m_dialogAnswer = [&](QDialog& dialog) {
+    QTreeView* list = static_cast<CSelectRecordDlg&>(dialog).RecordList();
+    preselected = list->currentIndex().row();
+    const QRect line = list->visualRect(list->model()->index(4, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line.center());
     return dialog.result() == QDialog::Accepted && !dialog.isVisible();
   };
-  QTest::keyClick(fixture.Edit(1), Qt::Key_G, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
   QCOMPARE(fixture.m_nDialogs, 1);
+  QCOMPARE(preselected, 1);  // the current record's line
   QCOMPARE(fixture.Db().m_nRecord, 5);
   QCOMPARE(fixture.Form().KeyEdit()->Text(), QStringLiteral("e5"));
   QCOMPARE(fixture.Focused(), fixture.Edit(0));
   QCOMPARE(fixture.Db().RecordAt(1)->FieldRef(1), std::string("Kept Second"));  // stored first
+
+  // OK at once chooses the current record: Ctrl+G and Enter stay where one is.
+  fixture.m_dialogAnswer = [](QDialog& dialog) {
+    QTest::keyClick(static_cast<CSelectRecordDlg&>(dialog).RecordList(), Qt::Key_Return);
+    return dialog.result() == QDialog::Accepted;
+  };
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+  QCOMPARE(fixture.m_nDialogs, 2);
+  QCOMPARE(fixture.Db().m_nRecord, 5);
 }
 
-void TestFormFindSelect::selectRecordLines() {
-  CBibDatabase db;
-  auto& record = *db.AppendNew(0);
-  record.m_strKey = "a-key-of-twenty-five-chars";
-  record.SetField(0, "Author with a long name");
-  record.SetField(1, "T");
-  db.AppendNew(0)->m_strKey = "second";
-  db.GoFirst(false);
+void TestFormFindSelect::selectRecordColumns() {
+  FormFixture fixture;
+  fixture.OpenInForm(
+      "@article{a-key-of-twenty-five-chars, author = {Author with a long name}, title = {T}}\n"
+      "@proceedings{second, editor = {E}, title = {Proceedings of a very long meeting}, year=1}\n");
+  CBibDatabase& db = fixture.Db();
+  db.GoToNumber(2, true);
   CSelectRecordDlg dialog(db);
-  QListWidget* list = dialog.RecordList();
-  QCOMPARE(list->count(), 2);
-  QCOMPARE(list->item(0)->text(), QStringLiteral("a-key-of-twenty-fi\tAuthor with a long\tT"));
-  QCOMPARE(list->item(1)->text(), QStringLiteral("second\t\t"));
-  QCOMPARE(list->currentRow(), 0);
-  QCOMPARE(db.m_nRecord, 1);  // the cursor stayed
+  dialog.resize(400, 300);
+  dialog.show();
+  QTreeView* list = dialog.RecordList();
+  const QAbstractItemModel* model = list->model();
+  QCOMPARE(model->rowCount(), 2);
+  QCOMPARE(model->columnCount(), 3);
+  // Headings say what each column holds; where entry types differ, both.
+  QVERIFY(!list->header()->isHidden());
+  QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Key"));
+  QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Author / Editor"));
+  QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Title"));
+  // Texts are whole; the view cuts them to the column with an ellipsis.
+  QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("a-key-of-twenty-five-chars"));
+  QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Author with a long name"));
+  QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("Proceedings of a very long meeting"));
+  QCOMPARE(list->textElideMode(), Qt::ElideRight);
+  list->header()->resizeSection(0, 60);
+  const QString shown = list->fontMetrics().elidedText(model->index(0, 0).data().toString(),
+                                                       Qt::ElideRight, list->columnWidth(0));
+  QVERIFY(shown.endsWith(QChar(0x2026)));
+  QCOMPARE(list->currentIndex().row(), 1);  // the current record
+  QCOMPARE(db.m_nRecord, 2);                // the cursor stayed
 
   // OK with nothing selected chooses record 1.
-  CBibDatabase empty;
-  empty.AppendNew(0);
-  empty.GoFirst(false);
-  CSelectRecordDlg one(empty);
-  QCOMPARE(one.RecordList()->item(0)->text(), QStringLiteral("\t\t"));
-  one.show();
-  one.RecordList()->clearSelection();
-  QVERIFY(Press(one, one.OkButton()));
-  QCOMPARE(one.m_nRecord, 1);
+  list->clearSelection();
+  list->setCurrentIndex(QModelIndex());
+  QVERIFY(Press(dialog, dialog.OkButton()));
+  QCOMPARE(dialog.m_nRecord, 1);
 }
 
 QTEST_MAIN(TestFormFindSelect)

@@ -259,7 +259,9 @@ void TestOptionsDialog::listColumnsChangeTheListAtOnce() {
     QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), headings[column]);
   QCOMPARE(list->horizontalHeader()->sectionSize(1), 250);
   QCOMPARE(list->horizontalHeader()->sectionSize(2), 60);
-  QCOMPARE(list->horizontalHeader()->sectionSize(3), 100);
+  // The last column has its own width, or fills the list where it is wider.
+  const int others = list->horizontalHeader()->sectionSize(0) + 250 + 60;
+  QCOMPARE(list->horizontalHeader()->sectionSize(3), std::max(100, list->viewport()->width() - others));
 
   // An emptied heading ends the columns there.
   frame.SetDialogRunner(DriveDialog<COptionsDlg>([](COptionsDlg& dialog) {

@@ -2,6 +2,7 @@
 // values, its style browser, and the LaTeX file written.
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -54,6 +55,10 @@ class TestPrintFile : public QObject {
   void selectedOnlyIsProposedForSeveralRows();
   void cancelWritesNothing();
   void browseShowsTheStyleFilesFullPath();
+  void browseChoosesThePrintFile();
+  void fileNameGetsTexAndTheStatusSaysWhatToRun_data();
+  void fileNameGetsTexAndTheStatusSaysWhatToRun();
+  void emptyFileNameKeepsTheDialogOpen();
   void untitledDocumentIsRefused();
   void fromTheRecordFormTheListIsShownForTheTimeOfTheDialog();
 };
@@ -144,6 +149,71 @@ void TestPrintFile::browseShowsTheStyleFilesFullPath() {
   QCOMPARE(fixture.ReadFile("print.tex"), PrintText("*", "/texmf/bst/my.thesis"));
   QCOMPARE(fixture.Settings().GetProfileString("Files", "Print Style"),
            std::string("/texmf/bst/my.thesis.bst"));
+}
+
+void TestPrintFile::browseChoosesThePrintFile() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kThreeRecords);
+  const std::string chosen = fixture.Path("out/listing");
+  QVERIFY(QDir().mkpath(ToQString(fixture.Path("out"))));
+  fixture.m_chooser.m_answers.push_back(chosen);
+  frame.SetDialogRunner(DriveDialog<CPrintFileDlg>([&](CPrintFileDlg& dialog) {
+    Type(dialog.StyleEdit(), QStringLiteral("plain"));
+    Click(dialog.FileBrowseButton());
+    QCOMPARE(dialog.FileNameEdit()->text(), ToQString(chosen));
+    QCOMPARE(dialog.StyleEdit()->text(), QStringLiteral("plain"));  // what was typed stays
+    Click(dialog.OkButton());
+  }));
+  fixture.Trigger(cmd::PrintFile);
+  QCOMPARE(fixture.m_chooser.m_requests.size(), std::size_t(1));
+  const FileChooser::Request& request = fixture.m_chooser.m_requests[0];
+  QCOMPARE(request.filter, std::string("LaTeX Files (*.tex)|*.tex|All Files (*.*)|*.*||"));
+  QCOMPARE(request.defaultSuffix, std::string(".tex"));
+  QVERIFY(QFile::exists(ToQString(chosen + ".tex")));
+}
+
+void TestPrintFile::fileNameGetsTexAndTheStatusSaysWhatToRun_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("written");  // in the database's folder
+  QTest::newRow("no extension") << QStringLiteral("print") << QStringLiteral("print.tex");
+  QTest::newRow("an extension of its own") << QStringLiteral("print.ltx") << QStringLiteral("print.ltx");
+  QTest::newRow("a dot in the folder only") << QStringLiteral("v1.2/print") << QStringLiteral("v1.2/print.tex");
+}
+
+void TestPrintFile::fileNameGetsTexAndTheStatusSaysWhatToRun() {
+  QFETCH(QString, typed);
+  QFETCH(QString, written);
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kThreeRecords);
+  QVERIFY(QDir().mkpath(ToQString(fixture.Path("v1.2"))));
+  frame.SetDialogRunner(DriveDialog<CPrintFileDlg>([&](CPrintFileDlg& dialog) {
+    Type(dialog.FileNameEdit(), typed);
+    Click(dialog.OkButton());
+  }));
+  fixture.Trigger(cmd::PrintFile);
+  const std::string path = fixture.Path(ToStdString(written));
+  QVERIFY(QFile::exists(ToQString(path)));
+  QCOMPARE(fixture.Settings().GetProfileString("Files", "Print File"), ToStdString(written));
+  QCOMPARE(frame.PaneText(CMainFrame::kMessagePane),
+           ToQString("Wrote " + path + ". Run pdflatex, bibtex and pdflatex twice on it to print the database."));
+}
+
+void TestPrintFile::emptyFileNameKeepsTheDialogOpen() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kThreeRecords);
+  bool stayedOpen = false;
+  frame.SetDialogRunner(DriveDialog<CPrintFileDlg>([&](CPrintFileDlg& dialog) {
+    Type(dialog.FileNameEdit(), QString());
+    Click(dialog.OkButton());
+    stayedOpen = dialog.isVisible();
+    QCOMPARE(fixture.m_messages.Texts(), std::vector<std::string>{"Enter the name of the print file to write."});
+    QCOMPARE(dialog.focusWidget(), dialog.FileNameEdit());
+    Type(dialog.FileNameEdit(), QStringLiteral("named"));
+    Click(dialog.OkButton());
+  }));
+  fixture.Trigger(cmd::PrintFile);
+  QVERIFY(stayedOpen);
+  QVERIFY(QFile::exists(ToQString(fixture.Path("named.tex"))));
 }
 
 void TestPrintFile::untitledDocumentIsRefused() {
