@@ -1,10 +1,10 @@
 #include "ui/bib_list.h"
 
 #include <QHeaderView>
-#include <QScreen>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <unordered_set>
