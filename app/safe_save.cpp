@@ -156,11 +156,14 @@ bool Produce(int fd, const std::function<void(ByteSink&)>& produce, std::error_c
 
 bool WriteDirectly(const std::string& target, const std::function<void(ByteSink&)>& produce,
                    std::error_code& error) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  // Without waiting: a pipe that no one reads would hold the save for ever
+  // (it fails instead, ENXIO). The writes may wait, as on any file.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = SystemError(errno);
     return false;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bool ok = Produce(fd, produce, error);
   if (::close(fd) != 0 && ok) {
     error = SystemError(errno);

@@ -198,6 +198,11 @@ TEST(SafeSave, WritesIntoAPipeInsteadOfReplacingIt) {
   EXPECT_EQ(std::string(buffer), "through");
   ::close(reader);
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+  // With no one to read it the save fails at once instead of waiting.
+  std::error_code error;
+  EXPECT_FALSE(SaveFileSafely(pipe, Writes("lost"), &error));
+  EXPECT_EQ(error, std::make_error_code(std::errc::no_such_device_or_address));
 }
 
 }  // namespace
