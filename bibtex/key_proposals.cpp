@@ -69,12 +69,24 @@ AppliedKeys ApplyKeys(CBibDatabase& records, const std::vector<KeyProposal>& cho
   AppliedKeys applied;
   records.StoreRecord();
   records.SaveCursor();
+  std::unordered_map<std::string, int> held;
+  for (int i = 0; i < records.GetCount(); ++i) {
+    const std::string& key = records.RecordAt(i)->m_strKey;
+    if (!key.empty()) ++held[Folded(key)];
+  }
   std::unordered_map<std::string, std::string> renames;  // folded old key to new key
   for (const KeyProposal& proposal : chosen) {
     const CBibRecord* record = records.RecordAt(proposal.record);
     if (!record || proposal.newKey.empty() || record->m_strKey != proposal.oldKey ||
         proposal.newKey == proposal.oldKey)
       continue;
+    // A proposal made before the list last changed may name a key that a
+    // record has taken since.
+    const std::string foldedOld = Folded(proposal.oldKey);
+    const std::string foldedNew = Folded(proposal.newKey);
+    if (held[foldedNew] - (foldedNew == foldedOld ? 1 : 0) > 0) continue;
+    if (!proposal.oldKey.empty()) --held[foldedOld];
+    ++held[foldedNew];
     records.GoToNumber(proposal.record + 1, true);
     records.m_work.m_strKey = proposal.newKey;
     records.StoreRecord();

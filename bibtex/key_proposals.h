@@ -35,8 +35,8 @@ struct AppliedKeys {
 };
 
 /// Gives each record its proposal's new key, skipping proposals with no new
-/// key, with their key already, or whose record no longer holds the old
-/// key; then every crossref field that names a renamed key (in any letter
+/// key, with their key already, whose record no longer holds the old key,
+/// or whose new key another record holds (in any letter case); then every crossref field that names a renamed key (in any letter
 /// case) names the new key instead, unless a record still holds the old
 /// key. Stores the working record first and loads the current record again
 /// at the end.

@@ -7,6 +7,10 @@
 # ../shared/bench/gen_bib.py. The benchmark is built in $BUILD_DIR (default
 # build). Extra arguments go to the benchmark program.
 set -euo pipefail
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+  sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 
 build_dir=${BUILD_DIR:-build}

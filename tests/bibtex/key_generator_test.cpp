@@ -287,6 +287,17 @@ TEST_F(ApplyKeysTest, AProposalForAChangedRecordIsSkipped) {
   EXPECT_EQ(m_records.RecordAt(1)->m_strKey, "talk");
 }
 
+TEST_F(ApplyKeysTest, AKeyAnotherRecordHoldsIsNeverGiven) {
+  // As a proposal made before the list changed could ask.
+  const AppliedKeys applied = ApplyKeys(m_records, {{1, "talk", "OTHER"}, {2, "other", "talk"}, {0, "conf01", "x"},
+                                                    {4, "dup", "X"}});
+  EXPECT_EQ(m_records.RecordAt(1)->m_strKey, "talk");
+  EXPECT_EQ(m_records.RecordAt(2)->m_strKey, "other");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strKey, "x");
+  EXPECT_EQ(m_records.RecordAt(4)->m_strKey, "dup") << "x was taken by the rename before it";
+  EXPECT_EQ(applied.renamed, (std::vector<KeyProposal>{{0, "conf01", "x"}}));
+}
+
 TEST_F(ApplyKeysTest, TheWorkingRecordsEditsAreKept) {
   m_records.GoToNumber(2, true);
   m_records.m_work.m_strKey = "edited";
