@@ -139,6 +139,7 @@ class PlainWriter {
 
   // The letter after an accent command, with its mark after it.
   void Accented(char32_t mark, std::size_t end) {
+    SkipWhite(end);  // an accent takes its letter as an argument, after any blanks
     if (m_pos >= end) return;
     if (m_tex[m_pos] == '{') {
       // The group's first character takes the mark; the rest follows it.

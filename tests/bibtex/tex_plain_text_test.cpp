@@ -30,6 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlainCase{"HungarianUmlaut", "Erd{\\H{o}}s", "Erdős"},
                       PlainCase{"LetterCommands", "{\\L}ukasiewicz Stra{\\ss}e {\\AE}sir", "Łukasiewicz Straße Æsir"},
                       PlainCase{"BlankAfterCommandName", "\\ss e", "ße"},
+                      PlainCase{"BlankBeforeAccentedLetter", "M{\\\" a}chler", "Mächler"},
                       PlainCase{"EscapedCharacters", "R\\&D 50\\% a\\_b", "R&D 50% a_b"},
                       PlainCase{"FontCommandKeepsArgument", "On the \\emph{Fast} {\\em Fourier} \\textbf{Transform}",
                                 "On the Fast Fourier Transform"},
