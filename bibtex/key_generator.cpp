@@ -163,7 +163,7 @@ class KeyGenerator::Fields {
       case Token::kAuthEtAl:
         return Authors(token, record);
       case Token::kEditor:
-        return LastNames(Names(m_editor, record), 1, false);
+        return Leading(m_editor, record).first;
       case Token::kYear:
         return Year(record);
       case Token::kShortTitle:
@@ -181,32 +181,46 @@ class KeyGenerator::Fields {
   }
 
  private:
-  NameList Names(const FieldSlots& field, const CBibRecord& record) const {
-    return ParseNames(ExpandedValue(m_records, field.ValueOf(record)));
+  // What the name fields give: the last names of the first name and, in a
+  // list of exactly two, the second, and how many names there are.
+  struct LeadingNames {
+    std::string first;
+    std::string second;
+    std::size_t count = 0;
+    bool others = false;  // the list ends in "and others"
+  };
+
+  // Only the names a key uses are taken apart: a list can have hundreds.
+  LeadingNames Leading(const FieldSlots& field, const CBibRecord& record) const {
+    const std::string text = ExpandedValue(m_records, field.ValueOf(record));
+    std::vector<std::string_view> names = SplitNames(text);
+    names.erase(std::remove(names.begin(), names.end(), std::string_view()), names.end());
+    LeadingNames leading;
+    if (names.size() > 1 && names.back() == "others") {
+      leading.others = true;
+      names.pop_back();
+    }
+    leading.count = names.size();
+    if (!names.empty()) leading.first = LastName(ParseName(names[0]));
+    if (names.size() == 2) leading.second = LastName(ParseName(names[1]));
+    return leading;
   }
 
   std::string LastName(const PersonName& name) const { return LettersAndDigits(Folded(PlainText(name.last))); }
 
-  // The last names of the first count names, then "EtAl" when others follow
-  // and etAl is on.
-  std::string LastNames(const NameList& list, std::size_t count, bool etAl) const {
-    if (list.names.empty()) return {};
-    std::string out;
-    for (std::size_t i = 0; i < count && i < list.names.size(); ++i) out += LastName(list.names[i]);
-    if (etAl && (list.others || list.names.size() > count)) out += "EtAl";
-    return out;
-  }
-
   std::string Authors(Token token, const CBibRecord& record) const {
-    NameList list = Names(m_author, record);
-    if (list.names.empty()) list = Names(m_editor, record);
+    LeadingNames names = Leading(m_author, record);
+    if (names.count == 0) names = Leading(m_editor, record);
+    if (names.count == 0) return {};
+    const bool more = names.others || names.count > 1;
     switch (token) {
       case Token::kAuthors2:
-        return LastNames(list, list.names.size() == 2 && !list.others ? 2 : 1, true);
+        if (names.count == 2 && !names.others) return names.first + names.second;
+        return more ? names.first + "EtAl" : names.first;
       case Token::kAuthEtAl:
-        return LastNames(list, 1, true);
+        return more ? names.first + "EtAl" : names.first;
       default:
-        return LastNames(list, 1, false);
+        return names.first;
     }
   }
 

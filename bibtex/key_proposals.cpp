@@ -1,5 +1,6 @@
 #include "bibtex/key_proposals.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,7 +12,14 @@
 namespace {
 
 // BibTeX takes keys that differ only in letter case for the same key.
-std::string Folded(std::string_view key) { return text::ToLower(key); }
+std::string Folded(std::string_view key) {
+  const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) return text::ToLower(key);
+  std::string lower(key);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
 
 // "a" … "z", "aa", "ab", … for n = 0, 1, …
 std::string Suffix(std::size_t n) {
@@ -33,6 +41,7 @@ std::vector<KeyProposal> ProposeKeys(const CBibDatabase& records, const std::vec
   // Every key that is held now stays held, whichever proposals the user
   // takes: counted once per record that holds it.
   std::unordered_map<std::string, int> held;
+  held.reserve(static_cast<std::size_t>(records.GetCount()) + indexes.size());
   for (int i = 0; i < records.GetCount(); ++i) {
     const std::string& key = records.RecordAt(i)->m_strKey;
     if (!key.empty()) ++held[Folded(key)];
