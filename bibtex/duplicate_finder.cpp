@@ -183,14 +183,67 @@ std::uint64_t Mix(std::uint64_t h) {
   return h;
 }
 
-std::uint64_t PieceHash(std::uint64_t year, std::size_t length, std::size_t piece, std::u32string_view text) {
-  std::uint64_t h = Mix(year * 1000003 + length * 31 + piece);
-  for (const char32_t c : text) h = (h ^ c) * 0x100000001b3ULL;
-  return Mix(h);
+// Hashes of every substring of a title in constant time each: a polynomial
+// hash of each prefix, modulo 2^64.
+class SubstringHashes {
+ public:
+  static constexpr std::uint64_t kBase = 0x100000001b3ULL;
+
+  explicit SubstringHashes(std::u32string_view text) : m_prefix(text.size() + 1), m_power(text.size() + 1) {
+    m_power[0] = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      m_prefix[i + 1] = m_prefix[i] * kBase + text[i] + 1;
+      m_power[i + 1] = m_power[i] * kBase;
+    }
+  }
+  std::uint64_t Of(std::size_t start, std::size_t length) const {
+    return m_prefix[start + length] - m_prefix[start] * m_power[length];
+  }
+
+ private:
+  std::vector<std::uint64_t> m_prefix;
+  std::vector<std::uint64_t> m_power;
+};
+
+// The key of piece i of a title of length characters in a year's titles.
+std::uint64_t PieceKey(std::uint64_t year, std::size_t length, std::size_t piece, std::uint64_t textHash) {
+  return Mix(textHash ^ Mix((year << 24) + (length << 4) + piece));
 }
 
 // Where piece i of a title of length begins.
 std::size_t PieceStart(std::size_t length, std::size_t i) { return i * length / kPieces; }
+
+// Records by piece key, in an open-addressing table: a look-up nearly
+// always reads one place of memory, which matters with a few dozen
+// look-ups for every title.
+class PieceIndex {
+ public:
+  explicit PieceIndex(std::size_t entries) {
+    std::size_t size = 16;
+    while (size < 2 * entries) size *= 2;
+    m_slots.assign(size, Slot{0, -1});
+    m_mask = size - 1;
+  }
+  void Add(std::uint64_t key, int record) {
+    std::size_t at = key & m_mask;
+    while (m_slots[at].record >= 0) at = (at + 1) & m_mask;
+    m_slots[at] = {key, record};
+  }
+  /// Appends the records added with key (and, rarely, a few others that
+  /// the caller tells apart anyway).
+  void Find(std::uint64_t key, std::vector<int>& records) const {
+    for (std::size_t at = key & m_mask; m_slots[at].record >= 0; at = (at + 1) & m_mask)
+      if (m_slots[at].key == key) records.push_back(m_slots[at].record);
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key;
+    int record;  // -1 for an empty slot
+  };
+  std::vector<Slot> m_slots;
+  std::size_t m_mask = 0;
+};
 
 // Titles within a few edits of each other, by the pigeonhole principle:
 // cut into kPieces pieces, a title at most kMostEdits edits from another
@@ -199,7 +252,7 @@ std::size_t PieceStart(std::size_t length, std::size_t i) { return i * length / 
 // every title looks up the substrings it could share with titles no longer
 // than itself.
 void LinkSimilarTitles(const std::vector<Features>& features, std::vector<Link>& links) {
-  std::unordered_map<std::string, std::uint64_t> years;
+  std::unordered_map<std::string_view, std::uint64_t> years;
   std::vector<std::uint64_t> yearOf(features.size());
   std::vector<int> titled;
   for (std::size_t i = 0; i < features.size(); ++i) {
@@ -208,27 +261,16 @@ void LinkSimilarTitles(const std::vector<Features>& features, std::vector<Link>&
     titled.push_back(static_cast<int>(i));
   }
 
-  std::vector<std::pair<std::uint64_t, int>> index;
-  index.reserve(titled.size() * kPieces);
+  PieceIndex index(titled.size() * kPieces);
   for (const int r : titled) {
     const std::u32string& t = features[static_cast<std::size_t>(r)].titleChars;
+    const SubstringHashes hashes(t);
     for (std::size_t i = 0; i < kPieces; ++i) {
       const std::size_t start = PieceStart(t.size(), i);
       const std::size_t length = PieceStart(t.size(), i + 1) - start;
-      index.emplace_back(PieceHash(yearOf[static_cast<std::size_t>(r)], t.size(), i,
-                                   std::u32string_view(t).substr(start, length)),
-                         r);
+      index.Add(PieceKey(yearOf[static_cast<std::size_t>(r)], t.size(), i, hashes.Of(start, length)), r);
     }
   }
-  std::sort(index.begin(), index.end());
-  // The index in buckets by the top bits of the hash, so that a look-up
-  // reads one bucket instead of searching the whole index.
-  int bits = 1;
-  while ((std::size_t{1} << bits) < index.size()) ++bits;
-  const int shift = 64 - bits;
-  std::vector<std::uint32_t> bucketStart((std::size_t{1} << bits) + 1, 0);
-  for (const auto& entry : index) ++bucketStart[(entry.first >> shift) + 1];
-  std::partial_sum(bucketStart.begin(), bucketStart.end(), bucketStart.begin());
 
   std::mutex linksLock;
   parallel::ForRanges(titled.size(), 512, [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -238,30 +280,26 @@ void LinkSimilarTitles(const std::vector<Features>& features, std::vector<Link>&
       const int r = titled[k];
       const Features& probe = features[static_cast<std::size_t>(r)];
       const std::u32string_view s = probe.titleChars;
+      const SubstringHashes hashes(s);
+      const std::uint64_t year = yearOf[static_cast<std::size_t>(r)];
       candidates.clear();
-      for (std::size_t shorter = s.size() >= kMinSimilarLength + kMostEdits ? s.size() - kMostEdits : kMinSimilarLength;
-           shorter <= s.size(); ++shorter) {
-        const std::size_t delta = s.size() - shorter;
+      const std::size_t shortest = std::max(kMinSimilarLength, s.size() - std::min(s.size(), kMostEdits));
+      for (std::size_t shorter = shortest; shorter <= s.size(); ++shorter) {
+        const auto delta = static_cast<std::ptrdiff_t>(s.size() - shorter);
         for (std::size_t i = 0; i < kPieces; ++i) {
           const std::size_t start = PieceStart(shorter, i);
           const std::size_t length = PieceStart(shorter, i + 1) - start;
           // The places piece i can have in s when the titles are at most
           // kMostEdits apart: shifted by at most i edits before it and at
           // most kMostEdits - i after it.
-          const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(start);
-          const auto d = static_cast<std::ptrdiff_t>(delta);
-          const auto ii = static_cast<std::ptrdiff_t>(i);
-          const auto rest = static_cast<std::ptrdiff_t>(kMostEdits - i);
-          const std::ptrdiff_t from = std::max({p - ii, p + d - rest, std::ptrdiff_t{0}});
+          const auto p = static_cast<std::ptrdiff_t>(start);
+          const auto before = static_cast<std::ptrdiff_t>(i);
+          const auto after = static_cast<std::ptrdiff_t>(kMostEdits - i);
+          const std::ptrdiff_t from = std::max({p - before, p + delta - after, std::ptrdiff_t{0}});
           const std::ptrdiff_t to =
-              std::min({p + ii, p + d + rest, static_cast<std::ptrdiff_t>(s.size() - length)});
-          for (std::ptrdiff_t q = from; q <= to; ++q) {
-            const std::uint64_t h =
-                PieceHash(yearOf[static_cast<std::size_t>(r)], shorter, i, s.substr(static_cast<std::size_t>(q), length));
-            const std::size_t bucket = h >> shift;
-            for (std::uint32_t e = bucketStart[bucket]; e < bucketStart[bucket + 1]; ++e)
-              if (index[e].first == h) candidates.push_back(index[e].second);
-          }
+              std::min({p + before, p + delta + after, static_cast<std::ptrdiff_t>(s.size() - length)});
+          for (std::ptrdiff_t q = from; q <= to; ++q)
+            index.Find(PieceKey(year, shorter, i, hashes.Of(static_cast<std::size_t>(q), length)), candidates);
         }
       }
       std::sort(candidates.begin(), candidates.end());
