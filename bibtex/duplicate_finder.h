@@ -31,7 +31,7 @@ struct DuplicateGroup {
 /// of their first authors (editors when there are no authors) are the same;
 /// by a similar title when the year is the same and the titles, of at least
 /// 20 letters and digits, are within 1 edit of each other (2 from 30 letters
-/// and digits, 3 from 45) and hold the same digits: "Part 1" and "Part 2"
+/// and digits, 3 from 45) and hold the same digits: "Volume 1" and "Volume 2"
 /// are two works (two records with the same title are linked by a similar
 /// title only when the same title does not link them). Reads the record
 /// list: store the working record first.
