@@ -48,7 +48,8 @@ struct KeyPatternError {
   std::string message;
 };
 
-/// Makes the key a pattern gives each record of one records database.
+/// Makes the key a pattern gives each record of one records database, which
+/// must outlive it.
 class KeyGenerator {
  public:
   /// The pattern is read at once; Error says whether it can be used.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "model/bib_database.h"
 #include "model/field_values.h"
@@ -118,10 +119,11 @@ AppliedKeys ApplyKeys(CBibDatabase& records, const std::vector<KeyProposal>& cho
       const std::string folded = Folded(value);
       const auto rename = renames.find(folded);
       if (rename == renames.end() || stillHeld.count(folded)) continue;
+      CrossrefChange change{i, std::string(crossref.ValueOf(*records.RecordAt(i))), rename->second};
       records.GoToNumber(i + 1, true);
-      records.m_work.SetField(crossref.SlotOf(records.m_work.m_nType), rename->second);
+      records.m_work.SetField(crossref.SlotOf(records.m_work.m_nType), change.after);
       records.StoreRecord();
-      applied.crossrefRecords.push_back(i);
+      applied.crossrefs.push_back(std::move(change));
     }
   }
 

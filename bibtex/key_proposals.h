@@ -24,22 +24,32 @@ struct KeyProposal {
 /// free suffix of "a", "b", … "z", "aa", "ab", …; so the new keys are unique
 /// among themselves and among all keys of the database, whichever of them
 /// are applied. A record that already holds its generated key (and holds it
-/// alone) keeps it. Reads the record list: store the working record first.
+/// alone) keeps it. The generator must be one made for records. Reads the
+/// record list: store the working record first.
 std::vector<KeyProposal> ProposeKeys(const CBibDatabase& records, const std::vector<int>& indexes,
                                      const KeyGenerator& generator);
 
-/// What ApplyKeys changed.
+/// A crossref field that followed a renamed key.
+struct CrossrefChange {
+  int record;  ///< index in the record list
+  std::string before;
+  std::string after;
+
+  bool operator==(const CrossrefChange&) const = default;
+};
+
+/// What ApplyKeys changed, enough to change it back.
 struct AppliedKeys {
   std::vector<KeyProposal> renamed;  ///< the proposals applied
-  std::vector<int> crossrefRecords;  ///< indexes of records whose crossref followed a key
+  std::vector<CrossrefChange> crossrefs;
 };
 
 /// Gives each record its proposal's new key, skipping proposals with no new
 /// key, with their key already, whose record no longer holds the old key,
-/// or whose new key another record holds (in any letter case); then every crossref field that names a renamed key (in any letter
-/// case) names the new key instead, unless a record still holds the old
-/// key. Stores the working record first and loads the current record again
-/// at the end.
+/// or whose new key another record holds (in any letter case); then every
+/// crossref field that names a renamed key (in any letter case) names the
+/// new key instead, unless a record still holds the old key. Stores the
+/// working record first and loads the current record again at the end.
 AppliedKeys ApplyKeys(CBibDatabase& records, const std::vector<KeyProposal>& chosen);
 
 /// One line "old → new" for each proposal that changes a key, for the user's

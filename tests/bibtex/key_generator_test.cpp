@@ -266,7 +266,8 @@ TEST_F(ApplyKeysTest, OnlyChosenRecordsChangeAndCrossrefsFollow) {
   EXPECT_EQ(Crossref(1), "Lee2001");
   EXPECT_EQ(Crossref(2), "Lee2001") << "a crossref names its key in any letter case";
   EXPECT_EQ(applied.renamed.size(), 1u);
-  EXPECT_EQ(applied.crossrefRecords, (std::vector<int>{1, 2}));
+  EXPECT_EQ(applied.crossrefs,
+            (std::vector<CrossrefChange>{{1, "conf01", "Lee2001"}, {2, "CONF01", "Lee2001"}}));
   // The current record is still the second, loaded with its new crossref.
   EXPECT_EQ(m_records.m_nRecord, 2);
   EXPECT_EQ(m_records.m_work.m_strKey, "talk");
