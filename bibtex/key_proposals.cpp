@@ -29,6 +29,13 @@ std::string Suffix(std::size_t n) {
   return suffix;
 }
 
+// True when key is base with a suffix such as "a" or "ab".
+bool IsSuffixed(std::string_view key, std::string_view base) {
+  if (key.size() <= base.size() || !key.starts_with(base)) return false;
+  const std::string_view suffix = key.substr(base.size());
+  return std::all_of(suffix.begin(), suffix.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -62,7 +69,11 @@ std::vector<KeyProposal> ProposeKeys(const CBibDatabase& records, const std::vec
       };
       const std::string base = proposal.newKey;
       const std::string foldedBase = Folded(base);
-      if (takenByOthers(foldedBase)) {
+      if (IsSuffixed(own, foldedBase) && !takenByOthers(own)) {
+        // The record has the key already, with a suffix of its own: a key
+        // that is fine is never changed for another suffix.
+        proposal.newKey = record->m_strKey;
+      } else if (takenByOthers(foldedBase)) {
         std::size_t& n = nextSuffix[foldedBase];
         while (takenByOthers(Folded(base + Suffix(n)))) ++n;
         proposal.newKey = base + Suffix(n);

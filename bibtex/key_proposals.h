@@ -23,8 +23,8 @@ struct KeyProposal {
 /// or that an earlier proposal gives, in any letter case, gets the first
 /// free suffix of "a", "b", … "z", "aa", "ab", …; so the new keys are unique
 /// among themselves and among all keys of the database, whichever of them
-/// are applied. A record that already holds its generated key (and holds it
-/// alone) keeps it. The generator must be one made for records. Reads the
+/// are applied. A record that already holds its generated key, or that key
+/// with a suffix, and holds it alone, keeps it. The generator must be one made for records. Reads the
 /// record list: store the working record first.
 std::vector<KeyProposal> ProposeKeys(const CBibDatabase& records, const std::vector<int>& indexes,
                                      const KeyGenerator& generator);

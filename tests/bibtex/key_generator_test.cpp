@@ -192,6 +192,13 @@ TEST_F(KeyProposalTest, ARecordThatHoldsItsKeyAloneKeepsIt) {
   EXPECT_EQ(NewKeys({0, 1, 2}), (std::vector<std::string>{"Smith2001", "Jones2001a", "Jones2001b"}));
 }
 
+TEST_F(KeyProposalTest, AKeyWithASuffixOfItsOwnIsKept) {
+  ReadEntries({{"Smith2001", "Smith, A.", "2001"}, {"Smith2001c", "Smith, B.", "2001"}, {"x", "Smith, C.", "2001"},
+               {"Smith2001cd", "Smith, D.", "2001"}, {"Smith2001-2", "Smith, E.", "2001"}});
+  EXPECT_EQ(NewKeys({0, 1, 2, 3, 4}),
+            (std::vector<std::string>{"Smith2001", "Smith2001c", "Smith2001a", "Smith2001cd", "Smith2001b"}));
+}
+
 TEST_F(KeyProposalTest, EachIndexIsProposedOnceAndUnknownOnesAreSkipped) {
   ReadEntries({{"x", "Smith, A.", "2001"}});
   const KeyGenerator generator(m_records, kDefaultKeyPattern, KeyFolding::kPlain);
