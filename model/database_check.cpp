@@ -226,16 +226,23 @@ class Checker {
       m_macros.emplace(LowerKey(db.m_astrMacroNames[m]), static_cast<int>(m));
     m_macroUsed.assign(db.m_astrMacroNames.size(), 0);
     const bool exact = mode == DatabaseMode::kBiblatex;
+    // For each record, another that holds its key as BibTeX compares keys
+    // (biber compares them exactly): a later holder names the first, the
+    // first names the second.
+    m_otherHolder.assign(static_cast<std::size_t>(db.GetCount()), -1);
+    std::vector<int> second(static_cast<std::size_t>(db.GetCount()), -1);
     for (int i = 0; i < db.GetCount(); ++i) {
       const std::string& key = db.RecordAt(i)->m_strKey;
       if (key.empty()) continue;
-      m_exactKeys.emplace(key, i);
-      const auto [it, added] = m_lowerKeys.emplace(LowerKey(key), i);
-      // The first two records that hold each key, as BibTeX compares them
-      // (biber compares them exactly).
-      const auto holders = m_holders.emplace(exact ? key : it->first, std::pair(i, -1));
-      if (!holders.second && holders.first->second.second < 0) holders.first->second.second = i;
-      (void)added;
+      const auto exactHolder = m_exactKeys.emplace(key, i).first;
+      const auto lowerHolder = m_lowerKeys.emplace(LowerKey(key), i).first;
+      const int first = (exact ? exactHolder : lowerHolder)->second;
+      if (first == i) continue;
+      m_otherHolder[static_cast<std::size_t>(i)] = first;
+      if (second[static_cast<std::size_t>(first)] < 0) {
+        second[static_cast<std::size_t>(first)] = i;
+        m_otherHolder[static_cast<std::size_t>(first)] = i;
+      }
     }
   }
 
@@ -382,9 +389,7 @@ class Checker {
       const std::string fix = AsciiKey(key);
       Add(index, "", -1, key, std::move(problem), fix.empty() || fix == key ? std::nullopt : std::optional(fix));
     }
-    const auto holders = m_holders.find(m_mode == DatabaseMode::kBiblatex ? key : LowerKey(key))->second;
-    // A later holder names the first; the first names the second.
-    const int other = holders.first == index ? holders.second : holders.first;
+    const int other = m_otherHolder[static_cast<std::size_t>(index)];
     if (other >= 0)
       Add(index, "", -1, key, "The key " + key + " is also used by record " + std::to_string(other + 1) + ".");
   }
@@ -617,15 +622,30 @@ class Checker {
     return required;
   }
 
+  // The required fields of a type, each group of alternatives once; worked
+  // out once per type.
+  const std::vector<std::vector<std::string_view>>& RequiredGroups(const CBibRecord& record, const TypeInfo& type) {
+    const auto t = static_cast<std::size_t>(record.m_nType);
+    if (t >= m_requiredGroups.size()) m_requiredGroups.resize(m_types.size());
+    if (!m_requiredGroups[t]) {
+      std::vector<std::vector<std::string_view>> groups;
+      std::vector<std::string_view> covered;
+      for (const auto& [name, kind] : Required(type)) {
+        if (name.empty() || Contains(covered, name)) continue;
+        groups.push_back(Alternatives(type, name, kind));
+        covered.insert(covered.end(), groups.back().begin(), groups.back().end());
+      }
+      m_requiredGroups[t] = std::move(groups);
+    }
+    return *m_requiredGroups[t];
+  }
+
   void CheckRequired(int index, const CBibRecord& record, const TypeInfo& type) {
-    std::vector<std::string_view> reported;
-    for (const auto& [name, kind] : Required(type)) {
-      if (name.empty() || Contains(reported, name)) continue;
-      const std::vector<std::string_view> alternatives = Alternatives(type, name, kind);
+    for (const std::vector<std::string_view>& alternatives : RequiredGroups(record, type)) {
+      const std::string_view name = alternatives.front();
       const bool present = std::any_of(alternatives.begin(), alternatives.end(), [&](std::string_view n) {
         return !OwnValue(record, type, n).empty() || Inherits(record, type, n, 0);
       });
-      reported.insert(reported.end(), alternatives.begin(), alternatives.end());
       if (present) continue;
       std::string names;
       for (std::size_t a = 0; a < alternatives.size(); ++a) {
@@ -643,7 +663,8 @@ class Checker {
   std::vector<char> m_macroUsed;
   NameMap m_exactKeys;  // key to the first record that holds it
   NameMap m_lowerKeys;  // the same, keys in lower case
-  std::unordered_map<std::string, std::pair<int, int>, Hash, std::equal_to<>> m_holders;
+  std::vector<int> m_otherHolder;  // per record, another with its key, or -1
+  std::vector<std::optional<std::vector<std::vector<std::string_view>>>> m_requiredGroups;
   std::unique_ptr<icu::Transliterator> m_ascii;
   std::vector<Finding> m_findings;
 };
