@@ -463,8 +463,10 @@ class Checker {
     const std::string_view plain = *maybe;
     const bool biblatex = m_mode == DatabaseMode::kBiblatex;
     const bool raw = RawText(value).has_value();
-    // A title's commands are passed over word by word.
-    if (name == "title" || (biblatex && (name == "subtitle" || name == "titleaddon"))) {
+    // The classic styles set a title in lower case but for its braced
+    // parts; biblatex's standard styles leave titles as they are. A title's
+    // commands are passed over word by word.
+    if (name == "title" && !biblatex) {
       CheckCapitals(index, name, slot, value, raw);
       return;
     }

@@ -19,12 +19,12 @@ constexpr std::array<std::string_view, 18> kBiblatexTypes = {
 // Fields that biblatex defines and BibTeX's standard styles never read; a
 // classic file is unlikely to hold any of them by chance.
 // Names that classic files use for fields of their own (subtitle, location,
-// venue, ...) are left out.
-constexpr std::array<std::string_view, 21> kBiblatexFields = {
+// venue, urldate, ...) are left out.
+constexpr std::array<std::string_view, 20> kBiblatexFields = {
     "addendum",    "bookauthor",   "booksubtitle", "date",         "editora",      "editorb",
     "editorc",     "entryset",     "eprintclass",  "eprinttype",   "eventdate",    "journalsubtitle",
     "journaltitle", "mainsubtitle", "maintitle",   "origdate",     "origlanguage", "pubstate",
-    "titleaddon",  "urldate",      "xdata"};
+    "titleaddon",  "xdata"};
 
 constexpr std::string_view kModeKey = "litmark-mode:";
 

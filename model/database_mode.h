@@ -29,7 +29,7 @@ struct DetectedMode {
 /// the text kept from the file decides; otherwise the database is in
 /// biblatex mode when a record (or an entry kept as text because the types
 /// in use lack it) has a type only biblatex knows, or a record has a field
-/// only biblatex knows (date, journaltitle, urldate, ...).
+/// only biblatex knows (date, journaltitle, maintitle, ...).
 DetectedMode DetectDatabaseMode(const CBibDatabase& records);
 
 /// True for entry types that BibTeX's standard styles do not know and
