@@ -118,7 +118,7 @@ TEST_F(DatabaseCheck, BiblatexRulesAndDates) {
   Read(R"(@online{site, author={A}, title={Site}, url={https://x.org}, date={2024-03-15}}
 @online{nolink, editor={E}, title={Site}, date={2024}}
 @misc{either, editor={E}, title={T}, year=2020}
-@book{nodate, author={A}, title={T}}
+@book{nodate, author={A}, title={DNA in {CTAN}}}
 @book{baddate, author={A}, title={T}, date={2023-02-29}}
 @book{range, author={A}, title={T}, date={2020/..}, urldate={2024-13-01}}
 @article{classicnames, author={A}, title={T}, journal={J}, date={2024?}}
@@ -129,6 +129,7 @@ TEST_F(DatabaseCheck, BiblatexRulesAndDates) {
 @misc{Case, crossref={WHOLE}, title={T}, date={1999}, editor={E}}
 )",
        DatabaseMode::kBiblatex);
+  // biblatex's styles keep a title's capitals: no finding for nodate's.
   EXPECT_EQ(Findings(), (Lines{
                             "nolink|doi|The required field doi, eprint or url is missing.",
                             "nodate|date|The required field date or year is missing.",
