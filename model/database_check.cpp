@@ -643,8 +643,14 @@ class Checker {
   }
 
   void CheckRequired(int index, const CBibRecord& record, const TypeInfo& type) {
+    // The classic styles cite a crossref parent in place of the journal,
+    // book or proceedings a record appears in, and so do not ask for them.
+    const bool citesParent =
+        m_mode == DatabaseMode::kBibTeX && FindKey(Trim(RawText(Value(record, type, "crossref")).value_or(
+                                               Value(record, type, "crossref"))));
     for (const std::vector<std::string_view>& alternatives : RequiredGroups(record, type)) {
       const std::string_view name = alternatives.front();
+      if (citesParent && (name == "journal" || name == "booktitle" || name == "publisher")) continue;
       const bool present = std::any_of(alternatives.begin(), alternatives.end(), [&](std::string_view n) {
         return !OwnValue(record, type, n).empty() || Inherits(record, type, n, 0);
       });

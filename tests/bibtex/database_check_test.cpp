@@ -107,10 +107,14 @@ TEST_F(DatabaseCheck, CrossrefParentsLendTheirFieldsAndEmptyFieldsHideThem) {
   Read(R"(@inproceedings{child, crossref={PARENT}, author={A}, title={T}, organization={}, key={}}
 @proceedings{parent, title={P}, booktitle={P}, year=1983, organization={O}, key={K}}
 @inproceedings{lonely, crossref={parent}, author={A}, title={T}, note={}}
+@incollection{part, crossref={whole}, author={A}, title={T}}
+@book{whole, editor={E}, title={W}, publisher={P}, year=1990}
 )",
        DatabaseMode::kBibTeX);
   // The parent gives booktitle and year; the empty organization and key
-  // keep the parent's out, as meant. The empty note hides nothing.
+  // keep the parent's out, as meant. The empty note hides nothing. A
+  // crossref child is cited "in" its parent, so part needs no booktitle
+  // or publisher of its own.
   EXPECT_EQ(Findings(), (Lines{"lonely|note|The field is empty. => "}));
 }
 
