@@ -7,8 +7,10 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "bibtex/accent_cleanup.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
@@ -163,6 +165,34 @@ TEST_F(CleanupOfRecords, TheCurrentRecordsWorkingCopyFollows) {
   // Storing the form's record afterwards must not bring the old text back.
   m_records.StoreRecord();
   EXPECT_EQ(m_records.RecordAt(0)->FieldRef(changes[0].slot), "12--14");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccentCleanup, AccentFormsBecomeCharactersButNotInVerbatimFields) {
+  const std::vector<std::tuple<const char*, const char*, std::optional<std::string>>> cases = {
+      {"author", "M{\\\"u}ller", "M\xC3\xBCller"},
+      {"title", "Caf\\'e and {\\c{c}}a", "Caf\xC3\xA9 and \xC3\xA7" "a"},
+      {"title", "The \\TeX{}book", std::nullopt},  // a command that is no accent
+      {"title", "Plain", std::nullopt},
+      {"url", "https://x.org/~{\\\"u}", std::nullopt},
+      {"title", "#M{\\\"u}ller", std::nullopt},
+  };
+  for (const auto& [field, value, result] : cases) EXPECT_EQ(AccentsAsCharacters(field, value), result) << value;
+}
+
+TEST_F(CleanupOfRecords, AccentPreviewIsWhatApplyingItGives) {
+  m_records.m_bTranslate = false;
+  Read("@article{a, author={M{\\\"u}ller}, url={https://x.org/{\\\"u}}, title={Plain}}\n");
+  const std::vector<CleanupChange> changes = PreviewAccentsAsCharacters(m_records, All());
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].field, "author");
+  EXPECT_EQ(ApplyCleanup(m_records, changes), 1);
+  EXPECT_EQ(m_records.RecordAt(0)->FieldRef(changes[0].slot), changes[0].after);
+  EXPECT_EQ(changes[0].after, "M\xC3\xBCller");
+  EXPECT_TRUE(PreviewAccentsAsCharacters(m_records, All()).empty());
 }
 
 }  // namespace
