@@ -1,8 +1,9 @@
 #pragma once
 
-// The Clean Up action that writes TeX accent forms ({\"u}, \'e) as the
-// characters they stand for, worked out as a preview of changed texts like
-// the other actions (model/cleanup.h), and applied with ApplyCleanup.
+// The Clean Up actions that write TeX accent forms ({\"u}, \'e) as the
+// characters they stand for, and back, worked out as a preview of changed
+// texts like the other actions (model/cleanup.h) and applied with
+// ApplyCleanup.
 
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@ class CBibDatabase;
 /// (url, doi, file, eprint, verba ...).
 std::optional<std::string> AccentsAsCharacters(std::string_view fieldName, std::string_view value);
 
-/// The changes AccentsAsCharacters makes to the records at the given
-/// indexes (from 0).
+/// The field's text with each character that has a TeX form written as
+/// that form in braces, as a save writes it ({\"u}); nothing when it holds
+/// none, or for the same fields as above.
+std::optional<std::string> CharactersAsAccents(std::string_view fieldName, std::string_view value);
+
+/// The changes one of the two makes to the records at the given indexes
+/// (from 0).
 std::vector<CleanupChange> PreviewAccentsAsCharacters(const CBibDatabase& records, const std::vector<int>& indexes);
+std::vector<CleanupChange> PreviewCharactersAsAccents(const CBibDatabase& records, const std::vector<int>& indexes);

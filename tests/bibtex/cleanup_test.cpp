@@ -13,6 +13,7 @@
 #include "bibtex/accent_cleanup.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
+#include "bibtex/tex_accents.h"
 #include "bibtex/default_definitions.h"
 #include "model/bib_database.h"
 
@@ -181,6 +182,22 @@ TEST(AccentCleanup, AccentFormsBecomeCharactersButNotInVerbatimFields) {
       {"title", "#M{\\\"u}ller", std::nullopt},
   };
   for (const auto& [field, value, result] : cases) EXPECT_EQ(AccentsAsCharacters(field, value), result) << value;
+}
+
+TEST(AccentCleanup, CharactersBecomeTheFormsASaveWrites) {
+  const std::vector<std::tuple<const char*, const char*, std::optional<std::string>>> cases = {
+      {"title", "Plain", std::nullopt},
+      {"title", "\xE2\x82\xAC 5", std::nullopt},  // no TeX form
+      {"url", "https://x.org/M\xC3\xBCller", std::nullopt},
+      {"title", "#M\xC3\xBCller", std::nullopt},
+  };
+  for (const auto& [field, value, result] : cases) EXPECT_EQ(CharactersAsAccents(field, value), result) << value;
+  // As the writer writes them, which reads back as the same characters.
+  const std::string text = "M\xC3\xBCller and Caf\xC3\xA9";
+  std::string written;
+  ToTeX(text, written);
+  EXPECT_EQ(CharactersAsAccents("author", text), written);
+  EXPECT_EQ(AccentsAsCharacters("author", written), text);
 }
 
 TEST_F(CleanupOfRecords, AccentPreviewIsWhatApplyingItGives) {
