@@ -10,6 +10,7 @@
 #include "bibtex/biblatex_definitions.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/default_definitions.h"
+#include "bibtex/definitions_merge.h"
 #include "model/bib_database.h"
 #include "model/database_mode.h"
 
@@ -156,6 +157,32 @@ TEST_F(ModeDetection, TellsBiblatexFromItsTypesFieldsOrComment) {
     EXPECT_EQ(mode.mode, *reason ? DatabaseMode::kBiblatex : DatabaseMode::kBibTeX) << file;
   }
   EXPECT_EQ(ModeCommentLine(DatabaseMode::kBiblatex), "@comment{litmark-mode: biblatex}");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DefinitionsMerge, TheUsersOwnTypesWinAndTheRestAreAdded) {
+  CBibDatabase definitions;
+  ReadFile(definitions, "@article{MyArticle,author=R,title=R,journaltitle=O,pages=R}@mine{Mine,what=R}");
+  definitions.GoFirst(false);
+  ASSERT_EQ(definitions.TypeIndex("online"), -1);  // the type list is built before the merge
+  EXPECT_EQ(AddMissingTypes(definitions, kBiblatexDefinitions), 35);
+  EXPECT_EQ(definitions.m_nRecord, 1) << "the cursor stays";
+  EXPECT_EQ(definitions.TypeIndex("article"), 0);
+  EXPECT_EQ(definitions.TypeIndex("mine"), 1);
+  EXPECT_EQ(definitions.TypeIndex("book"), 2);
+  const CBibRecord& article = *definitions.RecordAt(0);
+  EXPECT_EQ(article.m_strKey, "MyArticle");
+  EXPECT_EQ(Fields(article), "author=R,title=R,journaltitle=O,pages=R");
+  const int online = definitions.TypeIndex("online");
+  ASSERT_GE(online, 0);
+  EXPECT_EQ(definitions.RecordAt(online)->m_strKey, "Online");
+  CBibDatabase builtIn;
+  ReadFile(builtIn, kBiblatexDefinitions);
+  EXPECT_EQ(Fields(*definitions.RecordAt(online)), Fields(*TypeNamed(builtIn, "online")));
+  EXPECT_EQ(AddMissingTypes(definitions, kBiblatexDefinitions), 0) << "a second merge adds nothing";
 }
 
 }  // namespace
