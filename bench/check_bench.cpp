@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "bibtex/biblatex_definitions.h"
 #include "bibtex/bib_reader.h"
+#include "bibtex/biblatex_definitions.h"
 #include "bibtex/default_definitions.h"
 #include "model/bib_database.h"
 #include "model/database_check.h"

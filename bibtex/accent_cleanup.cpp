@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kVerbatimFields = {"url", "doi", "file", "pdf", "eprint", "verba", "verbb",
-                                                            "verbc"};
+constexpr std::array<std::string_view, 8> kVerbatimFields = {"url",    "doi",   "file",  "pdf",
+                                                             "eprint", "verba", "verbb", "verbc"};
 
 bool IsVerbatim(std::string_view fieldName) {
   return std::find(kVerbatimFields.begin(), kVerbatimFields.end(), fieldName) != kVerbatimFields.end();
@@ -19,7 +19,8 @@ bool IsVerbatim(std::string_view fieldName) {
 
 using ValueCleaner = std::optional<std::string> (*)(std::string_view, std::string_view);
 
-std::vector<CleanupChange> Preview(const CBibDatabase& records, const std::vector<int>& indexes, ValueCleaner clean) {
+std::vector<CleanupChange> Preview(const CBibDatabase& records, const std::vector<int>& indexes,
+                                   ValueCleaner clean) {
   std::vector<CleanupChange> changes;
   if (!records.m_pTypes) return changes;
   for (const int index : indexes) {
@@ -40,7 +41,8 @@ std::vector<CleanupChange> Preview(const CBibDatabase& records, const std::vecto
 }  // namespace
 
 std::optional<std::string> AccentsAsCharacters(std::string_view fieldName, std::string_view value) {
-  if (value.empty() || value.front() == '#' || value.find('\\') == std::string_view::npos) return std::nullopt;
+  if (value.empty() || value.front() == '#' || value.find('\\') == std::string_view::npos)
+    return std::nullopt;
   if (IsVerbatim(fieldName)) return std::nullopt;
   std::string translated;
   TranslateAccents(value, translated);
@@ -76,10 +78,12 @@ std::optional<std::string> CharactersAsAccents(std::string_view fieldName, std::
   return out;
 }
 
-std::vector<CleanupChange> PreviewAccentsAsCharacters(const CBibDatabase& records, const std::vector<int>& indexes) {
+std::vector<CleanupChange> PreviewAccentsAsCharacters(const CBibDatabase& records,
+                                                      const std::vector<int>& indexes) {
   return Preview(records, indexes, AccentsAsCharacters);
 }
 
-std::vector<CleanupChange> PreviewCharactersAsAccents(const CBibDatabase& records, const std::vector<int>& indexes) {
+std::vector<CleanupChange> PreviewCharactersAsAccents(const CBibDatabase& records,
+                                                      const std::vector<int>& indexes) {
   return Preview(records, indexes, CharactersAsAccents);
 }

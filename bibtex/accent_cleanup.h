@@ -26,5 +26,7 @@ std::optional<std::string> CharactersAsAccents(std::string_view fieldName, std::
 
 /// The changes one of the two makes to the records at the given indexes
 /// (from 0).
-std::vector<CleanupChange> PreviewAccentsAsCharacters(const CBibDatabase& records, const std::vector<int>& indexes);
-std::vector<CleanupChange> PreviewCharactersAsAccents(const CBibDatabase& records, const std::vector<int>& indexes);
+std::vector<CleanupChange> PreviewAccentsAsCharacters(const CBibDatabase& records,
+                                                      const std::vector<int>& indexes);
+std::vector<CleanupChange> PreviewCharactersAsAccents(const CBibDatabase& records,
+                                                      const std::vector<int>& indexes);

@@ -11,8 +11,7 @@
 #include "cli/cli_messages.h"
 #include "model/database_check.h"
 
-const std::string_view kCheckUsage =
-    "       litmark-cli check [--mode bibtex|biblatex] INPUT\n";
+const std::string_view kCheckUsage = "       litmark-cli check [--mode bibtex|biblatex] INPUT\n";
 
 namespace {
 
@@ -48,7 +47,8 @@ void Release(std::unique_ptr<CheckSession> session, DocumentAtEnd atEnd) {
 void PrintFinding(std::ostream& out, const Finding& finding) {
   out << finding.record << '\t' << finding.key << '\t' << (finding.field.empty() ? "(key)" : finding.field)
       << '\t' << finding.problem;
-  if (finding.fix) out << (finding.fix->empty() ? " Suggested: remove the field." : " Suggested: " + *finding.fix);
+  if (finding.fix)
+    out << (finding.fix->empty() ? " Suggested: remove the field." : " Suggested: " + *finding.fix);
   out << '\n';
 }
 

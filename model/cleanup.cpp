@@ -13,13 +13,13 @@
 namespace {
 
 constexpr std::array<std::string_view, 16> kNameFields = {
-    "author",    "editor",     "bookauthor",   "translator", "editora",  "editorb",  "editorc", "annotator",
-    "commentator", "introduction", "foreword", "afterword",  "holder",   "namea",    "nameb",   "namec"};
+    "author",      "editor",       "bookauthor", "translator", "editora", "editorb", "editorc", "annotator",
+    "commentator", "introduction", "foreword",   "afterword",  "holder",  "namea",   "nameb",   "namec"};
 
 // Fields whose text is taken character for character; white space inside
 // them is not touched.
-constexpr std::array<std::string_view, 8> kVerbatimFields = {"url", "doi", "file", "pdf", "eprint", "verba", "verbb",
-                                                            "verbc"};
+constexpr std::array<std::string_view, 8> kVerbatimFields = {"url",    "doi",   "file",  "pdf",
+                                                             "eprint", "verba", "verbb", "verbc"};
 
 constexpr std::array<std::string_view, 8> kSuffixes = {"jr", "jr.", "sr", "sr.", "ii", "iii", "iv", "v"};
 
@@ -81,9 +81,11 @@ bool IsVonWord(std::string_view word) {
       std::size_t nameEnd = j;
       while (nameEnd < word.size() && std::isalpha(static_cast<unsigned char>(word[nameEnd]))) ++nameEnd;
       const std::string_view command = word.substr(j, nameEnd - j);
-      if (Contains(kForeignLetters, command)) return std::islower(static_cast<unsigned char>(command[0])) != 0;
+      if (Contains(kForeignLetters, command))
+        return std::islower(static_cast<unsigned char>(command[0])) != 0;
       for (j = nameEnd; j < word.size() && word[j] != '}'; ++j)
-        if (std::isalpha(static_cast<unsigned char>(word[j]))) return std::islower(static_cast<unsigned char>(word[j])) != 0;
+        if (std::isalpha(static_cast<unsigned char>(word[j])))
+          return std::islower(static_cast<unsigned char>(word[j])) != 0;
       return false;
     }
     if (c == '{') ++depth;
@@ -140,9 +142,8 @@ std::optional<std::string> Month(std::string_view name, std::string_view value, 
   const bool raw = value.front() == '#';
   const std::optional<int> month = forms::MonthNumber(Trim(raw ? value.substr(1) : value));
   if (!month) return std::nullopt;
-  const std::string result = mode == DatabaseMode::kBiblatex
-                                 ? std::to_string(*month)
-                                 : "#" + std::string(forms::MonthMacro(*month));
+  const std::string result =
+      mode == DatabaseMode::kBiblatex ? std::to_string(*month) : "#" + std::string(forms::MonthMacro(*month));
   if (result == value) return std::nullopt;
   return result;
 }
@@ -209,8 +210,8 @@ std::string NameLastFirst(std::string_view name) {
   return result;
 }
 
-std::optional<std::string> CleanValue(CleanupAction action, std::string_view fieldName, std::string_view value,
-                                      DatabaseMode mode) {
+std::optional<std::string> CleanValue(CleanupAction action, std::string_view fieldName,
+                                      std::string_view value, DatabaseMode mode) {
   switch (action) {
     case CleanupAction::kPageRanges:
       return PageRanges(fieldName, value);
@@ -230,8 +231,8 @@ std::optional<std::string> CleanValue(CleanupAction action, std::string_view fie
   return std::nullopt;
 }
 
-std::vector<CleanupChange> PreviewCleanup(const CBibDatabase& records, CleanupAction action, DatabaseMode mode,
-                                          const std::vector<int>& indexes) {
+std::vector<CleanupChange> PreviewCleanup(const CBibDatabase& records, CleanupAction action,
+                                          DatabaseMode mode, const std::vector<int>& indexes) {
   std::vector<CleanupChange> changes;
   const CBibDatabase* types = records.m_pTypes;
   if (!types) return changes;
@@ -257,7 +258,8 @@ std::vector<CleanupChange> PreviewCleanup(const CBibDatabase& records, CleanupAc
         after = CleanValue(action, name, value, mode);
       }
       if (!after) continue;
-      changes.push_back({index + 1, record->m_strKey, std::string(name), i, std::string(value), std::move(*after)});
+      changes.push_back(
+          {index + 1, record->m_strKey, std::string(name), i, std::string(value), std::move(*after)});
     }
   }
   return changes;

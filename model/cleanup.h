@@ -14,19 +14,19 @@
 class CBibDatabase;
 
 enum class CleanupAction {
-  kPageRanges,     // "12-14" becomes "12--14"
-  kMonths,         // month names become macros (BibTeX) or numbers (biblatex)
-  kNameOrder,      // "Donald E. Knuth" becomes "Knuth, Donald E."
-  kRemoveEmpty,    // fields without text go
-  kTrimWhiteSpace, // blanks at either end, and runs of blanks, go
-  kDoiFromLink,    // "https://doi.org/10.1000/x" becomes "10.1000/x"
+  kPageRanges,      // "12-14" becomes "12--14"
+  kMonths,          // month names become macros (BibTeX) or numbers (biblatex)
+  kNameOrder,       // "Donald E. Knuth" becomes "Knuth, Donald E."
+  kRemoveEmpty,     // fields without text go
+  kTrimWhiteSpace,  // blanks at either end, and runs of blanks, go
+  kDoiFromLink,     // "https://doi.org/10.1000/x" becomes "10.1000/x"
 };
 
 /// What one action does to one field's stored text (a raw value begins
 /// with "#"); nothing when it leaves the field as it is. An empty result
 /// removes the field.
-std::optional<std::string> CleanValue(CleanupAction action, std::string_view fieldName, std::string_view value,
-                                      DatabaseMode mode);
+std::optional<std::string> CleanValue(CleanupAction action, std::string_view fieldName,
+                                      std::string_view value, DatabaseMode mode);
 
 /// One changed field of the preview.
 struct CleanupChange {
@@ -41,8 +41,8 @@ struct CleanupChange {
 /// The changes the action would make to the records at the given indexes
 /// (from 0), in their order. Reads the record list: the working record
 /// should be stored first.
-std::vector<CleanupChange> PreviewCleanup(const CBibDatabase& records, CleanupAction action, DatabaseMode mode,
-                                          const std::vector<int>& indexes);
+std::vector<CleanupChange> PreviewCleanup(const CBibDatabase& records, CleanupAction action,
+                                          DatabaseMode mode, const std::vector<int>& indexes);
 
 /// Makes the previewed changes, each only while its field still holds the
 /// text it was worked out from, also in the working record when it is the

@@ -25,16 +25,14 @@ constexpr std::string_view kKeyDislikes = " \t\r\n\"#%'(),={}\\~";
 constexpr std::array<std::string_view, 12> kMonthMacros = {"jan", "feb", "mar", "apr", "may", "jun",
                                                            "jul", "aug", "sep", "oct", "nov", "dec"};
 constexpr std::array<std::string_view, 20> kStyleMacros = {
-    "acmcs", "acta",   "cacm",   "ibmjrd", "ibmsj", "ieeese", "ieeetc", "ieeetcad", "ipl",   "jacm",
-    "jcss",  "scp",    "sicomp", "tocs",   "tods",  "tog",    "toms",   "toois",    "toplas", "tcs"};
+    "acmcs", "acta", "cacm",   "ibmjrd", "ibmsj", "ieeese", "ieeetc", "ieeetcad", "ipl",    "jacm",
+    "jcss",  "scp",  "sicomp", "tocs",   "tods",  "tog",    "toms",   "toois",    "toplas", "tcs"};
 
 constexpr std::array<std::string_view, 4> kBiblatexDateFields = {"date", "urldate", "eventdate", "origdate"};
 
 // Fields that one of another may stand in for when a type marks both "r".
-constexpr std::array<std::array<std::string_view, 3>, 4> kAlternatives = {{{"author", "editor", ""},
-                                                                          {"date", "year", ""},
-                                                                          {"doi", "eprint", "url"},
-                                                                          {"chapter", "pages", ""}}};
+constexpr std::array<std::array<std::string_view, 3>, 4> kAlternatives = {
+    {{"author", "editor", ""}, {"date", "year", ""}, {"doi", "eprint", "url"}, {"chapter", "pages", ""}}};
 
 // The fields BibTeX's standard styles warn about when they are missing,
 // for the classic entry types; an editor or pages may stand in where
@@ -101,7 +99,8 @@ std::vector<Piece> RawPieces(std::string_view raw) {
   std::vector<Piece> pieces;
   std::size_t i = 0;
   while (i < raw.size()) {
-    while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t' || raw[i] == '\r' || raw[i] == '\n' || raw[i] == '#'))
+    while (i < raw.size() &&
+           (raw[i] == ' ' || raw[i] == '\t' || raw[i] == '\r' || raw[i] == '\n' || raw[i] == '#'))
       ++i;
     if (i >= raw.size()) break;
     if (raw[i] == '"' || raw[i] == '{') {
@@ -120,7 +119,8 @@ std::vector<Piece> RawPieces(std::string_view raw) {
       continue;
     }
     std::size_t j = i;
-    while (j < raw.size() && raw[j] != '#' && raw[j] != ' ' && raw[j] != '\t' && raw[j] != '\r' && raw[j] != '\n')
+    while (j < raw.size() && raw[j] != '#' && raw[j] != ' ' && raw[j] != '\t' && raw[j] != '\r' &&
+           raw[j] != '\n')
       ++j;
     const std::string_view word = raw.substr(i, j - i);
     const bool number = std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -173,7 +173,9 @@ std::vector<std::pair<std::size_t, std::size_t>> CapitalWords(std::string_view t
     const char c = title[i];
     if (c == '\\') {
       ++i;
-      while (i < title.size() && ((title[i] >= 'a' && title[i] <= 'z') || (title[i] >= 'A' && title[i] <= 'Z'))) ++i;
+      while (i < title.size() &&
+             ((title[i] >= 'a' && title[i] <= 'z') || (title[i] >= 'A' && title[i] <= 'Z')))
+        ++i;
       if (i < title.size() && i > 0 && title[i - 1] == '\\') ++i;
       continue;
     }
@@ -187,7 +189,8 @@ std::vector<std::pair<std::size_t, std::size_t>> CapitalWords(std::string_view t
     }
     std::size_t end = i;
     bool allCapitals = true;
-    while (end < title.size() && ((title[end] >= 'a' && title[end] <= 'z') || (title[end] >= 'A' && title[end] <= 'Z'))) {
+    while (end < title.size() &&
+           ((title[end] >= 'a' && title[end] <= 'z') || (title[end] >= 'A' && title[end] <= 'Z'))) {
       if (title[end] >= 'a') allCapitals = false;
       ++end;
     }
@@ -280,7 +283,8 @@ class Checker {
   std::string_view OwnValue(const CBibRecord& record, const TypeInfo& type, std::string_view name) const {
     std::string_view value = Value(record, type, name);
     if (value.empty() && m_mode == DatabaseMode::kBiblatex) {
-      if (const std::string_view classic = ClassicNameOf(name); !classic.empty()) value = Value(record, type, classic);
+      if (const std::string_view classic = ClassicNameOf(name); !classic.empty())
+        value = Value(record, type, classic);
       if (const std::string_view modern = BiblatexNameOf(name); value.empty() && !modern.empty())
         value = Value(record, type, modern);
     }
@@ -357,7 +361,8 @@ class Checker {
   }
 
   bool IsKnownMacro(std::string_view lower) const {
-    return Contains(kMonthMacros, lower) || (m_mode == DatabaseMode::kBibTeX && Contains(kStyleMacros, lower));
+    return Contains(kMonthMacros, lower) ||
+           (m_mode == DatabaseMode::kBibTeX && Contains(kStyleMacros, lower));
   }
 
   // The text a value reads as when it is a single piece; nothing for a
@@ -383,15 +388,18 @@ class Checker {
     }
     const std::size_t bad = key.find_first_of(kKeyDislikes);
     if (bad != std::string::npos || !IsAscii(key)) {
-      std::string problem = bad != std::string::npos
-                                ? "The key holds " + Quoted(key.substr(bad, 1)) + ", which BibTeX or \\cite cannot take."
-                                : "The key holds characters outside ASCII, which BibTeX cannot sort or compare.";
+      std::string problem = bad != std::string::npos ? "The key holds " + Quoted(key.substr(bad, 1)) +
+                                                           ", which BibTeX or \\cite cannot take."
+                                                     : "The key holds characters outside ASCII, which "
+                                                       "classic BibTeX and pdfLaTeX do not handle reliably.";
       const std::string fix = AsciiKey(key);
-      Add(index, "", -1, key, std::move(problem), fix.empty() || fix == key ? std::nullopt : std::optional(fix));
+      Add(index, "", -1, key, std::move(problem),
+          fix.empty() || fix == key ? std::nullopt : std::optional(fix));
     }
     const int other = m_otherHolder[static_cast<std::size_t>(index)];
     if (other >= 0)
-      Add(index, "", -1, key, "The key " + key + " is also used by record " + std::to_string(other + 1) + ".");
+      Add(index, "", -1, key,
+          "The key " + key + " is also used by record " + std::to_string(other + 1) + ".");
   }
 
   std::string AsciiKey(std::string_view key) {
@@ -402,7 +410,8 @@ class Checker {
     }
     std::string ascii(key);
     if (m_ascii && !IsAscii(key)) {
-      icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(key.data(), static_cast<int32_t>(key.size())));
+      icu::UnicodeString u =
+          icu::UnicodeString::fromUTF8(icu::StringPiece(key.data(), static_cast<int32_t>(key.size())));
       m_ascii->transliterate(u);
       ascii.clear();
       u.toUTF8String(ascii);
@@ -473,31 +482,37 @@ class Checker {
     if (plain.empty() || plain.find('\\') != std::string_view::npos) return;
 
     if (name == "year") {
-      if (!forms::IsYear(plain)) Add(index, name, slot, value, "The year " + Quoted(plain) + " is not a year.");
+      if (!forms::IsYear(plain))
+        Add(index, name, slot, value, "The year " + Quoted(plain) + " is not a year.");
     } else if (biblatex && Contains(kBiblatexDateFields, name)) {
       if (!forms::IsEdtfDate(plain))
-        Add(index, name, slot, value, "The date " + Quoted(plain) + " is not a date (such as 2024, 2024-03-15, 2020/2022).");
+        Add(index, name, slot, value,
+            "The date " + Quoted(plain) + " is not a date (such as 2024, 2024-03-15, 2020/2022).");
     } else if (name == "pages") {
       if (!forms::IsPages(plain))
         Add(index, name, slot, value, "The pages " + Quoted(plain) + " are not a page number or range.");
       else if (const auto dashed = forms::PagesWithDoubleDash(plain); dashed && !raw)
-        Add(index, name, slot, value, "The page range " + Quoted(plain) + " is not written with \"--\".", *dashed);
+        Add(index, name, slot, value, "The page range " + Quoted(plain) + " is not written with \"--\".",
+            *dashed);
     } else if (name == "doi") {
       if (const auto bare = forms::DoiOfLink(plain))
-        Add(index, name, slot, value, "The DOI is given as a link; the field takes the DOI alone.", raw ? std::nullopt : bare);
+        Add(index, name, slot, value, "The DOI is given as a link; the field takes the DOI alone.",
+            raw ? std::nullopt : bare);
       else if (!forms::IsDoi(plain))
         Add(index, name, slot, value, "The DOI " + Quoted(plain) + " does not have the form 10.NNNN/suffix.");
     } else if (name == "isbn") {
-      if (const auto problem = forms::IsbnProblem(plain)) Add(index, name, slot, value, "The ISBN is wrong: " + *problem + ".");
+      if (const auto problem = forms::IsbnProblem(plain))
+        Add(index, name, slot, value, "The ISBN is wrong: " + *problem + ".");
     } else if (name == "issn") {
-      if (const auto problem = forms::IssnProblem(plain)) Add(index, name, slot, value, "The ISSN is wrong: " + *problem + ".");
+      if (const auto problem = forms::IssnProblem(plain))
+        Add(index, name, slot, value, "The ISSN is wrong: " + *problem + ".");
     } else if (name == "url") {
       if (!forms::IsAbsoluteUrl(plain)) {
         std::optional<std::string> fix;
         if (!raw && plain.substr(0, 4) == "www." && plain.find(' ') == std::string_view::npos)
           fix = "https://" + std::string(plain);
-        Add(index, name, slot, value, "The URL " + Quoted(plain) + " is not absolute (it lacks a scheme such as https://).",
-            fix);
+        Add(index, name, slot, value,
+            "The URL " + Quoted(plain) + " is not absolute (it lacks a scheme such as https://).", fix);
       }
     }
   }
@@ -545,7 +560,8 @@ class Checker {
         continue;
       }
       const std::optional<std::string_view> raw = RawText(value);
-      if (!raw && BraceBalance(value) != 0) Add(index, name, i, value, "The braces of the field do not balance.");
+      if (!raw && BraceBalance(value) != 0)
+        Add(index, name, i, value, "The braces of the field do not balance.");
       if (raw) {
         for (const Piece& piece : RawPieces(*raw)) {
           if (piece.kind != Piece::Kind::kMacro || MarkUsed(piece.text) || IsKnownMacro(LowerKey(piece.text)))
@@ -570,9 +586,9 @@ class Checker {
     if (m_mode == DatabaseMode::kBiblatex) {
       if (const auto it = m_lowerKeys.find(LowerKey(key)); it != m_lowerKeys.end()) {
         const std::string& other = m_db.RecordAt(it->second)->m_strKey;
-        Add(index, name, slot, value, "The " + std::string(name) + " " + std::string(key) +
-                                          " names no record; record " + std::to_string(it->second + 1) + " has the key " +
-                                          other + ", in other letter case.",
+        Add(index, name, slot, value,
+            "The " + std::string(name) + " " + std::string(key) + " names no record; record " +
+                std::to_string(it->second + 1) + " has the key " + other + ", in other letter case.",
             other);
         return;
       }
@@ -588,7 +604,8 @@ class Checker {
       // pages for an inbook's chapter.
       if ((type.name == "book" || type.name == "inbook") && (name == "author" || name == "editor"))
         alternatives = {"author", "editor"};
-      if (type.name == "inbook" && (name == "chapter" || name == "pages")) alternatives = {"chapter", "pages"};
+      if (type.name == "inbook" && (name == "chapter" || name == "pages"))
+        alternatives = {"chapter", "pages"};
     }
     if (kind == 'r') {
       for (const auto& group : kAlternatives) {
@@ -596,7 +613,8 @@ class Checker {
         for (const std::string_view other : group) {
           if (other.empty() || Contains(alternatives, other)) continue;
           const auto it = type.slots.find(other);
-          const std::size_t at = it == type.slots.end() ? std::string_view::npos : static_cast<std::size_t>(it->second);
+          const std::size_t at =
+              it == type.slots.end() ? std::string_view::npos : static_cast<std::size_t>(it->second);
           if (other == name || (at < type.kinds.size() && (type.kinds[at] == 'r' || type.kinds[at] == 'R')))
             alternatives.push_back(other);
         }
@@ -626,7 +644,8 @@ class Checker {
 
   // The required fields of a type, each group of alternatives once; worked
   // out once per type.
-  const std::vector<std::vector<std::string_view>>& RequiredGroups(const CBibRecord& record, const TypeInfo& type) {
+  const std::vector<std::vector<std::string_view>>& RequiredGroups(const CBibRecord& record,
+                                                                   const TypeInfo& type) {
     const auto t = static_cast<std::size_t>(record.m_nType);
     if (t >= m_requiredGroups.size()) m_requiredGroups.resize(m_types.size());
     if (!m_requiredGroups[t]) {
@@ -646,8 +665,8 @@ class Checker {
     // The classic styles cite a crossref parent in place of the journal,
     // book or proceedings a record appears in, and so do not ask for them.
     const bool citesParent =
-        m_mode == DatabaseMode::kBibTeX && FindKey(Trim(RawText(Value(record, type, "crossref")).value_or(
-                                               Value(record, type, "crossref"))));
+        m_mode == DatabaseMode::kBibTeX &&
+        FindKey(Trim(RawText(Value(record, type, "crossref")).value_or(Value(record, type, "crossref"))));
     for (const std::vector<std::string_view>& alternatives : RequiredGroups(record, type)) {
       const std::string_view name = alternatives.front();
       if (citesParent && (name == "journal" || name == "booktitle" || name == "publisher")) continue;
@@ -669,8 +688,8 @@ class Checker {
   std::vector<TypeInfo> m_types;
   NameMap m_macros;  // lower-case name to index
   std::vector<char> m_macroUsed;
-  NameMap m_exactKeys;  // key to the first record that holds it
-  NameMap m_lowerKeys;  // the same, keys in lower case
+  NameMap m_exactKeys;             // key to the first record that holds it
+  NameMap m_lowerKeys;             // the same, keys in lower case
   std::vector<int> m_otherHolder;  // per record, another with its key, or -1
   std::vector<std::optional<std::vector<std::vector<std::string_view>>>> m_requiredGroups;
   std::unique_ptr<icu::Transliterator> m_ascii;

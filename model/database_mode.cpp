@@ -12,19 +12,19 @@ namespace {
 
 // Types that classic styles know as well (periodical, patent) are left out.
 constexpr std::array<std::string_view, 18> kBiblatexTypes = {
-    "bookinbook", "collection",     "dataset",        "inreference", "mvbook",   "mvcollection",
-    "mvproceedings", "mvreference", "online",         "reference",   "report",   "set",
-    "software",   "suppbook",       "suppcollection", "suppperiodical", "thesis", "xdata"};
+    "bookinbook",    "collection",  "dataset",        "inreference",    "mvbook", "mvcollection",
+    "mvproceedings", "mvreference", "online",         "reference",      "report", "set",
+    "software",      "suppbook",    "suppcollection", "suppperiodical", "thesis", "xdata"};
 
 // Fields that biblatex defines and BibTeX's standard styles never read; a
 // classic file is unlikely to hold any of them by chance.
 // Names that classic files use for fields of their own (subtitle, location,
 // venue, urldate, ...) are left out.
 constexpr std::array<std::string_view, 20> kBiblatexFields = {
-    "addendum",    "bookauthor",   "booksubtitle", "date",         "editora",      "editorb",
-    "editorc",     "entryset",     "eprintclass",  "eprinttype",   "eventdate",    "journalsubtitle",
-    "journaltitle", "mainsubtitle", "maintitle",   "origdate",     "origlanguage", "pubstate",
-    "titleaddon",  "xdata"};
+    "addendum",  "bookauthor",      "booksubtitle", "date",         "editora",
+    "editorb",   "editorc",         "entryset",     "eprintclass",  "eprinttype",
+    "eventdate", "journalsubtitle", "journaltitle", "mainsubtitle", "maintitle",
+    "origdate",  "origlanguage",    "pubstate",     "titleaddon",   "xdata"};
 
 constexpr std::string_view kModeKey = "litmark-mode:";
 
@@ -33,15 +33,13 @@ bool Contains(const auto& list, std::string_view name) {
 }
 
 bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
 /// The mode a litmark-mode comment in text names, if there is one.
 std::optional<DatabaseMode> ModeComment(std::string_view text) {
   const std::string lower = text::ToLower(text);
-  for (std::size_t at = lower.find(kModeKey); at != std::string::npos;
-       at = lower.find(kModeKey, at + 1)) {
+  for (std::size_t at = lower.find(kModeKey); at != std::string::npos; at = lower.find(kModeKey, at + 1)) {
     std::size_t from = at + kModeKey.size();
     while (from < lower.size() && (lower[from] == ' ' || lower[from] == '\t')) ++from;
     std::size_t to = from;
@@ -71,8 +69,8 @@ std::optional<std::string> BiblatexEntryInText(std::string_view text) {
 }  // namespace
 
 std::string ModeCommentLine(DatabaseMode mode) {
-  return std::string("@comment{litmark-mode: ") +
-         (mode == DatabaseMode::kBiblatex ? "biblatex" : "bibtex") + "}";
+  return std::string("@comment{litmark-mode: ") + (mode == DatabaseMode::kBiblatex ? "biblatex" : "bibtex") +
+         "}";
 }
 
 bool IsBiblatexOnlyType(std::string_view lowerName) { return Contains(kBiblatexTypes, lowerName); }
@@ -110,7 +108,8 @@ DetectedMode DetectDatabaseMode(const CBibDatabase& records) {
       for (int k = 0; k < type->FieldCount(); ++k)
         onlyBiblatex[t].push_back(IsBiblatexOnlyField(type->FieldRef(k)) ? 1 : 0);
     }
-    if (IsBiblatexOnlyType(type->m_strTypeName)) return biblatex("the entry type " + type->m_strTypeName.str());
+    if (IsBiblatexOnlyType(type->m_strTypeName))
+      return biblatex("the entry type " + type->m_strTypeName.str());
     const int count = std::min(record.FieldCount(), static_cast<int>(onlyBiblatex[t].size()));
     for (int k = 0; k < count; ++k) {
       if (onlyBiblatex[t][static_cast<std::size_t>(k)] &&

@@ -59,8 +59,7 @@ bool ParseTime(std::string_view t) {
   if (t.size() < 8 || !AllDigits(t.substr(0, 2)) || t[2] != ':' || !AllDigits(t.substr(3, 2)) ||
       t[5] != ':' || !AllDigits(t.substr(6, 2)))
     return false;
-  if (Number(t.substr(0, 2)) > 23 || Number(t.substr(3, 2)) > 59 || Number(t.substr(6, 2)) > 60)
-    return false;
+  if (Number(t.substr(0, 2)) > 23 || Number(t.substr(3, 2)) > 59 || Number(t.substr(6, 2)) > 60) return false;
   std::string_view zone = t.substr(8);
   if (zone.empty() || zone == "Z") return true;
   if (zone.front() != '+' && zone.front() != '-') return false;
@@ -315,7 +314,8 @@ std::string_view MonthMacro(int month) {
 
 bool IsPages(std::string_view text) {
   if (Trim(text).empty()) return false;
-  return ForEachPageItem(text, [](std::string_view item, std::string_view) { return IsPageItem(item, nullptr); });
+  return ForEachPageItem(text,
+                         [](std::string_view item, std::string_view) { return IsPageItem(item, nullptr); });
 }
 
 std::optional<std::string> PagesWithDoubleDash(std::string_view text) {
@@ -350,9 +350,13 @@ bool IsDoi(std::string_view text) {
 
 std::optional<std::string> DoiOfLink(std::string_view text) {
   text = Trim(text);
-  static constexpr std::array<std::string_view, 7> kPrefixes = {
-      "https://doi.org/", "http://doi.org/", "https://dx.doi.org/", "http://dx.doi.org/",
-      "https://www.doi.org/", "doi:", "doi: "};
+  static constexpr std::array<std::string_view, 7> kPrefixes = {"https://doi.org/",
+                                                                "http://doi.org/",
+                                                                "https://dx.doi.org/",
+                                                                "http://dx.doi.org/",
+                                                                "https://www.doi.org/",
+                                                                "doi:",
+                                                                "doi: "};
   for (const std::string_view prefix : kPrefixes) {
     if (text.size() <= prefix.size() || text::ToLower(text.substr(0, prefix.size())) != prefix) continue;
     const std::string_view rest = Trim(text.substr(prefix.size()));
@@ -364,9 +368,11 @@ std::optional<std::string> DoiOfLink(std::string_view text) {
 std::optional<std::string> IsbnProblem(std::string_view text) {
   for (const std::string& isbn : ListedNumbers(text, "isbn")) {
     if (isbn.size() == 10) {
-      if (!IsIsbn10(isbn)) return "ISBN-10 " + isbn + " has a wrong check digit or a character that is no digit";
+      if (!IsIsbn10(isbn))
+        return "ISBN-10 " + isbn + " has a wrong check digit or a character that is no digit";
     } else if (isbn.size() == 13) {
-      if (!IsIsbn13(isbn)) return "ISBN-13 " + isbn + " has a wrong check digit or a character that is no digit";
+      if (!IsIsbn13(isbn))
+        return "ISBN-13 " + isbn + " has a wrong check digit or a character that is no digit";
       if (isbn.substr(0, 3) != "978" && isbn.substr(0, 3) != "979")
         return "ISBN-13 " + isbn + " does not begin with 978 or 979";
     } else {
@@ -393,8 +399,8 @@ std::optional<std::string> IssnProblem(std::string_view text) {
 bool IsAbsoluteUrl(std::string_view text) {
   if (text.empty() || !IsAsciiLetter(text.front())) return false;
   std::size_t i = 1;
-  while (i < text.size() && (IsAsciiLetter(text[i]) || IsDigit(text[i]) || text[i] == '+' || text[i] == '-' ||
-                             text[i] == '.'))
+  while (i < text.size() &&
+         (IsAsciiLetter(text[i]) || IsDigit(text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
     ++i;
   if (i == text.size() || text[i] != ':' || i + 1 == text.size()) return false;
   for (const char c : text)

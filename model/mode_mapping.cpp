@@ -80,7 +80,8 @@ class Plan {
     m_mapping.changes.push_back({std::string(), std::string(name), std::move(value)});
   }
   void Remove(std::string_view name) {
-    if (const NamedValue* field = Field(name)) m_mapping.changes.push_back({field->name, std::string(), field->value});
+    if (const NamedValue* field = Field(name))
+      m_mapping.changes.push_back({field->name, std::string(), field->value});
   }
   void SetType(std::string_view type) { m_mapping.toType = type; }
   ModeMapping Result() && { return std::move(m_mapping); }

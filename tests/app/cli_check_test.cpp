@@ -64,7 +64,8 @@ TEST_F(CliCheck, ABiblatexFileIsCheckedWithBiblatexTypesUnlessTheModeIsGiven) {
   EXPECT_EQ(detected.out,
             "1\tsite\tdate\tThe date \"2024-02-30\" is not a date (such as 2024, 2024-03-15, 2020/2022).\n"
             "1\tsite\tdoi\tThe required field doi, eprint or url is missing.\n");
-  EXPECT_NE(detected.err.find("biblatex database (the field journaltitle)"), std::string::npos) << detected.err;
+  EXPECT_NE(detected.err.find("biblatex database (the field journaltitle)"), std::string::npos)
+      << detected.err;
 
   // As BibTeX sees it: @online is no type of its own (kept as text), and the
   // article lacks a journal and a year.

@@ -1,13 +1,14 @@
 // The built-in biblatex entry types, read as the definitions file is, and
 // telling a biblatex database from a classic one.
 
+#include "bibtex/biblatex_definitions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "bibtex/biblatex_definitions.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/default_definitions.h"
 #include "bibtex/definitions_merge.h"
@@ -109,8 +110,8 @@ TEST_F(BiblatexDefinitions, HoldEveryTypeWithItsRequiredFields) {
 
 TEST_F(BiblatexDefinitions, AliasesHaveTheFieldsOfTheTypeTheyStandFor) {
   const std::vector<std::pair<const char*, const char*>> aliases = {
-      {"conference", "inproceedings"}, {"electronic", "online"},   {"www", "online"},
-      {"mastersthesis", "thesis"},     {"phdthesis", "thesis"},    {"techreport", "report"}};
+      {"conference", "inproceedings"}, {"electronic", "online"}, {"www", "online"},
+      {"mastersthesis", "thesis"},     {"phdthesis", "thesis"},  {"techreport", "report"}};
   for (const auto& [alias, target] : aliases) {
     const CBibRecord* a = TypeNamed(m_types, alias);
     const CBibRecord* t = TypeNamed(m_types, target);

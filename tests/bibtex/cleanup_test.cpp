@@ -13,8 +13,8 @@
 #include "bibtex/accent_cleanup.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
-#include "bibtex/tex_accents.h"
 #include "bibtex/default_definitions.h"
+#include "bibtex/tex_accents.h"
 #include "model/bib_database.h"
 
 namespace {
@@ -33,7 +33,7 @@ TEST(Cleanup, EachActionChangesOnlyWhatItIsFor) {
   const std::vector<CleanCase> cases = {
       {A::kPageRanges, "pages", "12-14", "12--14"},
       {A::kPageRanges, "pages", "1-4, 7-9", "1--4, 7--9"},
-      {A::kPageRanges, "pages", "12\xE2\x80\x93" "14", "12--14"},
+      {A::kPageRanges, "pages", "12\u201314", "12--14"},
       {A::kPageRanges, "pages", "12--14", std::nullopt},
       {A::kPageRanges, "pages", "see text", std::nullopt},
       {A::kPageRanges, "note", "12-14", std::nullopt},
@@ -106,16 +106,18 @@ class CleanupOfRecords : public testing::Test {
 };
 
 TEST_F(CleanupOfRecords, ThePreviewIsWhatApplyingItGives) {
-  Read("@article{a, author={Donald E. Knuth}, pages={12-14}, month={July}, note={}, doi={doi:10.1/x}}\n"
-       "@article{b, author={Lamport, Leslie}, pages={1--2}, title={  Spaced  }}\n"
-       "@inproceedings{c, crossref={p}, organization={}}\n"
-       "@proceedings{p, organization={O}, title={P}}\n");
+  Read(
+      "@article{a, author={Donald E. Knuth}, pages={12-14}, month={July}, note={}, doi={doi:10.1/x}}\n"
+      "@article{b, author={Lamport, Leslie}, pages={1--2}, title={  Spaced  }}\n"
+      "@inproceedings{c, crossref={p}, organization={}}\n"
+      "@proceedings{p, organization={O}, title={P}}\n");
   const std::vector<CleanupAction> actions = {CleanupAction::kPageRanges,     CleanupAction::kMonths,
                                               CleanupAction::kNameOrder,      CleanupAction::kRemoveEmpty,
                                               CleanupAction::kTrimWhiteSpace, CleanupAction::kDoiFromLink};
   std::vector<std::string> previews;
   for (const CleanupAction action : actions) {
-    const std::vector<CleanupChange> changes = PreviewCleanup(m_records, action, DatabaseMode::kBibTeX, All());
+    const std::vector<CleanupChange> changes =
+        PreviewCleanup(m_records, action, DatabaseMode::kBibTeX, All());
     for (const CleanupChange& change : changes) {
       previews.push_back(change.key + "." + change.field + ": " + change.before + " -> " + change.after);
       const CBibRecord& record = *m_records.RecordAt(change.record - 1);
@@ -140,11 +142,12 @@ TEST_F(CleanupOfRecords, ThePreviewIsWhatApplyingItGives) {
                           "b.title: Spaced  -> Spaced",
                           "a.doi: doi:10.1/x -> 10.1/x",
                       }));
-  EXPECT_EQ(Written(),
-            "@article{a,\n\tauthor={Knuth, Donald E.},\n\tmonth= jul,\n\tpages={12--14},\n\tdoi={10.1/x}\n}\n\n"
-            "@article{b,\n\tauthor={Lamport, Leslie},\n\ttitle={Spaced},\n\tpages={1--2}\n}\n\n"
-            "@inproceedings{c,\n\torganization={},\n\tcrossref={p}\n}\n\n"
-            "@proceedings{p,\n\ttitle={P},\n\torganization={O}\n}\n\n");
+  EXPECT_EQ(
+      Written(),
+      "@article{a,\n\tauthor={Knuth, Donald E.},\n\tmonth= jul,\n\tpages={12--14},\n\tdoi={10.1/x}\n}\n\n"
+      "@article{b,\n\tauthor={Lamport, Leslie},\n\ttitle={Spaced},\n\tpages={1--2}\n}\n\n"
+      "@inproceedings{c,\n\torganization={},\n\tcrossref={p}\n}\n\n"
+      "@proceedings{p,\n\ttitle={P},\n\torganization={O}\n}\n\n");
 }
 
 TEST_F(CleanupOfRecords, AChangeWhoseFieldChangedSinceIsLeftOut) {
@@ -175,13 +178,16 @@ namespace {
 TEST(AccentCleanup, AccentFormsBecomeCharactersButNotInVerbatimFields) {
   const std::vector<std::tuple<const char*, const char*, std::optional<std::string>>> cases = {
       {"author", "M{\\\"u}ller", "M\xC3\xBCller"},
-      {"title", "Caf\\'e and {\\c{c}}a", "Caf\xC3\xA9 and \xC3\xA7" "a"},
+      {"title", "Caf\\'e and {\\c{c}}a",
+       "Caf\xC3\xA9 and \xC3\xA7"
+       "a"},
       {"title", "The \\TeX{}book", std::nullopt},  // a command that is no accent
       {"title", "Plain", std::nullopt},
       {"url", "https://x.org/~{\\\"u}", std::nullopt},
       {"title", "#M{\\\"u}ller", std::nullopt},
   };
-  for (const auto& [field, value, result] : cases) EXPECT_EQ(AccentsAsCharacters(field, value), result) << value;
+  for (const auto& [field, value, result] : cases)
+    EXPECT_EQ(AccentsAsCharacters(field, value), result) << value;
 }
 
 TEST(AccentCleanup, CharactersBecomeTheFormsASaveWrites) {
@@ -191,7 +197,8 @@ TEST(AccentCleanup, CharactersBecomeTheFormsASaveWrites) {
       {"url", "https://x.org/M\xC3\xBCller", std::nullopt},
       {"title", "#M\xC3\xBCller", std::nullopt},
   };
-  for (const auto& [field, value, result] : cases) EXPECT_EQ(CharactersAsAccents(field, value), result) << value;
+  for (const auto& [field, value, result] : cases)
+    EXPECT_EQ(CharactersAsAccents(field, value), result) << value;
   // As the writer writes them, which reads back as the same characters.
   const std::string text = "M\xC3\xBCller and Caf\xC3\xA9";
   std::string written;

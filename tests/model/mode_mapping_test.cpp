@@ -21,9 +21,12 @@ TEST(ModeMapping, ClassicRecordsIntoBiblatex) {
     const char* plan;
   };
   const std::vector<Case> cases = {
-      {"article", {{"journal", "J. Gnus"}, {"address", "Berlin"}, {"year", "1986"}},
+      {"article",
+       {{"journal", "J. Gnus"}, {"address", "Berlin"}, {"year", "1986"}},
        "article => article; journal -> journaltitle; address -> location"},
-      {"phdthesis", {{"school", "Fanstord"}}, "phdthesis => thesis; + type = phdthesis; school -> institution"},
+      {"phdthesis",
+       {{"school", "Fanstord"}},
+       "phdthesis => thesis; + type = phdthesis; school -> institution"},
       {"mastersthesis", {{"type", "Master's project"}}, "mastersthesis => thesis"},  // its own type stays
       {"techreport", {{"institution", "MIT"}}, "techreport => report; + type = techreport"},
       {"conference", {}, "conference => inproceedings"},
@@ -31,7 +34,8 @@ TEST(ModeMapping, ClassicRecordsIntoBiblatex) {
       {"electronic", {}, "electronic => online"},
       // A name taken already, and an empty field, are left alone.
       {"article", {{"journal", "A"}, {"journaltitle", "B"}, {"annote", ""}}, "article => article"},
-      {"misc", {{"annote", "n"}, {"archiveprefix", "arXiv"}, {"primaryclass", "cs.DL"}},
+      {"misc",
+       {{"annote", "n"}, {"archiveprefix", "arXiv"}, {"primaryclass", "cs.DL"}},
        "misc => misc; annote -> annotation; archiveprefix -> eprinttype; primaryclass -> eprintclass"},
   };
   for (const Case& c : cases) EXPECT_EQ(Plan(c.type, c.fields, DatabaseMode::kBiblatex), c.plan);
@@ -44,7 +48,8 @@ TEST(ModeMapping, BiblatexRecordsIntoClassic) {
     const char* plan;
   };
   const std::vector<Case> cases = {
-      {"article", {{"journaltitle", "J"}, {"location", "Berlin"}, {"date", "2024-03"}},
+      {"article",
+       {{"journaltitle", "J"}, {"location", "Berlin"}, {"date", "2024-03"}},
        "article => article; journaltitle -> journal; location -> address; + year = 2024; + month = #mar; "
        "- date = 2024-03"},
       // A date with a day keeps its day where it is.
@@ -52,11 +57,14 @@ TEST(ModeMapping, BiblatexRecordsIntoClassic) {
       // A range or an uncertain date cannot be said in year and month.
       {"book", {{"date", "2020/2022"}}, "book => book"},
       {"book", {{"date", "2024"}, {"year", "2023"}}, "book => book"},
-      {"thesis", {{"type", "phdthesis"}, {"institution", "Fanstord"}},
+      {"thesis",
+       {{"type", "phdthesis"}, {"institution", "Fanstord"}},
        "thesis => phdthesis; - type = phdthesis; institution -> school"},
       {"thesis", {{"type", "mathesis"}}, "thesis => mastersthesis; - type = mathesis"},
       {"thesis", {{"type", "Habilitation"}}, "thesis => phdthesis"},
-      {"report", {{"type", "techreport"}, {"institution", "MIT"}}, "report => techreport; - type = techreport"},
+      {"report",
+       {{"type", "techreport"}, {"institution", "MIT"}},
+       "report => techreport; - type = techreport"},
       {"online", {{"url", "https://x.org"}}, "online => misc"},
       {"collection", {}, "collection => book"},
       {"inreference", {}, "inreference => incollection"},
