@@ -45,8 +45,10 @@ void Release(std::unique_ptr<CheckSession> session, DocumentAtEnd atEnd) {
 }
 
 void PrintFinding(std::ostream& out, const Finding& finding) {
-  out << finding.record << '\t' << finding.key << '\t' << (finding.field.empty() ? "(key)" : finding.field)
-      << '\t' << finding.problem;
+  const std::string_view field = !finding.field.empty() ? std::string_view(finding.field)
+                                 : finding.record > 0   ? std::string_view("(key)")
+                                                        : std::string_view("(file)");
+  out << finding.record << '\t' << finding.key << '\t' << field << '\t' << finding.problem;
   if (finding.fix)
     out << (finding.fix->empty() ? " Suggested: remove the field." : " Suggested: " + *finding.fix);
   out << '\n';

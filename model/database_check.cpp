@@ -256,8 +256,22 @@ class Checker {
         for (const Piece& piece : RawPieces(std::string_view(value).substr(1)))
           if (piece.kind == Piece::Kind::kMacro) MarkUsed(piece.text);
     for (int i = 0; i < m_db.GetCount(); ++i) CheckRecord(i);
+    if (!m_db.m_strUnreadText.empty()) {
+      // Where a read stopped (an entry that is never closed), the rest of
+      // the file is kept as text: no record of it is checked.
+      std::string_view start = Trim(m_db.m_strUnreadText);
+      start = start.substr(0, std::min(start.find_first_of("\r\n"), std::size_t{40}));
+      Finding finding;
+      finding.problem = "The file's text from " + Quoted(start) +
+                        " on could not be read as records; it is kept as it stands, unchecked.";
+      m_findings.push_back(std::move(finding));
+    }
+    // Text the reader could not read may use a macro; only what it does not
+    // name is known to be unused.
+    const std::string unread = LowerKey(m_db.m_strUnreadText);
     for (std::size_t m = 0; m < m_macroUsed.size(); ++m) {
       if (m_macroUsed[m]) continue;
+      if (!unread.empty() && unread.find(LowerKey(m_db.m_astrMacroNames[m])) != std::string::npos) continue;
       Finding finding;
       finding.key = "@string";
       finding.field = m_db.m_astrMacroNames[m];

@@ -15,11 +15,11 @@ class CBibDatabase;
 
 struct Finding {
   /// The record's number from 1; 0 for a finding about the database's
-  /// macros rather than a record.
+  /// macros or the file's unread text rather than a record.
   int record = 0;
   std::string key;
-  /// The field's name; empty for the record's key itself. For a macro that
-  /// is never used, the macro's name.
+  /// The field's name; empty for the record's key itself (and for the
+  /// unread text). For a macro that is never used, the macro's name.
   std::string field;
   /// What is wrong, as a sentence for the user.
   std::string problem;

@@ -75,6 +75,17 @@ TEST_F(CliCheck, ABiblatexFileIsCheckedWithBiblatexTypesUnlessTheModeIsGiven) {
             "1\ta\tyear\tThe required field year is missing.\n");
 }
 
+TEST_F(CliCheck, TextTheReaderCouldNotReadIsAFinding) {
+  // The macro is used only in the text that is not read: it is not called
+  // unused.
+  const CheckRun run = Run({Write(
+      "@string{m = \"M\"}\n@misc{a, note={fine}}\n@misc{b, note={never closed}\n@misc{c, note=m}\n")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "0\t\t(file)\tThe file's text from \"@misc{b, note={never closed}\" on could not be read as "
+            "records; it is kept as it stands, unchecked.\n");
+}
+
 TEST_F(CliCheck, WrongUsageAndUnreadableInputGiveStatusTwo) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"a.bib", "b.bib"}, {"--mode"}, {"--mode", "biber", "a.bib"}, {"--bogus", "a.bib"}}) {
