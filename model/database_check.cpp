@@ -266,12 +266,14 @@ class Checker {
                         " on could not be read as records; it is kept as it stands, unchecked.";
       m_findings.push_back(std::move(finding));
     }
-    // Text the reader could not read may use a macro; only what it does not
-    // name is known to be unused.
-    const std::string unread = LowerKey(m_db.m_strUnreadText);
+    // Text kept as it stands (entries of types the definitions lack, what a
+    // read could not take) may use a macro; only a macro it does not name
+    // is known to be unused.
+    std::optional<std::string> kept;
     for (std::size_t m = 0; m < m_macroUsed.size(); ++m) {
       if (m_macroUsed[m]) continue;
-      if (!unread.empty() && unread.find(LowerKey(m_db.m_astrMacroNames[m])) != std::string::npos) continue;
+      if (!kept) kept = LowerKey(KeptText());
+      if (kept->find(LowerKey(m_db.m_astrMacroNames[m])) != std::string::npos) continue;
       Finding finding;
       finding.key = "@string";
       finding.field = m_db.m_astrMacroNames[m];
@@ -282,6 +284,12 @@ class Checker {
   }
 
  private:
+  std::string KeptText() const {
+    std::string kept = m_db.m_strPreamble;
+    for (int i = 0; i < m_db.GetCount(); ++i) (kept += '\n') += m_db.RecordAt(i)->m_strExtra.str();
+    return kept += m_db.m_strUnreadText;
+  }
+
   const TypeInfo* TypeOf(const CBibRecord& record) const {
     if (record.m_nType < 0 || static_cast<std::size_t>(record.m_nType) >= m_types.size()) return nullptr;
     return &m_types[static_cast<std::size_t>(record.m_nType)];

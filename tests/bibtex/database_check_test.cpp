@@ -72,6 +72,8 @@ TEST_F(DatabaseCheck, ClassicRecordsWithOneFaultEach) {
 @misc{empty, note={}}
 @misc{caps, title={Using DNA and {RNA} in $\mathrm{ABC}$ \TeX{} I}}
 @misc{undefined, howpublished=nosuchmacro # " x"}
+@string{inkept = "K"}
+@unknowntype{k, journal=inkept}
 )",
        DatabaseMode::kBibTeX);
   EXPECT_EQ(Findings(),
