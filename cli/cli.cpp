@@ -12,6 +12,7 @@
 #include "app/desktop_interfaces.h"
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
+#include "cli/check_command.h"
 #include "cli/cli_messages.h"
 #include "model/text.h"
 
@@ -23,6 +24,7 @@ const std::string_view kCliUsage =
     "Usage: litmark-cli normalize [--definitions FILE] [--no-translate] [--buffer-size N]\n"
     "                             [--answer yes|no] [--sort] INPUT [-o OUTPUT] [--messages FILE]\n"
     "       litmark-cli find [--match-case] [--in-selection] TEXT INPUT\n"
+    "       litmark-cli check [--mode bibtex|biblatex] INPUT\n"
     "       litmark-cli --help\n"
     "       litmark-cli --version\n"
     "\n"
@@ -39,6 +41,11 @@ const std::string_view kCliUsage =
     "           whose key or field text contains TEXT.\n"
     "  --match-case        match letter case (otherwise case is ignored)\n"
     "  --in-selection      search only the marked records (all are marked after opening)\n"
+    "check      Print a line for every finding of Check Database on INPUT: record number,\n"
+    "           key, field and what is wrong, separated by tabs, with a suggested fix\n"
+    "           where there is one. Exit status 0 when nothing is found, 1 when something\n"
+    "           is, 2 for wrong usage or an INPUT that cannot be read.\n"
+    "  --mode bibtex|biblatex  check in this mode (default: the mode the file shows)\n"
     "\n"
     "Messages go to standard error. Exit status: 0 success (find: something matched),\n"
     "1 a file could not be read or written (find: nothing matched), 2 wrong usage.\n";
@@ -304,6 +311,7 @@ int RunLitmarkCli(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (command == "normalize") return Normalize(ParseNormalize(args), out, err, atEnd);
     if (command == "find") return Find(ParseFind(args), out, err, atEnd);
+    if (command == "check") return RunCheckCommand(args, out, err, atEnd);
     throw UsageError{"unknown command " + command};
   } catch (const UsageError& error) {
     err << "litmark-cli: " << error.text << "\n\n" << kCliUsage;
