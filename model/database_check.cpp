@@ -286,8 +286,12 @@ class Checker {
  private:
   std::string KeptText() const {
     std::string kept = m_db.m_strPreamble;
-    for (int i = 0; i < m_db.GetCount(); ++i) (kept += '\n') += m_db.RecordAt(i)->m_strExtra.str();
-    return kept += m_db.m_strUnreadText;
+    for (int i = 0; i < m_db.GetCount(); ++i) {
+      const CBibRecord& record = *m_db.RecordAt(i);
+      ((kept += '\n') += record.m_strLeading.str()) += '\n';
+      kept += record.m_strExtra.str();
+    }
+    return (kept += m_db.m_strUnreadText) += m_db.m_strTrailingText;
   }
 
   const TypeInfo* TypeOf(const CBibRecord& record) const {

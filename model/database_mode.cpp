@@ -81,11 +81,15 @@ DetectedMode DetectDatabaseMode(const CBibDatabase& records) {
   const auto biblatex = [](std::string reason) {
     return DetectedMode{DatabaseMode::kBiblatex, std::move(reason)};
   };
-  // The comment is text outside the records: before the first one, or kept
-  // after the record it follows.
-  std::vector<std::string_view> kept = {records.m_strPreamble, records.m_strUnreadText};
-  for (int i = 0; i < records.GetCount(); ++i)
-    if (!records.RecordAt(i)->m_strExtra.empty()) kept.push_back(records.RecordAt(i)->m_strExtra);
+  // The comment is text outside the records: before the first one, between
+  // two records, after the last one, or kept inside the record it stood in.
+  std::vector<std::string_view> kept = {records.m_strPreamble, records.m_strUnreadText,
+                                        records.m_strTrailingText};
+  for (int i = 0; i < records.GetCount(); ++i) {
+    const CBibRecord& record = *records.RecordAt(i);
+    if (!record.m_strLeading.empty()) kept.push_back(record.m_strLeading);
+    if (!record.m_strExtra.empty()) kept.push_back(record.m_strExtra);
+  }
   for (const std::string_view text : kept) {
     if (const auto mode = ModeComment(text)) {
       if (*mode == DatabaseMode::kBibTeX) return {};
