@@ -72,6 +72,13 @@ void BM_BuildIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A fixed number of keystrokes: one that matches nothing takes microseconds,
+// and the untimed typing before each would otherwise be repeated without
+// end.
+void Timing(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+}
+
 // The keystroke that turns before into after, with before's result in
 // place as the typing left it.
 void Keystroke(benchmark::State& state, const char* before, const char* after) {
@@ -96,21 +103,19 @@ void Keystroke(benchmark::State& state, const char* before, const char* after) {
   state.counters["shown"] = static_cast<double>(shown);
 }
 
-BENCHMARK_CAPTURE(Keystroke, first_letter, "", "k")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Keystroke, second_letter, "k", "kn")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Keystroke, fifth_letter, "knut", "knuth")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Keystroke, accented, "m\xC3\xBCl", "m\xC3\xBCll")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Keystroke, field, "author:mu", "author:mul")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Keystroke, first_letter, "", "k")->Apply(Timing);
+BENCHMARK_CAPTURE(Keystroke, second_letter, "k", "kn")->Apply(Timing);
+BENCHMARK_CAPTURE(Keystroke, fifth_letter, "knut", "knuth")->Apply(Timing);
+BENCHMARK_CAPTURE(Keystroke, accented, "m\xC3\xBCl", "m\xC3\xBCll")->Apply(Timing);
+BENCHMARK_CAPTURE(Keystroke, field, "author:mu", "author:mul")->Apply(Timing);
 BENCHMARK_CAPTURE(Keystroke, range, "year:1990..200", "year:1990..2000")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(Timing);
 BENCHMARK_CAPTURE(Keystroke, exclusion, "memory -energ", "memory -energy")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(Keystroke, second_word, "algorithm", "algorithm q")->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Apply(Timing);
+BENCHMARK_CAPTURE(Keystroke, second_word, "algorithm", "algorithm q")->Apply(Timing);
 // A letter taken back: nothing to narrow, every record tried again.
-BENCHMARK_CAPTURE(Keystroke, backspace, "knuthx", "knuth")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Keystroke, no_match, "zqxj", "zqxjw")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Keystroke, backspace, "knuthx", "knuth")->Apply(Timing);
+BENCHMARK_CAPTURE(Keystroke, no_match, "zqxj", "zqxjw")->Apply(Timing);
 
 }  // namespace
 

@@ -39,7 +39,8 @@ TEST(SearchFormTest, IgnoresCaseAccentsAndTeXForms) {
       {"\\emph{Gnats} and \\textit{Gnus}", "gnats and gnus"},
       {"{\\noopsort{1973c}}1981", "1981"},
       {"  a \t\n b\xC2\xA0" "c  ", "a b c"},
-      {"\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},  // Greek, no tonos
+      // Greek: the capital folded, the tonos dropped.
+      {"\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},
       {"bad \xFF byte", "bad byte"},
       {"", ""},
   };
@@ -81,7 +82,9 @@ TEST(FilterQueryTest, ParsesWordsFieldsRangesExclusionsAndPhrases) {
       {"year:19", "year:[19]"},
       {"1990..2000", "[1990..2000]"},
   };
-  const auto isField = [](std::string_view name) { return name == "author" || name == "title" || name == "year"; };
+  const auto isField = [](std::string_view name) {
+    return name == "author" || name == "title" || name == "year";
+  };
   for (const auto& c : cases)
     EXPECT_EQ(Describe(filter::Query::Parse(c.typed, isField)), c.terms) << c.typed;
 }
