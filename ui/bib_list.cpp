@@ -68,10 +68,7 @@ CBibList::~CBibList() {
 
 QModelIndex CBibList::RowIndex(int row) const { return m_pModel->index(row, 0); }
 
-int CBibList::CurrentRow() const {
-  const int row = m_pDatabase->m_nRecord - 1;
-  return row >= 0 && row < m_pModel->rowCount() ? row : -1;
-}
+int CBibList::CurrentRow() const { return m_pModel->RowOfRecord(m_pDatabase->m_nRecord - 1); }
 
 void CBibList::OnInitialUpdate() {
   m_pDatabase = &m_document.m_records;
@@ -129,7 +126,7 @@ void CBibList::OnUpdate(DocumentView* /*sender*/) {
 bool CBibList::SelectFocusedRecord() {
   const QModelIndex focused = currentIndex();
   if (focused.isValid()) {
-    m_pDatabase->GoToNumber(focused.row() + 1, true);
+    m_pDatabase->GoToNumber(m_pModel->RecordIndexOfRow(focused.row()) + 1, true);
     return true;
   }
   m_pDatabase->GoFirst(true);
@@ -148,6 +145,17 @@ void CBibList::ShowCurrentRow() {
   viewport()->repaint();
 }
 
+void CBibList::ShowOnly(std::optional<std::vector<int>> records) {
+  m_pModel->ShowOnly(std::move(records));
+  if (CurrentRow() < 0 && m_pModel->rowCount() > 0) {
+    selectionModel()->setCurrentIndex(RowIndex(0), QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    SelectFocusedRecord();
+    m_document.UpdateAllViews(this);
+  }
+  ShowCurrentRow();
+}
+
 void CBibList::ClearSelection() { selectionModel()->clearSelection(); }
 
 void CBibList::RedrawAllRows() {
@@ -157,18 +165,20 @@ void CBibList::RedrawAllRows() {
 
 void CBibList::InsertCurrentRow() {
   const int row = m_pDatabase->m_nRecord - 1;
-  if (row < 0 || m_pModel->rowCount() >= m_pDatabase->GetCount()) return;
+  if (row < 0 || m_pModel->RecordCount() >= m_pDatabase->GetCount()) return;
   m_pModel->InsertRow(row);
   ShowCurrentRow();
 }
 
 std::vector<char> CBibList::SelectedRowMask() const {
-  std::vector<char> mask(static_cast<std::size_t>(m_pModel->rowCount()), 0);
+  std::vector<char> mask(static_cast<std::size_t>(m_pModel->RecordCount()), 0);
   for (const QItemSelectionRange& range : selectionModel()->selection()) {
     if (!range.isValid()) continue;
-    const int bottom = std::min(range.bottom(), static_cast<int>(mask.size()) - 1);
-    for (int row = std::max(0, range.top()); row <= bottom; ++row)
-      mask[static_cast<std::size_t>(row)] = 1;
+    const int bottom = std::min(range.bottom(), m_pModel->rowCount() - 1);
+    for (int row = std::max(0, range.top()); row <= bottom; ++row) {
+      const int index = m_pModel->RecordIndexOfRow(row);
+      if (index >= 0 && index < static_cast<int>(mask.size())) mask[static_cast<std::size_t>(index)] = 1;
+    }
   }
   return mask;
 }
@@ -276,7 +286,7 @@ void CBibList::SelectMarkedRecords() {
   const int rows = m_pModel->rowCount();
   const int lastColumn = std::max(0, m_pModel->columnCount() - 1);
   auto marked = [&](int row) {
-    const CBibRecord* record = db.RecordAt(row);
+    const CBibRecord* record = db.RecordAt(m_pModel->RecordIndexOfRow(row));
     return record && record->m_bSelected;
   };
 
@@ -292,7 +302,7 @@ void CBibList::SelectMarkedRecords() {
   }
   if (first < 0) return;
   selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  m_pDatabase->GoToNumber(first + 1, true);
+  m_pDatabase->GoToNumber(m_pModel->RecordIndexOfRow(first) + 1, true);
   scrollTo(RowIndex(first));
   selectionModel()->setCurrentIndex(RowIndex(first), QItemSelectionModel::NoUpdate);
 }
