@@ -69,6 +69,7 @@ void BM_BuildIndex(benchmark::State& state) {
     benchmark::DoNotOptimize(index.Count());
   }
   state.counters["records"] = document->records.GetCount();
+  state.counters["index_MB"] = static_cast<double>(document->index.Bytes()) / 1e6;
 }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 

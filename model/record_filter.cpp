@@ -183,16 +183,17 @@ RecordIndex& RecordIndex::operator=(RecordIndex&&) noexcept = default;
 void RecordIndex::Build(const CBibDatabase& db) {
   m_pieces.clear();
   m_pieceStarts.clear();
+  m_updated.assign(static_cast<std::size_t>(db.GetCount()), false);
+  m_updates.clear();
   m_fieldNames.assign(1, std::string());  // 0: a slot its type does not name
+  m_slotIds.clear();
   m_count = db.GetCount();
 
-  // The field numbers of each entry type's slots, by name, so that a field
-  // of one name has one number whatever its slot in each type.
-  std::vector<std::vector<int>> slotIds;
+  // A field of one name has one number whatever its slot in each type.
   const CBibDatabase* types = db.m_pTypes;
   for (int t = 0; types && t < types->GetCount(); ++t) {
     const CBibRecord& type = *types->RecordAt(t);
-    std::vector<int>& ids = slotIds.emplace_back();
+    std::vector<int>& ids = m_slotIds.emplace_back();
     for (int i = 0; i < type.FieldCount(); ++i) {
       const std::string name = text::SearchForm(type.FieldRef(i));
       auto found = std::find(m_fieldNames.begin(), m_fieldNames.end(), name);
@@ -201,13 +202,6 @@ void RecordIndex::Build(const CBibDatabase& db) {
       ids.push_back(found == m_fieldNames.end() ? 0 : static_cast<int>(found - m_fieldNames.begin()));
     }
   }
-  static const std::vector<int> kUnnamed;
-  const auto idsOf = [&](const CBibRecord& r) -> const std::vector<int>& {
-    // A record of a type the definitions lack is named by the first type,
-    // as loading it would name its fields.
-    if (r.m_nType >= 0 && r.m_nType < static_cast<int>(slotIds.size())) return slotIds[r.m_nType];
-    return slotIds.empty() ? kUnnamed : slotIds.front();
-  };
 
   const std::size_t count = static_cast<std::size_t>(m_count);
   const std::size_t ranges = parallel::RangeCount(count, 4096);
@@ -216,21 +210,45 @@ void RecordIndex::Build(const CBibDatabase& db) {
     Piece& piece = m_pieces[range];
     piece.starts.reserve(end - begin + 1);
     for (std::size_t k = begin; k < end; ++k) {
-      const CBibRecord& r = *db.RecordAt(static_cast<int>(k));
       piece.starts.push_back(piece.text.size());
-      text::AppendSearchForm(r.m_strKey, piece.text);
-      const std::vector<int>& ids = idsOf(r);
-      for (int i = 0; i < r.FieldCount(); ++i) {
-        const std::string_view value = r.FieldRef(i);
-        if (value.empty()) continue;
-        AppendFieldMark(i < static_cast<int>(ids.size()) ? ids[i] : 0, piece.text);
-        text::AppendSearchForm(value, piece.text);
-      }
+      AppendRecordText(db, static_cast<int>(k), piece.text);
     }
     piece.starts.push_back(piece.text.size());
     piece.text.shrink_to_fit();
   });
   for (std::size_t r = 0; r < ranges; ++r) m_pieceStarts.push_back(static_cast<int>(count * r / ranges));
+}
+
+void RecordIndex::AppendRecordText(const CBibDatabase& db, int index, std::string& out) const {
+  const CBibRecord& r = *db.RecordAt(index);
+  // A record of a type the definitions lack is named by the first type, as
+  // loading it would name its fields.
+  static const std::vector<int> kUnnamed;
+  const std::vector<int>& ids = r.m_nType >= 0 && r.m_nType < static_cast<int>(m_slotIds.size())
+                                    ? m_slotIds[static_cast<std::size_t>(r.m_nType)]
+                                    : (m_slotIds.empty() ? kUnnamed : m_slotIds.front());
+  text::AppendSearchForm(r.m_strKey, out);
+  for (int i = 0; i < r.FieldCount(); ++i) {
+    const std::string_view value = r.FieldRef(i);
+    if (value.empty()) continue;
+    AppendFieldMark(i < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(i)] : 0, out);
+    text::AppendSearchForm(value, out);
+  }
+}
+
+void RecordIndex::Update(const CBibDatabase& db, int index) {
+  if (index < 0 || index >= m_count || index >= db.GetCount()) return;
+  std::string& text = m_updates[index];
+  text.clear();
+  AppendRecordText(db, index, text);
+  m_updated[static_cast<std::size_t>(index)] = true;
+}
+
+std::size_t RecordIndex::Bytes() const {
+  std::size_t bytes = 0;
+  for (const Piece& piece : m_pieces)
+    bytes += piece.text.capacity() + piece.starts.capacity() * sizeof(std::size_t);
+  return bytes;
 }
 
 int RecordIndex::Count() const { return m_count; }
@@ -244,6 +262,7 @@ Query RecordIndex::Parse(std::string_view typed) const {
 }
 
 std::string_view RecordIndex::RecordText(int index) const {
+  if (m_updated[static_cast<std::size_t>(index)]) return m_updates.find(index)->second;
   const auto after = std::upper_bound(m_pieceStarts.begin(), m_pieceStarts.end(), index);
   const auto p = static_cast<std::size_t>(after - m_pieceStarts.begin() - 1);
   const Piece& piece = m_pieces[p];
@@ -297,6 +316,11 @@ std::optional<std::vector<int>> RecordIndex::Match(const Query& query, const std
   result.reserve(total);
   for (const std::vector<int>& hits : found) result.insert(result.end(), hits.begin(), hits.end());
   return result;
+}
+
+void LiveFilter::Update(const CBibDatabase& db, int index) {
+  m_index.Update(db, index);
+  m_lastQuery.reset();
 }
 
 std::optional<std::vector<int>> LiveFilter::Apply(std::string_view typed, const std::atomic<bool>* cancel) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,7 +73,13 @@ class RecordIndex {
   /// is stored), on every core.
   void Build(const CBibDatabase& db);
 
+  /// Takes the stored record at index of db again, after an edit of it
+  /// (not after records were added, removed or moved: Build is for those).
+  void Update(const CBibDatabase& db, int index);
+
   int Count() const;
+  /// The room the search texts take, in bytes.
+  std::size_t Bytes() const;
   /// True when some entry type of the database names a field so, in search
   /// form.
   bool IsField(std::string_view name) const;
@@ -87,10 +94,16 @@ class RecordIndex {
  private:
   struct Piece;
   std::string_view RecordText(int index) const;
+  void AppendRecordText(const CBibDatabase& db, int index, std::string& out) const;
 
   std::vector<Piece> m_pieces;
   std::vector<int> m_pieceStarts;  // index of the first record of each piece
   std::vector<std::string> m_fieldNames;
+  /// The field numbers of each entry type's slots.
+  std::vector<std::vector<int>> m_slotIds;
+  /// Records taken again by Update, whose texts are kept apart.
+  std::vector<bool> m_updated;
+  std::unordered_map<int, std::string> m_updates;
   int m_count = 0;
 };
 
@@ -102,6 +115,8 @@ class LiveFilter {
   explicit LiveFilter(RecordIndex index) : m_index(std::move(index)) {}
 
   const RecordIndex& Index() const { return m_index; }
+  /// RecordIndex::Update; the next query tries every record again.
+  void Update(const CBibDatabase& db, int index);
 
   /// The records that match typed; nothing when cancelled (the previous
   /// result is kept for the next query then).

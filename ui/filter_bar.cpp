@@ -37,15 +37,21 @@ FilterBar::FilterBar(CBibList& list, QWidget* parent)
       "every record again."));
   connect(m_pEdit, &QLineEdit::textChanged, this, &FilterBar::OnQueryChanged);
 
-  // Any change of the records makes the index stale; a change of the rows
-  // that reorders or removes records asks for the query's rows again.
+  // An edited record is taken into the index again; a record added makes
+  // the index stale; a change of the rows that reorders or removes records
+  // asks for the query's rows again.
   RecordTableModel& model = m_list.Model();
-  const auto stale = [this] {
+  const auto edited = [this](const QModelIndex& top, const QModelIndex& bottom) {
+    StopMatching();
+    if (!m_pFilter || !m_list.m_pDatabase) return;
+    for (int row = top.row(); row <= bottom.row(); ++row)
+      m_pFilter->Update(*m_list.m_pDatabase, m_list.Model().RecordIndexOfRow(row));
+  };
+  connect(&model, &QAbstractItemModel::dataChanged, this, edited);
+  connect(&model, &QAbstractItemModel::rowsInserted, this, [this] {
     StopMatching();
     m_pFilter.reset();
-  };
-  connect(&model, &QAbstractItemModel::dataChanged, this, stale);
-  connect(&model, &QAbstractItemModel::rowsInserted, this, stale);
+  });
   model.SetRefilter([this] { return Refilter(); });
   hide();
 }

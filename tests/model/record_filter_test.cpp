@@ -242,6 +242,21 @@ TEST_F(RecordFilterTest, ACancelledMatchGivesNothingAndTheNextQueryStillWorks) {
   EXPECT_EQ(*found, (std::vector<int>{2, 3}));
 }
 
+TEST_F(RecordFilterTest, AnEditedRecordIsMatchedByItsNewTextsOnceUpdated) {
+  filter::LiveFilter live(std::move(index));
+  ASSERT_EQ(live.Apply("knuth"), (std::vector<int>{4, 6}));
+  // The plain Muller's title now names Knuth; a query that narrows the last
+  // one must still find it.
+  records.GoToNumber(3, true);
+  records.m_work.SetField(1, "After Knuth");
+  records.StoreRecord();
+  live.Update(records, 2);
+  EXPECT_EQ(live.Apply("knuth"), (std::vector<int>{2, 4, 6}));
+  EXPECT_EQ(live.Apply("knuth a"), (std::vector<int>{2, 4, 6}));
+  EXPECT_EQ(live.Apply("title:trees"), std::vector<int>{});
+  EXPECT_EQ(live.Apply("author:muller"), (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST_F(RecordFilterTest, FieldsAreFoundByNameWhateverTheirSlotInEachType) {
   // In a book, slot 1 is the title and slot 2 the publisher; in an article
   // slot 2 is the journal.
