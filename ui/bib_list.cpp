@@ -318,12 +318,15 @@ void CBibList::FindRecords() {
   // "Only in selection" means the rows selected now. The search reads the
   // records' search marks, which otherwise still hold the last search's
   // result whatever the user selected since.
+  // While the list shows only the records of a filter, the search looks in
+  // those alone.
   CBibDatabase& db = *m_pDatabase;
-  if (dialog.m_bInSelection) {
+  const bool onlyShown = m_pModel->IsFiltered();
+  if (dialog.m_bInSelection || onlyShown) {
     for (int row = 0; row < db.GetCount(); ++row) {
       CBibRecord* record = db.RecordAt(row);
       const bool isSelected = row < static_cast<int>(selected.size()) && selected[row];
-      record->m_bSelected = isSelected;
+      record->m_bSelected = dialog.m_bInSelection ? isSelected : m_pModel->RowOfRecord(row) >= 0;
     }
   }
 
@@ -335,8 +338,8 @@ void CBibList::FindRecords() {
 
   int field = 0;
   int position = 0;
-  if (!db.Find(field, position, pattern, true, false, dialog.m_bMatchCase, dialog.m_bInSelection,
-               true)) {
+  if (!db.Find(field, position, pattern, true, false, dialog.m_bMatchCase,
+               dialog.m_bInSelection || onlyShown, true)) {
     m_document.GetMessages().Warning("Search text not found");
     return;
   }

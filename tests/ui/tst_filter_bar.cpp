@@ -9,6 +9,7 @@
 #include "ui/bib_list.h"
 #include "ui/command_ids.h"
 #include "ui/filter_bar.h"
+#include "ui/find_list_dialog.h"
 #include "ui/record_table_model.h"
 
 namespace {
@@ -39,6 +40,7 @@ class TestFilterBar : public QObject {
  private slots:
   void typingNarrowsTheRowsAndEscShowsThemAll();
   void aCutKeepsTheFilter();
+  void findLooksOnlyInTheRowsShown();
   void lettersTypedWhileALargeFileIsFilteredArriveInOrder();
 };
 
@@ -112,6 +114,37 @@ void TestFilterBar::aCutKeepsTheFilter() {
   QCOMPARE(fixture.Doc().m_records.GetCount(), 4);
   QTRY_COMPARE(ShownKeys(list), QStringLiteral("mueller muller"));
   QTRY_COMPARE(frame.PaneText(CMainFrame::kMessagePane), QStringLiteral("2 of 4 records"));
+}
+
+void TestFilterBar::findLooksOnlyInTheRowsShown() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kAuthors);
+  fixture.Activate();
+  CBibList& list = *frame.ListView();
+  std::string sought;
+  list.SetFindDialogRunner([&sought](CFindListDlg& dialog) {
+    dialog.m_strText = sought;
+    dialog.m_bInSelection = false;
+    return true;
+  });
+  list.setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+  Type(QStringLiteral("muller"));
+  QTRY_COMPARE(ShownKeys(list), QStringLiteral("mueller mueller-tex muller"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+
+  // Anna Smith is hidden by the filter: only Anna Muller is found.
+  sought = "anna";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  QCOMPARE(list.SelectedRowMask(), (std::vector<char>{0, 0, 1, 0, 0}));
+  QCOMPARE(fixture.Doc().m_records.m_nRecord, 3);
+  QCOMPARE(fixture.m_messages.m_statuses.back(), std::string("1 record found."));
+
+  // Knuth is in a hidden record alone: not found, rather than found in no row.
+  sought = "knuth";
+  fixture.m_messages.m_entries.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  QCOMPARE(fixture.m_messages.Texts(), std::vector<std::string>{"Search text not found"});
 }
 
 void TestFilterBar::lettersTypedWhileALargeFileIsFilteredArriveInOrder() {
