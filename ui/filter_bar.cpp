@@ -48,9 +48,15 @@ FilterBar::FilterBar(CBibList& list, QWidget* parent)
       m_pFilter->Update(*m_list.m_pDatabase, m_list.Model().RecordIndexOfRow(row));
   };
   connect(&model, &QAbstractItemModel::dataChanged, this, edited);
-  connect(&model, &QAbstractItemModel::rowsInserted, this, [this] {
+  const auto stale = [this] {
     StopMatching();
     m_pFilter.reset();
+  };
+  connect(&model, &QAbstractItemModel::rowsInserted, this, stale);
+  // A reset that no query asked for comes with records reordered, removed
+  // or read anew.
+  connect(&model, &QAbstractItemModel::modelReset, this, [this, stale] {
+    if (!std::exchange(m_bOwnReset, false)) stale();
   });
   model.SetRefilter([this] { return Refilter(); });
   hide();
@@ -79,6 +85,7 @@ void FilterBar::Close() {
     m_pEdit->clear();
   }
   m_pFilter.reset();
+  m_bOwnReset = true;
   m_list.ShowOnly(std::nullopt);
   m_bOpen = false;
   hide();
@@ -139,6 +146,7 @@ void FilterBar::PutInPlace(std::uint64_t generation, std::optional<std::vector<i
   if (generation != m_generation || !rows) return;
   if (everything) rows.reset();
   const int shown = rows ? static_cast<int>(rows->size()) : m_list.Model().RecordCount();
+  m_bOwnReset = true;
   m_list.ShowOnly(std::move(rows));
   emit RowsShown(shown, m_list.Model().RecordCount());
 }
@@ -149,6 +157,7 @@ std::optional<std::vector<int>> FilterBar::Refilter() {
   m_pFilter.reset();
   if (!m_list.m_pDatabase) return std::nullopt;
   EnsureIndex();
+  m_bOwnReset = true;
   const std::string query = ToStdString(m_pEdit->text());
   if (m_pFilter->Index().Parse(query).MatchesEverything()) return std::nullopt;
   std::optional<std::vector<int>> rows = m_pFilter->Apply(query);

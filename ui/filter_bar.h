@@ -67,4 +67,7 @@ class FilterBar final : public QWidget {
   std::atomic<bool> m_cancel{false};
   std::uint64_t m_generation = 0;
   bool m_bOpen = false;
+  /// The model's next reset is one this bar asked for, with an index that
+  /// is up to date.
+  bool m_bOwnReset = false;
 };

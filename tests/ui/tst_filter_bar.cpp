@@ -40,6 +40,7 @@ class TestFilterBar : public QObject {
  private slots:
   void typingNarrowsTheRowsAndEscShowsThemAll();
   void aCutKeepsTheFilter();
+  void aCutWithNoQueryYetIsSeenByTheNextQuery();
   void findLooksOnlyInTheRowsShown();
   void lettersTypedWhileALargeFileIsFilteredArriveInOrder();
 };
@@ -114,6 +115,30 @@ void TestFilterBar::aCutKeepsTheFilter() {
   QCOMPARE(fixture.Doc().m_records.GetCount(), 4);
   QTRY_COMPARE(ShownKeys(list), QStringLiteral("mueller muller"));
   QTRY_COMPARE(frame.PaneText(CMainFrame::kMessagePane), QStringLiteral("2 of 4 records"));
+}
+
+void TestFilterBar::aCutWithNoQueryYetIsSeenByTheNextQuery() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kAuthors);
+  fixture.Settings().WriteProfileString("Settings", "List Edit", "TRUE");
+  fixture.Activate();
+  CBibList& list = *frame.ListView();
+  list.setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+  Type(QStringLiteral("x"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  QTRY_COMPARE(list.model()->rowCount(), 5);
+
+  // The first record goes while every record is shown; the query typed next
+  // finds the records as they are now.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QCOMPARE(QApplication::focusWidget(), &list);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+  QCOMPARE(fixture.Doc().m_records.GetCount(), 4);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+  Type(QStringLiteral("muller"));
+  QTRY_COMPARE(ShownKeys(list), QStringLiteral("mueller-tex muller"));
 }
 
 void TestFilterBar::findLooksOnlyInTheRowsShown() {
