@@ -173,10 +173,11 @@ void TestFilterBar::findLooksOnlyInTheRowsShown() {
 }
 
 void TestFilterBar::lettersTypedWhileALargeFileIsFilteredArriveInOrder() {
-  // Enough records that each keystroke's matching runs on a thread of its
+  // A million records: each keystroke's matching runs on a thread of its
   // own while the next keys come in.
+  constexpr int kRecords = 1000000;
   std::string text;
-  for (int n = 0; n < 60000; ++n) {
+  for (int n = 0; n < kRecords; ++n) {
     const std::string number = std::to_string(n);
     text += "@article{k" + number + ", author = {" + (n % 7 == 0 ? "Knuth" : "Smith") + ", A" + number +
             "}, title = {Title " + number + "}, year = " + std::to_string(1950 + n % 70) + "}\n";
@@ -186,7 +187,7 @@ void TestFilterBar::lettersTypedWhileALargeFileIsFilteredArriveInOrder() {
   fixture.Activate();
   CBibList& list = *frame.ListView();
   list.setFocus();
-  QCOMPARE(list.model()->rowCount(), 60000);
+  QCOMPARE(list.model()->rowCount(), kRecords);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
   FilterBar* bar = frame.GetFilterBar();
 
@@ -197,15 +198,15 @@ void TestFilterBar::lettersTypedWhileALargeFileIsFilteredArriveInOrder() {
     seen += c;
     QCOMPARE(bar->Edit()->text(), seen);
   }
-  // 60000 records: every 7th by Knuth, a tenth of those in the 1960s, and
+  // Every 7th record by Knuth, a tenth of those in the 1960s, and
   // of them those whose author's number begins with 1 left out.
   int expected = 0;
-  for (int n = 0; n < 60000; n += 7)
+  for (int n = 0; n < kRecords; n += 7)
     if (1950 + n % 70 >= 1960 && 1950 + n % 70 <= 1969 && std::to_string(n)[0] != '1') ++expected;
   bar->WaitForMatch();
   QTRY_COMPARE(list.model()->rowCount(), expected);
   QCOMPARE(frame.PaneText(CMainFrame::kMessagePane),
-           QStringLiteral("%1 of 60000 records").arg(expected));
+           QStringLiteral("%1 of %2 records").arg(expected).arg(kRecords));
 }
 
 QTEST_MAIN(TestFilterBar)
