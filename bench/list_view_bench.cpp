@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,20 @@ int main(int argc, char** argv) {
   reportFind("1987");
   reportFind("smith");
   reportFind("a");
+
+  // A filter's keystroke as the list takes it: the rows of the records that
+  // match put in place of the others.
+  for (const int step : {2, 40}) {
+    char label[96];
+    std::snprintf(label, sizeof label, "filter: show 1 record in %d (+ paint)", step);
+    Report(label, Median(kRuns, [&] { list.ShowOnly(std::nullopt); }, [&] {
+             std::vector<int> records;
+             for (int index = 0; index < db.GetCount(); index += step) records.push_back(index);
+             list.ShowOnly(std::move(records));
+             list.viewport()->repaint();
+           }));
+  }
+  list.ShowOnly(std::nullopt);
 
   // The worst case for painting: every other row selected, 50,000 ranges.
   QItemSelection alternate;

@@ -80,10 +80,7 @@ CBibList::~CBibList() {
 
 QModelIndex CBibList::RowIndex(int row) const { return m_pModel->index(row, 0); }
 
-int CBibList::CurrentRow() const {
-  const int row = m_pDatabase->m_nRecord - 1;
-  return row >= 0 && row < m_pModel->rowCount() ? row : -1;
-}
+int CBibList::CurrentRow() const { return m_pModel->RowOfRecord(m_pDatabase->m_nRecord - 1); }
 
 void CBibList::OnInitialUpdate() {
   m_pDatabase = &m_document.m_records;
@@ -176,7 +173,7 @@ void CBibList::OnUpdate(DocumentView* /*sender*/) {
 bool CBibList::SelectFocusedRecord() {
   const QModelIndex focused = currentIndex();
   if (focused.isValid()) {
-    m_pDatabase->GoToNumber(focused.row() + 1, true);
+    m_pDatabase->GoToNumber(m_pModel->RecordIndexOfRow(focused.row()) + 1, true);
     return true;
   }
   m_pDatabase->GoFirst(true);
@@ -195,6 +192,17 @@ void CBibList::ShowCurrentRow() {
   viewport()->repaint();
 }
 
+void CBibList::ShowOnly(std::optional<std::vector<int>> records) {
+  m_pModel->ShowOnly(std::move(records));
+  if (CurrentRow() < 0 && m_pModel->rowCount() > 0) {
+    selectionModel()->setCurrentIndex(RowIndex(0), QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    SelectFocusedRecord();
+    m_document.UpdateAllViews(this);
+  }
+  ShowCurrentRow();
+}
+
 void CBibList::ClearSelection() { selectionModel()->clearSelection(); }
 
 void CBibList::RedrawAllRows() {
@@ -204,18 +212,20 @@ void CBibList::RedrawAllRows() {
 
 void CBibList::InsertCurrentRow() {
   const int row = m_pDatabase->m_nRecord - 1;
-  if (row < 0 || m_pModel->rowCount() >= m_pDatabase->GetCount()) return;
+  if (row < 0 || m_pModel->RecordCount() >= m_pDatabase->GetCount()) return;
   m_pModel->InsertRow(row);
   ShowCurrentRow();
 }
 
 std::vector<char> CBibList::SelectedRowMask() const {
-  std::vector<char> mask(static_cast<std::size_t>(m_pModel->rowCount()), 0);
+  std::vector<char> mask(static_cast<std::size_t>(m_pModel->RecordCount()), 0);
   for (const QItemSelectionRange& range : selectionModel()->selection()) {
     if (!range.isValid()) continue;
-    const int bottom = std::min(range.bottom(), static_cast<int>(mask.size()) - 1);
-    for (int row = std::max(0, range.top()); row <= bottom; ++row)
-      mask[static_cast<std::size_t>(row)] = 1;
+    const int bottom = std::min(range.bottom(), m_pModel->rowCount() - 1);
+    for (int row = std::max(0, range.top()); row <= bottom; ++row) {
+      const int index = m_pModel->RecordIndexOfRow(row);
+      if (index >= 0 && index < static_cast<int>(mask.size())) mask[static_cast<std::size_t>(index)] = 1;
+    }
   }
   return mask;
 }
@@ -357,7 +367,7 @@ void CBibList::SelectMarkedRecords() {
   const int rows = m_pModel->rowCount();
   const int lastColumn = std::max(0, m_pModel->columnCount() - 1);
   auto marked = [&](int row) {
-    const CBibRecord* record = db.RecordAt(row);
+    const CBibRecord* record = db.RecordAt(m_pModel->RecordIndexOfRow(row));
     return record && record->m_bSelected;
   };
 
@@ -373,7 +383,7 @@ void CBibList::SelectMarkedRecords() {
   }
   if (first < 0) return;
   selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  m_pDatabase->GoToNumber(first + 1, true);
+  m_pDatabase->GoToNumber(m_pModel->RecordIndexOfRow(first) + 1, true);
   scrollTo(RowIndex(first));
   selectionModel()->setCurrentIndex(RowIndex(first), QItemSelectionModel::NoUpdate);
 }
@@ -392,12 +402,15 @@ void CBibList::FindRecords() {
   // "Only in selection" means the rows selected now. The search reads the
   // records' search marks, which otherwise still hold the last search's
   // result whatever the user selected since.
+  // While the list shows only the records of a filter, the search looks in
+  // those alone.
   CBibDatabase& db = *m_pDatabase;
-  if (dialog.m_bInSelection) {
+  const bool onlyShown = m_pModel->IsFiltered();
+  if (dialog.m_bInSelection || onlyShown) {
     for (int row = 0; row < db.GetCount(); ++row) {
       CBibRecord* record = db.RecordAt(row);
       const bool isSelected = row < static_cast<int>(selected.size()) && selected[row];
-      record->m_bSelected = isSelected;
+      record->m_bSelected = dialog.m_bInSelection ? isSelected : m_pModel->RowOfRecord(row) >= 0;
     }
   }
 
@@ -408,8 +421,8 @@ void CBibList::FindRecords() {
 
   int field = 0;
   int position = 0;
-  if (!db.Find(field, position, pattern, true, false, dialog.m_bMatchCase, dialog.m_bInSelection,
-               true)) {
+  if (!db.Find(field, position, pattern, true, false, dialog.m_bMatchCase,
+               dialog.m_bInSelection || onlyShown, true)) {
     m_document.GetMessages().Warning("Search text not found");
     return;  // the rows the user selected stay selected
   }

@@ -2,6 +2,7 @@
 
 #include <QTableView>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   /// Selects the rows of the records that carry the search mark and makes
   /// the first of them current.
   void SelectMarkedRecords();
+  /// Shows only the records at these indexes (ascending), or all of them.
+  /// When the current record is no longer shown, the first row shown
+  /// becomes current.
+  void ShowOnly(std::optional<std::vector<int>> records);
   /// Rebuilds the columns from the settings as they are now, without
   /// writing the current widths back first.
   void ReloadColumns();
@@ -110,7 +115,7 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   void SetFindDialogRunner(FindDialogRunner runner) { m_runFindDialog = std::move(runner); }
 
   RecordTableModel& Model() const { return *m_pModel; }
-  /// One flag per row: whether the row is selected.
+  /// One flag per record, by index: whether its row is shown and selected.
   std::vector<char> SelectedRowMask() const;
 
   CBibDatabase* m_pDatabase = nullptr;  // not owned; set by every full fill

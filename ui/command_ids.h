@@ -43,6 +43,7 @@ enum Id : int {
   ViewStatusBar = 59393,
   ViewList = 32794,
   ViewRecord = 32795,
+  ViewFilter = 33010,
   HelpTopics = 57667,
   PrintFile = 57607,
   SelectRecord = 32777,

@@ -93,6 +93,8 @@ constexpr std::array kCommands = {
     CommandInfo{ViewStatusBar, "View", "&Status Bar", "", false, "Show or hide the status bar"},
     CommandInfo{ViewList, "View", "&List\tEsc", "Esc", true, "View list of records"},
     CommandInfo{ViewRecord, "View", "&Record\tEnter", "", true, "View a record"},
+    CommandInfo{ViewFilter, "View", "&Filter\tCtrl+K", "Ctrl+K", false,
+                "Show only the records that match what is typed"},
     // Help
     CommandInfo{HelpTopics, "Help", "&Help Topics", "", true, "List Help topics"},
     CommandInfo{AppAbout, "Help", "&About Litmark...", "", false,
@@ -126,7 +128,7 @@ constexpr std::array kRecordItems = {
 constexpr std::array kSelectItems = {
     int{NextRecord}, int{PrevRecord}, int{FirstRecord}, int{LastRecord}, 0, int{Find}};
 constexpr std::array kViewItems = {
-    int{ViewToolbar}, int{ViewStatusBar}, 0, int{ViewList}, int{ViewRecord}};
+    int{ViewToolbar}, int{ViewStatusBar}, 0, int{ViewList}, int{ViewRecord}, int{ViewFilter}};
 constexpr std::array kHelpItems = {int{HelpTopics}, 0, int{AppAbout}};
 
 const std::array kPopups = {

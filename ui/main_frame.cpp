@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QToolBar>
 #include <QWhatsThis>
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "ui/command_table.h"
 #include "ui/context_menu.h"
 #include "ui/document_commands.h"
+#include "ui/filter_bar.h"
 #include "ui/help_window.h"
 #include "ui/input_watcher.h"
 #include "ui/lock_keys.h"
@@ -79,7 +81,7 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord || id == cmd::EditLabels ||
+         id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::EditLabels ||
          (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
@@ -117,7 +119,13 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
   // resources a program must ask for.
   Q_INIT_RESOURCE(litmark);
   setWindowIcon(QIcon(QStringLiteral(":/icons/litmark.svg")));
-  setCentralWidget(m_pClientArea);
+  // The filter bar, made with the list, goes above the views.
+  auto* central = new QWidget(this);
+  m_pCentralLayout = new QVBoxLayout(central);
+  m_pCentralLayout->setContentsMargins(0, 0, 0, 0);
+  m_pCentralLayout->setSpacing(0);
+  m_pCentralLayout->addWidget(m_pClientArea, 1);
+  setCentralWidget(central);
   CreateActions();
   new CommandKeys(*this);  // the commands' keys win over the focused control's own
   CreateMenus();
@@ -379,6 +387,9 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
       state.enabled = static_cast<bool>(m_formFactory);
       state.checked = formActive;
       return true;
+    case cmd::ViewFilter:
+      state.checked = m_pFilterBar && m_pFilterBar->IsOpen();
+      return true;
     case cmd::ViewToolbar:
       state.checked = !m_pToolBar->isHidden();
       return true;
@@ -403,6 +414,7 @@ void CMainFrame::ExecuteCommand(int id) {
     case cmd::PrintFile: OnPrintFile(); break;
     case cmd::ViewList: OnViewList(); break;
     case cmd::ViewRecord: OnViewRecord(); break;
+    case cmd::ViewFilter: OnViewFilter(); break;
     case cmd::ViewToolbar: m_pToolBar->setVisible(m_pToolBar->isHidden()); break;
     case cmd::ViewStatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
     case cmd::HelpTopics:
@@ -440,16 +452,35 @@ void CMainFrame::SwitchToView(int viewId) {
     m_bListViewCreated = true;
     m_pContextMenu->AttachTo(*m_pListView, [this] { m_pListView->SelectFocusedRecord(); });
     m_pClientArea->addWidget(m_pListView);
+    m_pFilterBar = new FilterBar(*m_pListView, this);
+    m_pCentralLayout->insertWidget(0, m_pFilterBar);
+    connect(m_pFilterBar, &FilterBar::RowsShown, this, [this](int shown, int total) {
+      const std::string counts =
+          text::FillIn("%1 of %2 records", {std::to_string(shown), std::to_string(total)});
+      ShowStatusText(ToQString(counts));
+    });
     m_pListView->OnInitialUpdate();
   }
   const int id = viewId == kFormViewId ? kFormViewId : kListViewId;
   QWidget* view = ViewWidget(id);
   m_nActiveView = id;
+  if (m_pFilterBar) m_pFilterBar->setVisible(id == kListViewId && m_pFilterBar->IsOpen());
   m_pClientArea->setCurrentWidget(view);
   view->setFocus();
 }
 
+void CMainFrame::OnViewFilter() {
+  if (!IsListViewActive()) OnViewList();
+  if (m_pFilterBar && IsListViewActive()) m_pFilterBar->Open();
+}
+
 void CMainFrame::OnViewList() {
+  // Esc in the filter bar shows every record again and closes the bar.
+  if (IsListViewActive() && m_pFilterBar && m_pFilterBar->isVisible() &&
+      m_pFilterBar->isAncestorOf(QApplication::focusWidget())) {
+    m_pFilterBar->Close();
+    return;
+  }
   if (IsListViewActive()) {
     m_pListView->ClearSelection();
     m_pListView->RedrawAllRows();

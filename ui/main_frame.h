@@ -20,6 +20,7 @@ class CLitmarkDoc;
 class ContextMenu;
 class DocumentCommands;
 class FileChooser;
+class FilterBar;
 class HelpWindow;
 class Messages;
 class QAction;
@@ -28,6 +29,7 @@ class QStackedWidget;
 class QTimer;
 class InputWatcher;
 class QToolBar;
+class QVBoxLayout;
 
 /// The main window: menus, tool bar and status bar built from the command
 /// table, and a client area showing one of the document's two views, the
@@ -54,6 +56,9 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   // Views.
   void SwitchToView(int viewId);
   void OnViewList();
+  /// Opens the filter bar above the list (switching to the list first).
+  void OnViewFilter();
+  FilterBar* GetFilterBar() const { return m_pFilterBar; }
   void OnViewRecord() override;
   bool IsListViewActive() const;
   /// The list view, or nullptr before it was first shown.
@@ -161,6 +166,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
 
   QStackedWidget* m_pClientArea;
   CBibList* m_pListView = nullptr;        // child of the client area
+  FilterBar* m_pFilterBar = nullptr;      // above the client area, made with the list
+  QVBoxLayout* m_pCentralLayout = nullptr;
   RecordFormView* m_pFormView = nullptr;  // its widget is a child of the client area
   int m_nActiveView = 0;                  // kFormViewId or kListViewId
   bool m_bListViewCreated = false;

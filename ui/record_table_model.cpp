@@ -51,24 +51,53 @@ void RecordTableModel::Reset(CBibDatabase* db, QStringList headings) {
   const CBibDatabase* types = db ? db->m_pTypes : nullptr;
   for (qsizetype column = 1; column < m_headings.size(); ++column)
     m_fieldNames[static_cast<std::size_t>(column)] = FieldNameOfHeading(types, m_headings[column]);
-  m_nRows = db ? db->GetCount() : 0;
-  m_nPendingRow = -1;
+  TakeCounts();
   endResetModel();
 }
 
 void RecordTableModel::ResetAround(const std::function<void()>& change) {
   beginResetModel();
   change();
-  m_nRows = m_pDatabase ? m_pDatabase->GetCount() : 0;
-  m_nPendingRow = -1;
+  TakeCounts();
+  endResetModel();
+}
+
+void RecordTableModel::TakeCounts() {
+  m_nRecords = m_pDatabase ? m_pDatabase->GetCount() : 0;
+  m_nPendingRecord = -1;
+  if (m_shown) {
+    m_shown = m_refilter ? m_refilter() : std::nullopt;
+    if (m_shown) std::erase_if(*m_shown, [this](int index) { return index < 0 || index >= m_nRecords; });
+  }
+  m_nRows = m_shown ? static_cast<int>(m_shown->size()) : m_nRecords;
+}
+
+void RecordTableModel::ShowOnly(std::optional<std::vector<int>> records) {
+  beginResetModel();
+  m_shown = std::move(records);
+  if (m_shown) std::erase_if(*m_shown, [this](int index) { return index < 0 || index >= m_nRecords; });
+  m_nRows = m_shown ? static_cast<int>(m_shown->size()) : m_nRecords;
   endResetModel();
 }
 
 void RecordTableModel::InsertRow(int row) {
-  if (row < 0 || row > m_nRows) return;
-  m_nPendingRow = row;
-  beginInsertRows(QModelIndex(), row, row);
-  m_nPendingRow = -1;
+  // row is the new record's index; while the records are shown in part, it
+  // is shown where its index places it among them.
+  if (row < 0 || row > m_nRecords) return;
+  int shownRow = row;
+  if (m_shown) {
+    const auto at = std::lower_bound(m_shown->begin(), m_shown->end(), row);
+    shownRow = static_cast<int>(at - m_shown->begin());
+  }
+  m_nPendingRecord = row;
+  beginInsertRows(QModelIndex(), shownRow, shownRow);
+  m_nPendingRecord = -1;
+  if (m_shown) {
+    for (int& index : *m_shown)
+      if (index >= row) ++index;
+    m_shown->insert(m_shown->begin() + shownRow, row);
+  }
+  ++m_nRecords;
   ++m_nRows;
   endInsertRows();
 }
@@ -88,7 +117,14 @@ int RecordTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 int RecordTableModel::RecordIndexOfRow(int row) const {
-  return m_nPendingRow >= 0 && row >= m_nPendingRow ? row + 1 : row;
+  const int index = m_shown && row >= 0 && row < static_cast<int>(m_shown->size()) ? (*m_shown)[row] : row;
+  return m_nPendingRecord >= 0 && index >= m_nPendingRecord ? index + 1 : index;
+}
+
+int RecordTableModel::RowOfRecord(int index) const {
+  if (!m_shown) return index >= 0 && index < m_nRows ? index : -1;
+  const auto at = std::lower_bound(m_shown->begin(), m_shown->end(), index);
+  return at != m_shown->end() && *at == index ? static_cast<int>(at - m_shown->begin()) : -1;
 }
 
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,22 @@ class RecordTableModel final : public QAbstractTableModel {
   /// The record at row has new texts.
   void RowChanged(int row);
 
+  /// Shows only the records at these indexes (ascending), or every record
+  /// when none are given. A model reset.
+  void ShowOnly(std::optional<std::vector<int>> records);
+  /// While records are shown only in part, what to show after a change of
+  /// the records (Reset, ResetAround): the new indexes, or nothing for all.
+  void SetRefilter(std::function<std::optional<std::vector<int>>()> refilter) {
+    m_refilter = std::move(refilter);
+  }
+  bool IsFiltered() const { return m_shown.has_value(); }
+  /// The number of records the database holds, shown or not.
+  int RecordCount() const { return m_nRecords; }
+  /// The index of the record row shows.
+  int RecordIndexOfRow(int row) const;
+  /// The row that shows the record at index; -1 when it is not shown.
+  int RowOfRecord(int index) const;
+
   CBibDatabase* Database() const { return m_pDatabase; }
   /// The text record shows in column: its key in column 0, else the field's
   /// value without the "#" of a value kept raw. Valid until the record
@@ -55,7 +72,6 @@ class RecordTableModel final : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  int RecordIndexOfRow(int row) const;
   /// The text of field column column (from 1) of record.
   std::string_view FieldText(const CBibRecord& record, int column) const;
 
@@ -65,7 +81,14 @@ class RecordTableModel final : public QAbstractTableModel {
   /// of any entry type (the slot rule then holds). The key column's is empty.
   std::vector<std::string> m_fieldNames;
   int m_nRows = 0;
+  int m_nRecords = 0;
+  /// The indexes of the records shown, when not all of them are.
+  std::optional<std::vector<int>> m_shown;
+  std::function<std::optional<std::vector<int>>()> m_refilter;
   /// While InsertRow announces a row, the record already in the database at
   /// this index is hidden, so the rows look as they did before it came.
-  int m_nPendingRow = -1;
+  int m_nPendingRecord = -1;
+
+  /// Takes the database's record count and the rows to show after a change.
+  void TakeCounts();
 };
