@@ -13,6 +13,7 @@
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
 #include "cli/cli_messages.h"
+#include "cli/convert_command.h"
 #include "model/text.h"
 
 #ifndef LITMARK_VERSION
@@ -23,6 +24,7 @@ const std::string_view kCliUsage =
     "Usage: litmark-cli normalize [--definitions FILE] [--no-translate] [--buffer-size N]\n"
     "                             [--answer yes|no] [--sort] INPUT [-o OUTPUT] [--messages FILE]\n"
     "       litmark-cli find [--match-case] [--in-selection] TEXT INPUT\n"
+    "       litmark-cli convert [--from FORMAT] --to FORMAT [--partial] INPUT [-o OUTPUT]\n"
     "       litmark-cli --help\n"
     "       litmark-cli --version\n"
     "\n"
@@ -39,6 +41,13 @@ const std::string_view kCliUsage =
     "           whose key or field text contains TEXT.\n"
     "  --match-case        match letter case (otherwise case is ignored)\n"
     "  --in-selection      search only the marked records (all are marked after opening)\n"
+    "convert    Read INPUT as Import reads it and write its records in another format.\n"
+    "  --from FORMAT       ris, endnote, nbib, csl-json or bibtex (default: from the\n"
+    "                      extension of INPUT, or else from its text)\n"
+    "  --to FORMAT         bibtex, ris, csl-json, html, markdown or text\n"
+    "  --partial           when INPUT is malformed, write the records that could be read\n"
+    "                      (otherwise nothing is written)\n"
+    "  -o OUTPUT           write to OUTPUT (replaced safely) instead of standard output\n"
     "\n"
     "Messages go to standard error. Exit status: 0 success (find: something matched),\n"
     "1 a file could not be read or written (find: nothing matched), 2 wrong usage.\n";
@@ -304,6 +313,7 @@ int RunLitmarkCli(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (command == "normalize") return Normalize(ParseNormalize(args), out, err, atEnd);
     if (command == "find") return Find(ParseFind(args), out, err, atEnd);
+    if (command == "convert") return RunConvert(args, out, err);
     throw UsageError{"unknown command " + command};
   } catch (const UsageError& error) {
     err << "litmark-cli: " << error.text << "\n\n" << kCliUsage;

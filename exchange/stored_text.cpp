@@ -1,0 +1,288 @@
+#include "exchange/stored_text.h"
+
+#include <array>
+#include <utility>
+
+#include "bibtex/tex_accents.h"
+
+namespace exchange {
+
+namespace {
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool BracesPair(std::string_view text) {
+  int depth = 0;
+  for (const char c : text) {
+    if (c == '{') ++depth;
+    if (c == '}' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+// Commands whose argument is set in italics; \emph turns italics off inside
+// italics, as LaTeX does.
+constexpr std::array<std::string_view, 4> kItalicArgument = {"emph", "textit", "textsl", "mathit"};
+// Declarations that switch to italics for the rest of their group.
+constexpr std::array<std::string_view, 5> kItalicSwitch = {"em", "it", "sl", "itshape", "slshape"};
+constexpr std::array<std::string_view, 6> kUprightSwitch = {"rm", "upshape", "normalfont", "bf", "tt", "sf"};
+
+// Commands that stand for a text of their own.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kSymbols = {{
+    {"textbackslash", "\\"},      {"textasciitilde", "~"},  {"textasciicircum", "^"},
+    {"textbar", "|"},             {"textless", "<"},        {"textgreater", ">"},
+    {"textendash", "\xE2\x80\x93"}, {"textemdash", "\xE2\x80\x94"}, {"ldots", "\xE2\x80\xA6"},
+    {"dots", "\xE2\x80\xA6"},     {"textellipsis", "\xE2\x80\xA6"}, {"TeX", "TeX"},
+    {"LaTeX", "LaTeX"},           {"BibTeX", "BibTeX"},     {"textquoteleft", "\xE2\x80\x98"},
+    {"textquoteright", "\xE2\x80\x99"}, {"textquotedblleft", "\xE2\x80\x9C"},
+    {"textquotedblright", "\xE2\x80\x9D"}, {"textregistered", "\xC2\xAE"},
+    {"copyright", "\xC2\xA9"},    {"textdegree", "\xC2\xB0"},
+}};
+
+template <std::size_t N>
+bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& names) {
+  for (const std::string_view n : names)
+    if (n == name) return true;
+  return false;
+}
+
+// Reads TeX text into runs. Each group remembers whether it is in italics;
+// a group opened for a command's argument closes like any other.
+class RunBuilder {
+ public:
+  explicit RunBuilder(std::string_view text) : m_text(text) {}
+
+  std::vector<TextRun> Build() {
+    m_italic.push_back(false);
+    while (m_pos < m_text.size()) Step();
+    Flush();
+    Trim();
+    return std::move(m_runs);
+  }
+
+ private:
+  void Step() {
+    const char c = m_text[m_pos];
+    if (c == '{') {
+      ++m_pos;
+      m_italic.push_back(m_italic.back());
+    } else if (c == '}') {
+      ++m_pos;
+      if (m_italic.size() > 1) m_italic.pop_back();
+    } else if (c == '\\') {
+      Command();
+    } else if (c == '$') {
+      ++m_pos;  // math is shown as its letters
+    } else if (c == '~') {
+      ++m_pos;
+      Add(" ");
+    } else if (IsWhite(c)) {
+      while (m_pos < m_text.size() && IsWhite(m_text[m_pos])) ++m_pos;
+      Add(" ");
+    } else if (c == '-' && m_text.substr(m_pos, 3) == "---") {
+      m_pos += 3;
+      Add("\xE2\x80\x94");
+    } else if (c == '-' && m_text.substr(m_pos, 2) == "--") {
+      m_pos += 2;
+      Add("\xE2\x80\x93");
+    } else if (m_text.substr(m_pos, 2) == "``") {
+      m_pos += 2;
+      Add("\xE2\x80\x9C");
+    } else if (m_text.substr(m_pos, 2) == "''") {
+      m_pos += 2;
+      Add("\xE2\x80\x9D");
+    } else {
+      Add(m_text.substr(m_pos, 1));
+      ++m_pos;
+    }
+  }
+
+  void Command() {
+    ++m_pos;
+    if (m_pos >= m_text.size()) return;
+    if (!IsLetter(m_text[m_pos])) {
+      const char symbol = m_text[m_pos++];
+      if (symbol == '\\' || symbol == ',' || symbol == ' ' || symbol == ';') Add(" ");
+      else if (symbol != '-' && symbol != '/') Add(std::string_view(&symbol, 1));
+      return;
+    }
+    const std::size_t start = m_pos;
+    while (m_pos < m_text.size() && IsLetter(m_text[m_pos])) ++m_pos;
+    const std::string_view name = m_text.substr(start, m_pos - start);
+    while (m_pos < m_text.size() && IsWhite(m_text[m_pos])) ++m_pos;
+
+    if (IsOneOf(name, kItalicArgument)) {
+      if (m_pos < m_text.size() && m_text[m_pos] == '{') {
+        ++m_pos;
+        m_italic.push_back(name == "emph" ? !m_italic.back() : true);
+      }
+      return;
+    }
+    if (IsOneOf(name, kItalicSwitch)) {
+      m_italic.back() = name == "em" ? !m_italic.back() : true;
+      return;
+    }
+    if (IsOneOf(name, kUprightSwitch)) {
+      m_italic.back() = false;
+      return;
+    }
+    for (const auto& [command, text] : kSymbols) {
+      if (command == name) {
+        Add(text);
+        if (m_text.substr(m_pos, 2) == "{}") m_pos += 2;
+        return;
+      }
+    }
+    // Any other command is left out; its arguments are read as text.
+  }
+
+  void Add(std::string_view text) {
+    if (m_current.empty() || m_currentItalic == m_italic.back()) {
+      m_currentItalic = m_italic.back();
+      // Spaces never pile up, also where a group or a command lay between.
+      if (text == " " && (Ends(' ') || (m_current.empty() && m_runs.empty()))) return;
+      m_current += text;
+      return;
+    }
+    Flush();
+    Add(text);
+  }
+
+  bool Ends(char c) const {
+    if (!m_current.empty()) return m_current.back() == c;
+    return !m_runs.empty() && !m_runs.back().text.empty() && m_runs.back().text.back() == c;
+  }
+
+  void Flush() {
+    if (m_current.empty()) return;
+    if (!m_runs.empty() && m_runs.back().italic == m_currentItalic)
+      m_runs.back().text += m_current;
+    else
+      m_runs.push_back({std::move(m_current), m_currentItalic});
+    m_current.clear();
+  }
+
+  void Trim() {
+    while (!m_runs.empty() && !m_runs.back().text.empty() && m_runs.back().text.back() == ' ') {
+      m_runs.back().text.pop_back();
+      if (m_runs.back().text.empty()) m_runs.pop_back();
+    }
+  }
+
+  std::string_view m_text;
+  std::size_t m_pos = 0;
+  std::vector<bool> m_italic;  // one per open group
+  std::vector<TextRun> m_runs;
+  std::string m_current;
+  bool m_currentItalic = false;
+};
+
+}  // namespace
+
+std::string StoredFromPlain(std::string_view plain) {
+  std::string out;
+  out.reserve(plain.size());
+  for (const char c : plain) {
+    switch (c) {
+      case '\\': out += "\\textbackslash{}"; break;
+      case '~': out += "\\textasciitilde{}"; break;
+      case '^': out += "\\textasciicircum{}"; break;
+      case '{': case '}': case '&': case '%': case '$': case '#': case '_':
+        out += '\\';
+        out += c;
+        break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string StoredVerbatim(std::string_view plain) {
+  if ((!plain.empty() && plain.front() == '#') || !BracesPair(plain)) return StoredFromPlain(plain);
+  return std::string(plain);
+}
+
+std::vector<TextRun> ReadableRuns(std::string_view stored) {
+  if (!stored.empty() && stored.front() == '#') stored.remove_prefix(1);
+  std::string translated;
+  TranslateAccents(stored, translated);
+  return RunBuilder(translated).Build();
+}
+
+std::string ReadableText(std::string_view stored) { return RunsAsPlain(ReadableRuns(stored)); }
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string MarkdownEscaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (std::string_view("\\`*_[]<>|#").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Italics in Markdown must not begin or end with a space: the spaces go
+// outside the asterisks.
+void AppendItalic(std::string& out, std::string_view text, std::string_view open, std::string_view close,
+                  std::string (*escape)(std::string_view)) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  const std::size_t last = text.find_last_not_of(' ');
+  out += text.substr(0, first);
+  out += open;
+  out += escape(text.substr(first, last + 1 - first));
+  out += close;
+  out += text.substr(last + 1);
+}
+
+}  // namespace
+
+std::string RunsAsHtml(const std::vector<TextRun>& runs) {
+  std::string out;
+  for (const TextRun& run : runs) {
+    if (run.italic)
+      AppendItalic(out, run.text, "<i>", "</i>", HtmlEscaped);
+    else
+      out += HtmlEscaped(run.text);
+  }
+  return out;
+}
+
+std::string RunsAsMarkdown(const std::vector<TextRun>& runs) {
+  std::string out;
+  for (const TextRun& run : runs) {
+    if (run.italic)
+      AppendItalic(out, run.text, "*", "*", MarkdownEscaped);
+    else
+      out += MarkdownEscaped(run.text);
+  }
+  return out;
+}
+
+std::string RunsAsPlain(const std::vector<TextRun>& runs) {
+  std::string out;
+  for (const TextRun& run : runs) out += run.text;
+  return out;
+}
+
+}  // namespace exchange
