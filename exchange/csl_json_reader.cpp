@@ -34,6 +34,7 @@ std::vector<Span> ItemSpans(std::string_view text) {
   std::vector<Span> spans;
   int depth = 0;
   bool inString = false;
+  bool expectItem = false;  // after the array's "[" or a "," in it
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
@@ -41,16 +42,26 @@ std::vector<Span> ItemSpans(std::string_view text) {
       else if (c == '"') inString = false;
       continue;
     }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (depth == 1 && expectItem && c != ']') {
+      spans.push_back({i, 0});
+      expectItem = false;
+    }
     if (c == '"') {
       inString = true;
-      if (depth == 1) spans.push_back({i, 0});
     } else if (c == '{' || c == '[') {
-      if (depth == 1) spans.push_back({i, 0});
       ++depth;
+      if (depth == 1) expectItem = true;
     } else if (c == '}' || c == ']') {
       --depth;
       if (depth == 1 && !spans.empty()) spans.back().end = i + 1;
-      if (depth <= 0) break;
+      if (depth <= 0) {
+        if (!spans.empty() && spans.back().end == 0) spans.back().end = i;
+        break;
+      }
+    } else if (c == ',' && depth == 1) {
+      if (!spans.empty() && spans.back().end == 0) spans.back().end = i;
+      expectItem = true;
     }
   }
   return spans;
@@ -95,6 +106,7 @@ class ItemMapper {
       return;
     }
     std::string field(mapping->field);
+    if (field == "publisher") field = PublisherField(record.type);
     if (field == "container") field = ContainerField(record.type);
     if (field.empty() && mapping->kind != ValueKind::kKey) {
       Keep(record, name, value);

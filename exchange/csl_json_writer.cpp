@@ -6,6 +6,7 @@
 #include "exchange/person_names.h"
 #include "exchange/stored_text.h"
 #include "exchange/tagged_records.h"
+#include "model/text.h"
 
 namespace exchange {
 
@@ -36,6 +37,14 @@ Json NameObject(const PersonName& name) {
   return person;
 }
 
+// Field names are in lower case; the few CSL variables in capitals get
+// their capitals back.
+std::string VariableName(std::string name) {
+  for (const std::string_view capitals : {"DOI", "ISBN", "ISSN", "PMCID", "PMID", "URL"})
+    if (text::ToLower(capitals) == name) return std::string(capitals);
+  return name;
+}
+
 // A kept variable that held a list or an object is written as that again.
 Json KeptValue(const std::string& stored) {
   if (!stored.empty() && (stored.front() == '{' || stored.front() == '[')) {
@@ -59,7 +68,7 @@ class ItemWriter {
     const std::string prefix = std::string(m_tables.keptPrefix) + "-";
     for (const Field& field : m_record.fields) {
       if (field.name.compare(0, prefix.size(), prefix) == 0) {
-        const std::string variable = field.name.substr(prefix.size());
+        const std::string variable = VariableName(field.name.substr(prefix.size()));
         if (variable != "type" && variable != "id") item[variable] = KeptValue(field.value);
         continue;
       }

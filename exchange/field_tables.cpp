@@ -155,6 +155,12 @@ std::string_view ContainerField(std::string_view type) {
   return {};
 }
 
+std::string_view PublisherField(std::string_view type) {
+  if (type == "techreport") return "institution";
+  if (type == "phdthesis" || type == "mastersthesis") return "school";
+  return "publisher";
+}
+
 std::string KeptFieldName(const FormatTables& tables, std::string_view source) {
   std::string name(tables.keptPrefix);
   name += '-';

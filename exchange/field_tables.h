@@ -67,6 +67,10 @@ const FieldMapping* FieldFromSource(const FormatTables& tables, std::string_view
 /// for a book; empty where the type has none.
 std::string_view ContainerField(std::string_view type);
 
+/// The field a publisher goes to in a record of the type: "institution"
+/// for a report, "school" for a thesis, else "publisher".
+std::string_view PublisherField(std::string_view type);
+
 /// The name of the field that keeps a source field without counterpart:
 /// the prefix, "-" and the source name in lower case, with characters a
 /// field name cannot hold written as "x" and their code in hexadecimal.

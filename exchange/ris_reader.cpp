@@ -70,7 +70,7 @@ ImportResult ReadRis(std::string_view text) {
       // A line without a tag goes on with the value before it.
       std::string& value = record.lines.back().value;
       if (!value.empty()) value += ' ';
-      value += line;
+      value += line.substr(line.find_first_not_of(" \t"));
     }
   }
   if (inRecord)

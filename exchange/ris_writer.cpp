@@ -28,8 +28,8 @@ class RisRecordWriter {
     const std::string* keptType = m_record.Find(KeptFieldName(m_tables, "TY"));
     Line("TY", keptType ? std::string_view(*keptType) : SourceOfType(m_tables, m_record.type));
     if (!m_record.key.empty()) Line("ID", m_record.key);
-    // Tags kept from a RIS source stand in for what the record's fields
-    // would give (the whole date of "PY" rather than its year).
+    // A date kept from a RIS source stands in for the year, which is only
+    // part of it.
     std::set<std::string> kept;
     for (const Field& field : m_record.fields)
       if (const std::string tag = KeptTag(field.name); !tag.empty()) kept.insert(tag);
@@ -45,10 +45,16 @@ class RisRecordWriter {
   }
 
  private:
-  // The tag of a field kept under a RIS tag ("ris-m3" to "M3"), or empty.
+  // The tag of a field kept under a RIS tag ("ris-m3" or "ris-m3-2" to
+  // "M3"), or empty.
   std::string KeptTag(std::string_view name) const {
     const std::string prefix = std::string(m_tables.keptPrefix) + "-";
-    if (name.size() != prefix.size() + 2 || name.substr(0, prefix.size()) != prefix) return {};
+    if (name.size() < prefix.size() + 2 || name.substr(0, prefix.size()) != prefix) return {};
+    const std::string_view number = name.substr(prefix.size() + 2);
+    if (!number.empty() && (number.size() < 2 || number.front() != '-' ||
+                            number.find_first_not_of("0123456789", 1) != std::string_view::npos))
+      return {};
+    name = name.substr(0, prefix.size() + 2);
     std::string tag(name.substr(prefix.size()));
     for (char& c : tag)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -87,7 +93,7 @@ class RisRecordWriter {
       return;
     }
     const std::string tag = TagOf(name);
-    if (tag.empty() || kept.count(tag)) return;
+    if (tag.empty()) return;
     Lines(tag, field.value, !IsVerbatim(name));
   }
 

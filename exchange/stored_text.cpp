@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 5> kItalicSwitch = {"em", "it", "sl", "it
 constexpr std::array<std::string_view, 6> kUprightSwitch = {"rm", "upshape", "normalfont", "bf", "tt", "sf"};
 
 // Commands that stand for a text of their own.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kSymbols = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 33> kSymbols = {{
     {"textbackslash", "\\"},      {"textasciitilde", "~"},  {"textasciicircum", "^"},
     {"textbar", "|"},             {"textless", "<"},        {"textgreater", ">"},
     {"textendash", "\xE2\x80\x93"}, {"textemdash", "\xE2\x80\x94"}, {"ldots", "\xE2\x80\xA6"},
@@ -38,6 +38,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kSymbols
     {"textquoteright", "\xE2\x80\x99"}, {"textquotedblleft", "\xE2\x80\x9C"},
     {"textquotedblright", "\xE2\x80\x9D"}, {"textregistered", "\xC2\xAE"},
     {"copyright", "\xC2\xA9"},    {"textdegree", "\xC2\xB0"},
+    // The Greek letters titles of science use most, in math.
+    {"alpha", "\xCE\xB1"}, {"beta", "\xCE\xB2"}, {"gamma", "\xCE\xB3"}, {"delta", "\xCE\xB4"},
+    {"epsilon", "\xCE\xB5"}, {"kappa", "\xCE\xBA"}, {"lambda", "\xCE\xBB"}, {"mu", "\xCE\xBC"},
+    {"pi", "\xCF\x80"}, {"sigma", "\xCF\x83"}, {"tau", "\xCF\x84"}, {"omega", "\xCF\x89"},
 }};
 
 template <std::size_t N>

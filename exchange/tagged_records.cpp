@@ -29,10 +29,7 @@ bool IsBookLike(std::string_view type) {
          type == "booklet" || type == "manual";
 }
 
-// Maps the lines of one tagged record, remembering which tag set a field:
-// a second tag for a field that another tag has set is kept under its own
-// name (a journal's abbreviation beside its full name), while a tag given
-// twice adds to its field.
+// Maps the lines of one tagged record, remembering which tag set a field.
 class TaggedMapper {
  public:
   TaggedMapper(const FormatTables& tables, ImportResult& result) : m_tables(tables), m_result(result) {}
@@ -75,6 +72,7 @@ class TaggedMapper {
       return;
     }
     std::string field(mapping->field);
+    if (field == "publisher") field = PublisherField(m_record.type);
     if (field == "container") field = ContainerField(m_record.type);
     if (field == "serial") field = IsBookLike(m_record.type) ? "isbn" : "issn";
     if (field.empty() && mapping->kind != ValueKind::kKey) {
@@ -83,8 +81,8 @@ class TaggedMapper {
     }
     const std::string_view value = Trimmed(line.value);
     switch (mapping->kind) {
-      case ValueKind::kText: Put(line, field, StoredFromPlain(value), "\n"); break;
-      case ValueKind::kVerbatim: Put(line, field, StoredVerbatim(value), "\n"); break;
+      case ValueKind::kText: Put(line, field, StoredFromPlain(value), ""); break;
+      case ValueKind::kVerbatim: Put(line, field, StoredVerbatim(value), ""); break;
       case ValueKind::kNames: Put(line, field, BibTeXNameFromTagged(value), " and ", true); break;
       case ValueKind::kKeywords: {
         std::size_t start = 0;
@@ -108,7 +106,7 @@ class TaggedMapper {
         if (value != date.year) Keep(line);
         break;
       }
-      case ValueKind::kPages: Put(line, field, StoredFromPlain(StoredPages(value, true)), "\n"); break;
+      case ValueKind::kPages: Put(line, field, StoredFromPlain(StoredPages(value, true)), ""); break;
       case ValueKind::kPageStart: m_firstPage = value; break;
       case ValueKind::kPageEnd: m_lastPage = value; break;
       case ValueKind::kKey:
@@ -133,8 +131,9 @@ class TaggedMapper {
 
   void Put(const TaggedLine& line, const std::string& field, const std::string& value,
            std::string_view separator, bool list = false) {
-    const auto setBy = m_setBy.find(field);
-    if (setBy != m_setBy.end() && setBy->second != line.tag && !list) {
+    // A field holds one value: a second one (a journal's abbreviation
+    // beside its full name, a second note) is kept under its own tag.
+    if (!list && m_setBy.count(field)) {
       Keep(line);
       return;
     }
@@ -142,9 +141,13 @@ class TaggedMapper {
     m_record.Append(field, value, separator);
   }
 
+  // A tag kept more than once gets a field for each value ("ris-n1",
+  // "ris-n1-2"): a line break between them would not outlive a save.
   void Keep(const TaggedLine& line) {
     const std::string name = KeptFieldName(m_tables, line.tag);
-    m_record.Append(name, StoredVerbatim(Trimmed(line.value)), "\n");
+    std::string field = name;
+    for (int n = 2; m_record.Find(field); ++n) field = name + "-" + std::to_string(n);
+    m_record.Set(field, StoredVerbatim(Trimmed(line.value)));
     m_result.NoteKept(name);
   }
 
