@@ -1,9 +1,14 @@
 #include "exchange/stored_text.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "bibtex/tex_accents.h"
+#include "model/text.h"
 
 namespace exchange {
 
@@ -29,7 +34,7 @@ constexpr std::array<std::string_view, 5> kItalicSwitch = {"em", "it", "sl", "it
 constexpr std::array<std::string_view, 6> kUprightSwitch = {"rm", "upshape", "normalfont", "bf", "tt", "sf"};
 
 // Commands that stand for a text of their own.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 33> kSymbols = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 47> kSymbols = {{
     {"textbackslash", "\\"},      {"textasciitilde", "~"},  {"textasciicircum", "^"},
     {"textbar", "|"},             {"textless", "<"},        {"textgreater", ">"},
     {"textendash", "\xE2\x80\x93"}, {"textemdash", "\xE2\x80\x94"}, {"ldots", "\xE2\x80\xA6"},
@@ -42,13 +47,46 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> kSymbols
     {"alpha", "\xCE\xB1"}, {"beta", "\xCE\xB2"}, {"gamma", "\xCE\xB3"}, {"delta", "\xCE\xB4"},
     {"epsilon", "\xCE\xB5"}, {"kappa", "\xCE\xBA"}, {"lambda", "\xCE\xBB"}, {"mu", "\xCE\xBC"},
     {"pi", "\xCF\x80"}, {"sigma", "\xCF\x83"}, {"tau", "\xCF\x84"}, {"omega", "\xCF\x89"},
+    // Letters of their own.
+    {"i", "\xC4\xB1"}, {"j", "\xC8\xB7"}, {"l", "\xC5\x82"}, {"L", "\xC5\x81"}, {"o", "\xC3\xB8"},
+    {"O", "\xC3\x98"}, {"ss", "\xC3\x9F"}, {"ae", "\xC3\xA6"}, {"AE", "\xC3\x86"}, {"oe", "\xC5\x93"},
+    {"OE", "\xC5\x92"}, {"aa", "\xC3\xA5"}, {"AA", "\xC3\x85"}, {"dh", "\xC3\xB0"},
 }};
+
+// Accent commands and the combining marks they put on their letter. The
+// accents of the translation table are characters already; these cover
+// the others (\c{s}, \v{z}, \H{o} ...).
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kAccents = {{
+    {"'", "\xCC\x81"}, {"`", "\xCC\x80"}, {"^", "\xCC\x82"}, {"\"", "\xCC\x88"},
+    {"~", "\xCC\x83"}, {"=", "\xCC\x84"}, {".", "\xCC\x87"}, {"u", "\xCC\x86"},
+    {"v", "\xCC\x8C"}, {"H", "\xCC\x8B"}, {"c", "\xCC\xA7"}, {"k", "\xCC\xA8"},
+    {"r", "\xCC\x8A"}, {"d", "\xCC\xA3"}, {"b", "\xCC\xB1"}, {"t", "\xCD\xA1"},
+}};
+
+std::string_view AccentMark(std::string_view command) {
+  for (const auto& [name, mark] : kAccents)
+    if (name == command) return mark;
+  return {};
+}
 
 template <std::size_t N>
 bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& names) {
   for (const std::string_view n : names)
     if (n == name) return true;
   return false;
+}
+
+// Letters and the combining marks after them as single characters where
+// Unicode has them.
+std::string Composed(const std::string& utf8) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return utf8;
+  const icu::UnicodeString composed = nfc->normalize(icu::UnicodeString::fromUTF8(utf8), status);
+  if (U_FAILURE(status)) return utf8;
+  std::string out;
+  composed.toUTF8String(out);
+  return out;
 }
 
 // Reads TeX text into runs. Each group remembers whether it is in italics;
@@ -62,6 +100,8 @@ class RunBuilder {
     while (m_pos < m_text.size()) Step();
     Flush();
     Trim();
+    if (m_bCompose)
+      for (TextRun& run : m_runs) run.text = Composed(run.text);
     return std::move(m_runs);
   }
 
@@ -106,6 +146,11 @@ class RunBuilder {
     ++m_pos;
     if (m_pos >= m_text.size()) return;
     if (!IsLetter(m_text[m_pos])) {
+      if (const std::string_view mark = AccentMark(m_text.substr(m_pos, 1)); !mark.empty()) {
+        ++m_pos;
+        Accent(mark);
+        return;
+      }
       const char symbol = m_text[m_pos++];
       if (symbol == '\\' || symbol == ',' || symbol == ' ' || symbol == ';') Add(" ");
       else if (symbol != '-' && symbol != '/') Add(std::string_view(&symbol, 1));
@@ -116,6 +161,10 @@ class RunBuilder {
     const std::string_view name = m_text.substr(start, m_pos - start);
     while (m_pos < m_text.size() && IsWhite(m_text[m_pos])) ++m_pos;
 
+    if (const std::string_view mark = AccentMark(name); !mark.empty()) {
+      Accent(mark);
+      return;
+    }
     if (IsOneOf(name, kItalicArgument)) {
       if (m_pos < m_text.size() && m_text[m_pos] == '{') {
         ++m_pos;
@@ -139,6 +188,39 @@ class RunBuilder {
       }
     }
     // Any other command is left out; its arguments are read as text.
+  }
+
+  // The letter after an accent command (or the text of the group after
+  // it) with the accent's combining mark; Build composes the two.
+  void Accent(std::string_view mark) {
+    while (m_pos < m_text.size() && IsWhite(m_text[m_pos])) ++m_pos;
+    if (m_pos >= m_text.size()) return;
+    std::string letter;
+    if (m_text[m_pos] == '{') {
+      const std::size_t close = m_text.find('}', m_pos);
+      const std::size_t end = close == std::string_view::npos ? m_text.size() : close;
+      letter = RunsAsPlain(RunBuilder(m_text.substr(m_pos + 1, end - m_pos - 1)).Build());
+      m_pos = end == m_text.size() ? end : end + 1;
+    } else if (m_text[m_pos] == '\\') {
+      const std::size_t start = m_pos;
+      ++m_pos;
+      while (m_pos < m_text.size() && IsLetter(m_text[m_pos])) ++m_pos;
+      letter = RunsAsPlain(RunBuilder(m_text.substr(start, m_pos - start)).Build());
+    } else {
+      const std::size_t length = std::min<std::size_t>(
+          text::SequenceLength(static_cast<unsigned char>(m_text[m_pos])), m_text.size() - m_pos);
+      letter = m_text.substr(m_pos, length);
+      m_pos += length;
+    }
+    if (letter.empty()) return;
+    // An accent on a dotless i or j takes the place of its dot.
+    if (letter == "\xC4\xB1") letter = "i";
+    if (letter == "\xC8\xB7") letter = "j";
+    // The mark goes after the first character.
+    const std::size_t first = text::SequenceLength(static_cast<unsigned char>(letter.front()));
+    letter.insert(std::min(first, letter.size()), mark);
+    Add(letter);
+    m_bCompose = true;
   }
 
   void Add(std::string_view text) {
@@ -180,6 +262,7 @@ class RunBuilder {
   std::vector<TextRun> m_runs;
   std::string m_current;
   bool m_currentItalic = false;
+  bool m_bCompose = false;  // a combining mark was added
 };
 
 }  // namespace

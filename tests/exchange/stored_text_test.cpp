@@ -26,6 +26,9 @@ TEST(StoredText, ReadableTextTurnsTeXIntoCharacters) {
       {"``quoted''", "\xE2\x80\x9Cquoted\xE2\x80\x9D"},
       {"#jan", "jan"},
       {"\\LaTeX{} and \\unknown{kept}", "LaTeX and kept"},
+      // Accents the translation table lacks.
+      {"Ay{\\c{s}}e \\v{Z}i\\v zek Erd\\H{o}s \\k{a} {\\l}\\'od\\'z", "Ay\xC5\x9F" "e \xC5\xBDi\xC5\xBE" "ek Erd\xC5\x91s \xC4\x85 \xC5\x82\xC3\xB3" "d\xC5\xBA"},
+      {"\\'{\\i}", "\xC3\xAD"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadableText(c.stored), c.readable) << c.stored;
 }
