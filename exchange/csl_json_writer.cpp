@@ -90,7 +90,7 @@ class ItemWriter {
     if (name == "year") {
       if (m_record.Find(std::string(m_tables.keptPrefix) + "-issued")) return;
       const std::string year = ReadableText(field.value);
-      if (!AllDigits(year)) {
+      if (!AllDigits(year) || year.size() > 9) {
         item["issued"] = Json{{"literal", year}};
         return;
       }

@@ -118,6 +118,21 @@ std::vector<ExchangeRecord> ExchangeRecordsOf(const CBibDatabase& db, const std:
   return out;
 }
 
+std::optional<ExchangeRecord> WorkingExchangeRecord(const CBibDatabase& db) {
+  const CBibRecord& work = db.m_work;
+  ExchangeRecord exchange;
+  exchange.type = db.TypeName();
+  exchange.key = work.m_strKey;
+  for (int i = 0; i < db.SlotCount(); ++i) {
+    const std::string_view name = db.FieldName(i);
+    if (name.empty()) break;
+    const std::string_view value = work.FieldRef(i);
+    if (!value.empty()) exchange.fields.push_back({std::string(name), ExpandRaw(db, name, value)});
+  }
+  if (exchange.key.empty() && exchange.fields.empty()) return std::nullopt;
+  return exchange;
+}
+
 int AppendToDatabase(CBibDatabase& db, std::vector<ExchangeRecord> records) {
   std::set<std::string, std::less<>> keys;
   for (int i = 0; i < db.GetCount(); ++i) keys.insert(db.RecordAt(i)->m_strKey);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "exchange/exchange_record.h"
@@ -14,6 +15,11 @@ namespace exchange {
 /// stays "#mar". Reads only: the database, its cursor and its definitions
 /// are left as they are. Empty records are left out.
 std::vector<ExchangeRecord> ExchangeRecordsOf(const CBibDatabase& db, const std::vector<int>* indexes = nullptr);
+
+/// The working record of a records database as it stands (also while it is
+/// being edited and not yet stored), its field names those of its entry
+/// type in the definitions' working record; nothing for an empty record.
+std::optional<ExchangeRecord> WorkingExchangeRecord(const CBibDatabase& db);
 
 /// Appends the records to a records database, each field resolved by name
 /// against its entry type (a name the type lacks is added to it, as the

@@ -50,9 +50,16 @@ class ReferenceBuilder {
     m_sentence.clear();
   }
 
-  // "A", "A and B", "A, B, and C", as readable names.
+  // "A", "A and B", "A, B, and C", as readable names; "and others" at the
+  // end of the list as "et al.".
   std::string Names(std::string_view name) const {
-    const std::vector<PersonName> names = SplitNames(Field(name));
+    std::vector<PersonName> names = SplitNames(Field(name));
+    const bool others = names.size() > 1 && names.back().family == "others" && names.back().given.empty();
+    if (others) names.pop_back();
+    std::string out = NameText(names);
+    return others ? out + " et al." : out;
+  }
+  static std::string NameText(const std::vector<PersonName>& names) {
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (i > 0) out += names.size() == 2 ? " and " : (i + 1 == names.size() ? ", and " : ", ");

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "bibtex/bib_writer.h"
+#include "exchange/csl_json.h"
 #include "exchange/database_exchange.h"
+#include "exchange/formatted_reference.h"
 #include "exchange/format_detection.h"
 #include "exchange/simple_keys.h"
 #include "exchange_database.h"
@@ -87,6 +89,32 @@ TEST(DatabaseExchange, ExportReadsRawValuesAndChangesNothing) {
   EXPECT_EQ(WriteFileToString(db.records), before);
   EXPECT_EQ(db.records.m_nRecord, 2);
   EXPECT_EQ(db.records.m_work.m_strKey, "b");
+}
+
+// The preview shows the record being edited, before it is stored.
+TEST(DatabaseExchange, WorkingRecordGivesTheReferenceOfWhatIsBeingEdited) {
+  ExchangeDatabase db;
+  db.Open("@article{a, author={Lee, Kim and others}, title={Old}, journal={J}, year=2001}\n");
+  int title = 0;
+  while (db.records.FieldName(title) != "title") ++title;
+  db.records.m_work.SetField(title, "New \\emph{words}");
+  const std::optional<ExchangeRecord> working = exchange::WorkingExchangeRecord(db.records);
+  ASSERT_TRUE(working.has_value());
+  const exchange::FormattedReference reference = exchange::FormatReference(*working);
+  EXPECT_EQ(reference.text, "Kim Lee et al. New words. J, 2001.");
+  EXPECT_EQ(reference.html, "Kim Lee et al. New <i>words</i>. <i>J</i>, 2001.");
+  EXPECT_EQ(FieldLines(exchange::ExchangeRecordsOf(db.records).at(0)),
+            "@article{a\nauthor=Lee, Kim and others\ntitle=Old\njournal=J\nyear=2001\n");
+  db.records.m_work = CBibRecord(0);
+  EXPECT_FALSE(exchange::WorkingExchangeRecord(db.records).has_value());
+}
+
+TEST(DatabaseExchange, CslJsonTakesYearsThatAreNoNumbers) {
+  std::vector<ExchangeRecord> records = {WithAuthor("Lee, Kim", "2019a", "a"),
+                                         WithAuthor("Lee, Kim", "123456789012345", "b")};
+  const std::string json = exchange::WriteCslJson(records);
+  EXPECT_NE(json.find("\"literal\": \"2019a\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"literal\": \"123456789012345\""), std::string::npos) << json;
 }
 
 }  // namespace
