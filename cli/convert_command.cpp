@@ -140,10 +140,10 @@ int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
     err << "litmark-cli: cannot read " << options.input << '\n';
     return kExitFailure;
   }
-  const std::optional<RecordFormat> format = options.from ? options.from : exchange::DetectFormat(options.input, *bytes);
+  const std::optional<RecordFormat> format =
+      options.from ? options.from : exchange::DetectFormat(options.input, *bytes);
   if (!format) {
-    err << "litmark-cli: " << options.input
-        << " is in no format convert knows; name it with --from\n";
+    err << "litmark-cli: " << options.input << " is in no format convert knows; name it with --from\n";
     return kExitFailure;
   }
 
@@ -167,7 +167,8 @@ int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
   const std::string text = Written(records, options.to);
   if (options.output) {
     std::error_code error;
-    if (!SaveFileSafely(*options.output, [&](ByteSink& sink) { sink.Write(text); }, &error)) {
+    if (!SaveFileSafely(
+            *options.output, [&](ByteSink& sink) { sink.Write(text); }, &error)) {
       err << "litmark-cli: cannot write " << *options.output << (error ? ": " + error.message() : "") << '\n';
       return kExitFailure;
     }

@@ -1,10 +1,8 @@
-#include "exchange/csl_json.h"
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <utility>
 
+#include "exchange/csl_json.h"
 #include "exchange/field_tables.h"
 #include "exchange/person_names.h"
 #include "exchange/simple_keys.h"
@@ -19,7 +17,8 @@ using Json = nlohmann::ordered_json;
 
 int LineOf(std::string_view text, std::size_t offset) {
   offset = std::min(offset, text.size());
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+  return 1 +
+         static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 // Where each value of the top-level array begins and ends, found by
@@ -38,8 +37,10 @@ std::vector<Span> ItemSpans(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
       continue;
     }
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
@@ -69,7 +70,8 @@ std::vector<Span> ItemSpans(std::string_view text) {
 
 std::string SyntaxReason(const std::string& what) {
   const std::size_t at = what.find("syntax error");
-  return "the text is no valid JSON" + (at == std::string::npos ? std::string() : " (" + what.substr(at) + ")");
+  return "the text is no valid JSON" +
+         (at == std::string::npos ? std::string() : " (" + what.substr(at) + ")");
 }
 
 std::string ScalarText(const Json& value) {
@@ -86,10 +88,12 @@ class ItemMapper {
     ExchangeRecord record;
     record.line = line;
     const auto type = item.find("type");
-    const std::string source = type != item.end() && type->is_string() ? type->get<std::string>() : std::string();
+    const std::string source =
+        type != item.end() && type->is_string() ? type->get<std::string>() : std::string();
     const TypeMapping* mapping = TypeFromSource(m_tables, source);
     record.type = mapping ? mapping->type : m_tables.fallbackType;
-    if (type != item.end() && (!mapping || SourceOfType(m_tables, record.type) != source)) Keep(record, "type", *type);
+    if (type != item.end() && (!mapping || SourceOfType(m_tables, record.type) != source))
+      Keep(record, "type", *type);
 
     for (const auto& [name, value] : item.items()) {
       if (name == "type") continue;
@@ -128,11 +132,8 @@ class ItemMapper {
       case ValueKind::kNames:
         if (!MapNames(record, field, value)) Keep(record, name, value);
         return;
-      case ValueKind::kDate:
-        MapDate(record, name, value);
-        return;
-      default:
-        break;
+      case ValueKind::kDate: MapDate(record, name, value); return;
+      default: break;
     }
     if (!value.is_string() && !value.is_number()) {
       Keep(record, name, value);
@@ -157,12 +158,18 @@ class ItemMapper {
       for (const auto& [part, text] : person.items()) {
         if (!text.is_string()) return false;
         const std::string stored = StoredFromPlain(text.get<std::string>());
-        if (part == "family") name.family = stored;
-        else if (part == "given") name.given = stored;
-        else if (part == "non-dropping-particle") name.particle = stored;
-        else if (part == "suffix") name.suffix = stored;
-        else if (part == "literal") name.family = "{" + stored + "}";
-        else return false;
+        if (part == "family")
+          name.family = stored;
+        else if (part == "given")
+          name.given = stored;
+        else if (part == "non-dropping-particle")
+          name.particle = stored;
+        else if (part == "suffix")
+          name.suffix = stored;
+        else if (part == "literal")
+          name.family = "{" + stored + "}";
+        else
+          return false;
       }
       names.push_back(BibTeXName(name));
     }
@@ -184,8 +191,8 @@ class ItemMapper {
         if (!date.year.empty()) {
           record.Set("year", date.year);
           if (!date.month.empty()) record.Set("month", date.month);
-          whole = value.size() == 1 && parts->size() == 1 && first.size() <= 2 && first[0].is_number_integer() &&
-                  (first.size() < 2 || first[1].is_number_integer());
+          whole = value.size() == 1 && parts->size() == 1 && first.size() <= 2 &&
+                  first[0].is_number_integer() && (first.size() < 2 || first[1].is_number_integer());
         }
       } else if (const auto raw = value.find("raw"); raw != value.end() && raw->is_string()) {
         const YearAndMonth date = ParseDate(raw->get<std::string>());

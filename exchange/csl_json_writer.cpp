@@ -1,7 +1,6 @@
-#include "exchange/csl_json.h"
-
 #include <nlohmann/json.hpp>
 
+#include "exchange/csl_json.h"
 #include "exchange/field_tables.h"
 #include "exchange/person_names.h"
 #include "exchange/stored_text.h"
@@ -58,7 +57,8 @@ Json KeptValue(const std::string& stored) {
 
 class ItemWriter {
  public:
-  explicit ItemWriter(const ExchangeRecord& record) : m_record(record), m_tables(TablesFor(TableFormat::kCslJson)) {}
+  explicit ItemWriter(const ExchangeRecord& record)
+      : m_record(record), m_tables(TablesFor(TableFormat::kCslJson)) {}
 
   Json Write(std::size_t index) {
     Json item = Json::object();

@@ -14,7 +14,8 @@ namespace exchange {
 /// values (macros, months, numbers) are given as their text; a month macro
 /// stays "#mar". Reads only: the database, its cursor and its definitions
 /// are left as they are. Empty records are left out.
-std::vector<ExchangeRecord> ExchangeRecordsOf(const CBibDatabase& db, const std::vector<int>* indexes = nullptr);
+std::vector<ExchangeRecord> ExchangeRecordsOf(const CBibDatabase& db,
+                                              const std::vector<int>* indexes = nullptr);
 
 /// The working record of a records database as it stands (also while it is
 /// being edited and not yet stored), its field names those of its entry

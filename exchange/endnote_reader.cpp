@@ -1,6 +1,5 @@
-#include "exchange/tagged_readers.h"
-
 #include "exchange/field_tables.h"
+#include "exchange/tagged_readers.h"
 #include "exchange/tagged_records.h"
 
 namespace exchange {
@@ -27,7 +26,8 @@ class RecordCollector {
   bool Open() const { return m_record.line != 0; }
   TaggedLine* Last() { return m_record.lines.empty() ? nullptr : &m_record.lines.back(); }
   void End() {
-    if (Open() && !m_bBroken && !m_record.lines.empty()) MapTaggedRecord(m_record, m_tables, m_typeTag, m_result);
+    if (Open() && !m_bBroken && !m_record.lines.empty())
+      MapTaggedRecord(m_record, m_tables, m_typeTag, m_result);
     m_record = TaggedRecord();
     m_bBroken = false;
   }

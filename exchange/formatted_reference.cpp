@@ -9,9 +9,9 @@ namespace exchange {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "January", "February", "March", "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
 
 // Builds a reference of sentences, each of pieces joined by ", ".
 class ReferenceBuilder {
@@ -75,7 +75,8 @@ class ReferenceBuilder {
   std::string Date() const {
     std::string date = ReadableText(Field("year"));
     const int month = MonthNumber(Field("month"));
-    if (month > 0 && !date.empty()) date = std::string(kMonthNames[static_cast<std::size_t>(month - 1)]) + " " + date;
+    if (month > 0 && !date.empty())
+      date = std::string(kMonthNames[static_cast<std::size_t>(month - 1)]) + " " + date;
     return date;
   }
   std::string Pages() const {
@@ -136,7 +137,8 @@ std::vector<TextRun> Build(const ExchangeRecord& record) {
     if (b.Has("volume")) b.Piece("volume " + ReadableText(b.Field("volume")));
     if (b.Has("chapter")) b.Piece("chapter " + ReadableText(b.Field("chapter")));
     const std::string pages = b.Pages();
-    if (!pages.empty()) b.Piece((pages.find("\xE2\x80\x93") != std::string::npos ? "pages " : "page ") + pages);
+    if (!pages.empty())
+      b.Piece((pages.find("\xE2\x80\x93") != std::string::npos ? "pages " : "page ") + pages);
     b.EndSentence();
     b.StoredPiece("organization");
     Publication(b);
@@ -179,8 +181,9 @@ FormattedReference FormatReference(const ExchangeRecord& record) {
 std::string FormattedList(const std::vector<ExchangeRecord>& records, ListFormat format) {
   std::string out;
   if (format == ListFormat::kHtml)
-    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-           "<title>References</title>\n</head>\n<body>\n<ol>\n";
+    out +=
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>References</title>\n</head>\n<body>\n<ol>\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
     const FormattedReference reference = FormatReference(records[i]);
     switch (format) {

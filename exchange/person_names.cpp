@@ -114,8 +114,9 @@ PersonName SplitName(std::string_view text) {
     }
   }
   name.given = Joined(words, 0, vonStart);
-  SplitVonLast(std::vector<std::string_view>(words.begin() + static_cast<std::ptrdiff_t>(vonStart), words.end()),
-               name);
+  SplitVonLast(
+      std::vector<std::string_view>(words.begin() + static_cast<std::ptrdiff_t>(vonStart), words.end()),
+      name);
   return name;
 }
 

@@ -1,8 +1,7 @@
-#include "exchange/ris.h"
-
 #include <optional>
 
 #include "exchange/field_tables.h"
+#include "exchange/ris.h"
 #include "exchange/tagged_records.h"
 #include "model/text.h"
 
@@ -73,8 +72,7 @@ ImportResult ReadRis(std::string_view text) {
       value += line.substr(line.find_first_not_of(" \t"));
     }
   }
-  if (inRecord)
-    note(record.line, "the record that begins here does not end with ER");
+  if (inRecord) note(record.line, "the record that begins here does not end with ER");
   return result;
 }
 

@@ -1,9 +1,8 @@
-#include "exchange/ris.h"
-
 #include <set>
 
 #include "exchange/field_tables.h"
 #include "exchange/person_names.h"
+#include "exchange/ris.h"
 #include "exchange/stored_text.h"
 #include "exchange/tagged_records.h"
 
@@ -64,7 +63,8 @@ class RisRecordWriter {
   void WriteField(const Field& field, const std::set<std::string>& kept) {
     const std::string_view name = field.name;
     if (name == "author" || name == "editor") {
-      for (const PersonName& person : SplitNames(field.value)) Line(name == "author" ? "AU" : "A2", TaggedName(person));
+      for (const PersonName& person : SplitNames(field.value))
+        Line(name == "author" ? "AU" : "A2", TaggedName(person));
       return;
     }
     if (name == "pages") {

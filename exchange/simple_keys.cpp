@@ -33,8 +33,10 @@ std::string AsciiLetters(const std::string& utf8) {
   text.toUTF8String(ascii);
   std::string letters;
   for (const char c : ascii) {
-    if (c >= 'A' && c <= 'Z') letters += static_cast<char>(c - 'A' + 'a');
-    else if (c >= 'a' && c <= 'z') letters += c;
+    if (c >= 'A' && c <= 'Z')
+      letters += static_cast<char>(c - 'A' + 'a');
+    else if (c >= 'a' && c <= 'z')
+      letters += c;
   }
   return letters;
 }

@@ -35,32 +35,77 @@ constexpr std::array<std::string_view, 6> kUprightSwitch = {"rm", "upshape", "no
 
 // Commands that stand for a text of their own.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 47> kSymbols = {{
-    {"textbackslash", "\\"},      {"textasciitilde", "~"},  {"textasciicircum", "^"},
-    {"textbar", "|"},             {"textless", "<"},        {"textgreater", ">"},
-    {"textendash", "\xE2\x80\x93"}, {"textemdash", "\xE2\x80\x94"}, {"ldots", "\xE2\x80\xA6"},
-    {"dots", "\xE2\x80\xA6"},     {"textellipsis", "\xE2\x80\xA6"}, {"TeX", "TeX"},
-    {"LaTeX", "LaTeX"},           {"BibTeX", "BibTeX"},     {"textquoteleft", "\xE2\x80\x98"},
-    {"textquoteright", "\xE2\x80\x99"}, {"textquotedblleft", "\xE2\x80\x9C"},
-    {"textquotedblright", "\xE2\x80\x9D"}, {"textregistered", "\xC2\xAE"},
-    {"copyright", "\xC2\xA9"},    {"textdegree", "\xC2\xB0"},
+    {"textbackslash", "\\"},
+    {"textasciitilde", "~"},
+    {"textasciicircum", "^"},
+    {"textbar", "|"},
+    {"textless", "<"},
+    {"textgreater", ">"},
+    {"textendash", "\xE2\x80\x93"},
+    {"textemdash", "\xE2\x80\x94"},
+    {"ldots", "\xE2\x80\xA6"},
+    {"dots", "\xE2\x80\xA6"},
+    {"textellipsis", "\xE2\x80\xA6"},
+    {"TeX", "TeX"},
+    {"LaTeX", "LaTeX"},
+    {"BibTeX", "BibTeX"},
+    {"textquoteleft", "\xE2\x80\x98"},
+    {"textquoteright", "\xE2\x80\x99"},
+    {"textquotedblleft", "\xE2\x80\x9C"},
+    {"textquotedblright", "\xE2\x80\x9D"},
+    {"textregistered", "\xC2\xAE"},
+    {"copyright", "\xC2\xA9"},
+    {"textdegree", "\xC2\xB0"},
     // The Greek letters titles of science use most, in math.
-    {"alpha", "\xCE\xB1"}, {"beta", "\xCE\xB2"}, {"gamma", "\xCE\xB3"}, {"delta", "\xCE\xB4"},
-    {"epsilon", "\xCE\xB5"}, {"kappa", "\xCE\xBA"}, {"lambda", "\xCE\xBB"}, {"mu", "\xCE\xBC"},
-    {"pi", "\xCF\x80"}, {"sigma", "\xCF\x83"}, {"tau", "\xCF\x84"}, {"omega", "\xCF\x89"},
+    {"alpha", "\xCE\xB1"},
+    {"beta", "\xCE\xB2"},
+    {"gamma", "\xCE\xB3"},
+    {"delta", "\xCE\xB4"},
+    {"epsilon", "\xCE\xB5"},
+    {"kappa", "\xCE\xBA"},
+    {"lambda", "\xCE\xBB"},
+    {"mu", "\xCE\xBC"},
+    {"pi", "\xCF\x80"},
+    {"sigma", "\xCF\x83"},
+    {"tau", "\xCF\x84"},
+    {"omega", "\xCF\x89"},
     // Letters of their own.
-    {"i", "\xC4\xB1"}, {"j", "\xC8\xB7"}, {"l", "\xC5\x82"}, {"L", "\xC5\x81"}, {"o", "\xC3\xB8"},
-    {"O", "\xC3\x98"}, {"ss", "\xC3\x9F"}, {"ae", "\xC3\xA6"}, {"AE", "\xC3\x86"}, {"oe", "\xC5\x93"},
-    {"OE", "\xC5\x92"}, {"aa", "\xC3\xA5"}, {"AA", "\xC3\x85"}, {"dh", "\xC3\xB0"},
+    {"i", "\xC4\xB1"},
+    {"j", "\xC8\xB7"},
+    {"l", "\xC5\x82"},
+    {"L", "\xC5\x81"},
+    {"o", "\xC3\xB8"},
+    {"O", "\xC3\x98"},
+    {"ss", "\xC3\x9F"},
+    {"ae", "\xC3\xA6"},
+    {"AE", "\xC3\x86"},
+    {"oe", "\xC5\x93"},
+    {"OE", "\xC5\x92"},
+    {"aa", "\xC3\xA5"},
+    {"AA", "\xC3\x85"},
+    {"dh", "\xC3\xB0"},
 }};
 
 // Accent commands and the combining marks they put on their letter. The
 // accents of the translation table are characters already; these cover
 // the others (\c{s}, \v{z}, \H{o} ...).
 constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kAccents = {{
-    {"'", "\xCC\x81"}, {"`", "\xCC\x80"}, {"^", "\xCC\x82"}, {"\"", "\xCC\x88"},
-    {"~", "\xCC\x83"}, {"=", "\xCC\x84"}, {".", "\xCC\x87"}, {"u", "\xCC\x86"},
-    {"v", "\xCC\x8C"}, {"H", "\xCC\x8B"}, {"c", "\xCC\xA7"}, {"k", "\xCC\xA8"},
-    {"r", "\xCC\x8A"}, {"d", "\xCC\xA3"}, {"b", "\xCC\xB1"}, {"t", "\xCD\xA1"},
+    {"'", "\xCC\x81"},
+    {"`", "\xCC\x80"},
+    {"^", "\xCC\x82"},
+    {"\"", "\xCC\x88"},
+    {"~", "\xCC\x83"},
+    {"=", "\xCC\x84"},
+    {".", "\xCC\x87"},
+    {"u", "\xCC\x86"},
+    {"v", "\xCC\x8C"},
+    {"H", "\xCC\x8B"},
+    {"c", "\xCC\xA7"},
+    {"k", "\xCC\xA8"},
+    {"r", "\xCC\x8A"},
+    {"d", "\xCC\xA3"},
+    {"b", "\xCC\xB1"},
+    {"t", "\xCD\xA1"},
 }};
 
 std::string_view AccentMark(std::string_view command) {
@@ -152,8 +197,10 @@ class RunBuilder {
         return;
       }
       const char symbol = m_text[m_pos++];
-      if (symbol == '\\' || symbol == ',' || symbol == ' ' || symbol == ';') Add(" ");
-      else if (symbol != '-' && symbol != '/') Add(std::string_view(&symbol, 1));
+      if (symbol == '\\' || symbol == ',' || symbol == ' ' || symbol == ';')
+        Add(" ");
+      else if (symbol != '-' && symbol != '/')
+        Add(std::string_view(&symbol, 1));
       return;
     }
     const std::size_t start = m_pos;
@@ -275,7 +322,13 @@ std::string StoredFromPlain(std::string_view plain) {
       case '\\': out += "\\textbackslash{}"; break;
       case '~': out += "\\textasciitilde{}"; break;
       case '^': out += "\\textasciicircum{}"; break;
-      case '{': case '}': case '&': case '%': case '$': case '#': case '_':
+      case '{':
+      case '}':
+      case '&':
+      case '%':
+      case '$':
+      case '#':
+      case '_':
         out += '\\';
         out += c;
         break;

@@ -14,7 +14,7 @@ namespace exchange {
 namespace {
 
 constexpr std::array<std::string_view, 12> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                       "jul", "aug", "sep", "oct", "nov", "dec"};
+                                                      "jul", "aug", "sep", "oct", "nov", "dec"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -206,8 +206,7 @@ std::string StoredPages(std::string_view pages, bool fullLastPage) {
   if (range.last.empty()) return std::string(pages);
   std::string last = range.last;
   // "123-9" is MEDLINE's way of writing 123-129.
-  if (fullLastPage && last.size() < range.first.size() &&
-      std::all_of(last.begin(), last.end(), IsDigit) &&
+  if (fullLastPage && last.size() < range.first.size() && std::all_of(last.begin(), last.end(), IsDigit) &&
       std::all_of(range.first.begin(), range.first.end(), IsDigit))
     last = range.first.substr(0, range.first.size() - last.size()) + last;
   return range.first + "--" + last;

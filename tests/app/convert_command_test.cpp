@@ -27,10 +27,12 @@ ConvertRun Cli(const std::vector<std::string>& args) {
 
 const char kRis[] =
     "TY  - JOUR\r\nAU  - M\xC3\xBCller, J\xC3\xBCrgen\r\nTI  - Caf\xC3\xA9 & co\r\nT2  - J\r\nPY  - 2019\r\n"
-    "M3  - Kept\r\nER  - \r\n\r\nTY  - BOOK\r\nID  - knuth84\r\nAU  - Knuth, Donald E.\r\nTI  - The TeXbook\r\n"
+    "M3  - Kept\r\nER  - \r\n\r\nTY  - BOOK\r\nID  - knuth84\r\nAU  - Knuth, Donald E.\r\nTI  - The "
+    "TeXbook\r\n"
     "PY  - 1984\r\nER  - \r\n";
 const char kMullerBib[] =
-    "@article{muller2019,\n\tauthor={M{\\\"u}ller, J{\\\"u}rgen},\n\ttitle={Caf{\\'e} \\& co},\n\tjournal={J},\n"
+    "@article{muller2019,\n\tauthor={M{\\\"u}ller, J{\\\"u}rgen},\n\ttitle={Caf{\\'e} \\& "
+    "co},\n\tjournal={J},\n"
     "\tyear={2019},\n\tris-m3={Kept}\n}\n\n"
     "@book{knuth84,\n\tauthor={Knuth, Donald E.},\n\ttitle={The TeXbook},\n\tyear={1984}\n}\n\n";
 
@@ -72,9 +74,10 @@ TEST(Convert, RisBecomesBibTeXAsSaveWritesItAndSaysWhatItKept) {
 
 TEST(Convert, BibTeXToBibTeXIsWhatNormalizeSaves) {
   TempFolder folder;
-  WriteBytes(folder / "in.bib",
-             "% a comment\n@string{acm={Comm. ACM}}\n@ARTICLE{k, title = \"{\\\"O}l\", journal = acm, year = 2001}\n"
-             "@comment{kept}\n");
+  WriteBytes(
+      folder / "in.bib",
+      "% a comment\n@string{acm={Comm. ACM}}\n@ARTICLE{k, title = \"{\\\"O}l\", journal = acm, year = 2001}\n"
+      "@comment{kept}\n");
   const ConvertRun converted = Cli({"convert", "--to", "bibtex", folder / "in.bib"});
   EXPECT_EQ(converted.status, kExitSuccess) << converted.err;
   EXPECT_EQ(converted.out, Cli({"normalize", folder / "in.bib"}).out);
@@ -86,10 +89,12 @@ TEST(Convert, MalformedInputWritesNothingUnlessPartialIsAsked) {
   WriteBytes(folder / "in.ris", broken);
   WriteBytes(folder / "out.json", "old contents");
 
-  const ConvertRun refused = Cli({"convert", "--to", "csl-json", folder / "in.ris", "-o", folder / "out.json"});
+  const ConvertRun refused =
+      Cli({"convert", "--to", "csl-json", folder / "in.ris", "-o", folder / "out.json"});
   EXPECT_EQ(refused.status, kExitFailure);
-  EXPECT_NE(refused.err.find(folder / "in.ris" + ", line 16: the record that begins here does not end with ER"),
-            std::string::npos)
+  EXPECT_NE(
+      refused.err.find(folder / "in.ris" + ", line 16: the record that begins here does not end with ER"),
+      std::string::npos)
       << refused.err;
   EXPECT_EQ(ReadBytes(folder / "out.json"), "old contents");
 
@@ -109,7 +114,8 @@ TEST(Convert, FindsTheFormatFromTheTextWhenTheNameSaysNothing) {
   const ConvertRun detected = Cli({"convert", "--to", "text", folder / "download"});
   EXPECT_EQ(detected.status, kExitSuccess) << detected.err;
   EXPECT_EQ(detected.out,
-            "[1] J\xC3\xBCrgen M\xC3\xBCller. Caf\xC3\xA9 & co. J, 2019.\n\n[2] Donald E. Knuth. The TeXbook. 1984.\n");
+            "[1] J\xC3\xBCrgen M\xC3\xBCller. Caf\xC3\xA9 & co. J, 2019.\n\n[2] Donald E. Knuth. The "
+            "TeXbook. 1984.\n");
 
   const ConvertRun unknown = Cli({"convert", "--to", "ris", folder / "notes.txt"});
   EXPECT_EQ(unknown.status, kExitFailure);

@@ -6,8 +6,8 @@
 #include "bibtex/bib_writer.h"
 #include "exchange/csl_json.h"
 #include "exchange/database_exchange.h"
-#include "exchange/formatted_reference.h"
 #include "exchange/format_detection.h"
+#include "exchange/formatted_reference.h"
 #include "exchange/simple_keys.h"
 #include "exchange_database.h"
 #include "fixture_files.h"
@@ -28,9 +28,9 @@ ExchangeRecord WithAuthor(const char* author, const char* year, const char* key 
 TEST(SimpleKeys, FromFamilyNameAndYearWithLettersForCollisions) {
   std::vector<ExchangeRecord> records = {
       WithAuthor("M{\\\"u}ller, J{\\\"u}rgen", "2019"), WithAuthor("J\xC3\xBCrgen M\xC3\xBCller", "2019"),
-      WithAuthor("van der Berg, Anna", "2019"),          WithAuthor("\xC5\x81ukasz Nowak", "2020"),
-      WithAuthor("Smith, John", "2001", "has key"),      WithAuthor("Taken, Tom", "2000"),
-      WithAuthor("Muller, Kim", "2019", "muller2019b"),  WithAuthor("", "")};
+      WithAuthor("van der Berg, Anna", "2019"),         WithAuthor("\xC5\x81ukasz Nowak", "2020"),
+      WithAuthor("Smith, John", "2001", "has key"),     WithAuthor("Taken, Tom", "2000"),
+      WithAuthor("Muller, Kim", "2019", "muller2019b"), WithAuthor("", "")};
   exchange::GiveMissingKeys(records, [](std::string_view key) { return key == "taken2000"; });
   std::vector<std::string> keys;
   for (const ExchangeRecord& record : records) keys.push_back(record.key);
@@ -74,14 +74,16 @@ TEST(DatabaseExchange, ImportedFieldsResolveAgainstTheEntryTypes) {
 
 TEST(DatabaseExchange, ExportReadsRawValuesAndChangesNothing) {
   ExchangeDatabase db;
-  db.Open("@string{acm = \"Comm. ACM\"}\n@string{j = acm # \" Journal\"}\n"
-          "@article{a, author={Lee, Kim}, journal = j, month = mar, year = 2001, title={T}}\n"
-          "@book{b, title={Book}}\n");
+  db.Open(
+      "@string{acm = \"Comm. ACM\"}\n@string{j = acm # \" Journal\"}\n"
+      "@article{a, author={Lee, Kim}, journal = j, month = mar, year = 2001, title={T}}\n"
+      "@book{b, title={Book}}\n");
   db.records.GoToNumber(2, true);
   const std::string before = WriteFileToString(db.records);
   const std::vector<ExchangeRecord> all = exchange::ExchangeRecordsOf(db.records);
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(FieldLines(all[0]), "@article{a\nauthor=Lee, Kim\ntitle=T\njournal=Comm. ACM Journal\nyear=2001\nmonth=#mar\n");
+  EXPECT_EQ(FieldLines(all[0]),
+            "@article{a\nauthor=Lee, Kim\ntitle=T\njournal=Comm. ACM Journal\nyear=2001\nmonth=#mar\n");
   const std::vector<int> second = {1};
   const std::vector<ExchangeRecord> selected = exchange::ExchangeRecordsOf(db.records, &second);
   ASSERT_EQ(selected.size(), 1u);

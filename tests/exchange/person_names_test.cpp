@@ -6,7 +6,9 @@ namespace {
 
 using exchange::PersonName;
 
-std::string Parts(const PersonName& n) { return n.given + "|" + n.particle + "|" + n.family + "|" + n.suffix; }
+std::string Parts(const PersonName& n) {
+  return n.given + "|" + n.particle + "|" + n.family + "|" + n.suffix;
+}
 
 TEST(PersonNames, SplitsAsBibTeXDoes) {
   const struct {

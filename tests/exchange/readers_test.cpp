@@ -31,28 +31,42 @@ const std::string kKnuth =
 
 std::vector<ReaderCase> Cases() {
   return {
-      {"Ris", exchange::ReadRis, "references.ris", 45, 2,
+      {"Ris",
+       exchange::ReadRis,
+       "references.ris",
+       45,
+       2,
        {"@article{\n" + kAuthors + kCafeTitle +
             "journal=Journal of Urban Studies\nyear=2019\nvolume=12\nnumber=3\n"
             "doi=10.1000/jus_2019.45\nris-m3=Original Research\nkeywords=cities, coffee\n"
             "abstract=We study caf\xC3\xA9s across three cities.\npages=45--67\n",
         "@book{knuth84\nauthor=Knuth, Donald E.\ntitle=The TeXbook\npublisher=Addison-Wesley\n"
         "address=Reading, MA\nyear=1984\nisbn=0-201-13447-0\n",
-        "@incollection{\nauthor=Garc\xC3\xAD" "a M\xC3\xA1rquez, Gabriel\n"
+        "@incollection{\nauthor=Garc\xC3\xAD"
+        "a M\xC3\xA1rquez, Gabriel\n"
         "editor=Ortega, Jos\xC3\xA9 and Lee, Kim\ntitle=Stories of the sea\nbooktitle=Collected Essays\n"
         "publisher=Norton\nyear=2001\nmonth=#jun\nris-py=2001/06/\npages=10--20\n",
         "@techreport{\nauthor=de la Cruz, Maria\ntitle=Annual report\ninstitution=Ministry of Works\n"
         "year=2020\n"}},
-      {"EndNote", exchange::ReadEndNote, "references.enw", 29, 1,
+      {"EndNote",
+       exchange::ReadEndNote,
+       "references.enw",
+       29,
+       1,
        {"@article{\n" + kAuthors + kCafeTitle +
             "journal=Journal of Urban Studies\nyear=2019\nvolume=12\nnumber=3\npages=45--67\n"
             "doi=10.1000/jus_2019.45\nkeywords=cities, coffee\nendnote-m=31415926\n"
             "abstract=We study caf\xC3\xA9s across three cities.\n",
         "@book{knuth84\nauthor=Knuth, Donald E.\ntitle=The TeXbook\npublisher=Addison-Wesley\n"
         "address=Reading, MA\nyear=1984\nisbn=0-201-13447-0\n",
-        "@incollection{\nauthor=Garc\xC3\xAD" "a M\xC3\xA1rquez, Gabriel\neditor=Ortega, Jos\xC3\xA9\n"
+        "@incollection{\nauthor=Garc\xC3\xAD"
+        "a M\xC3\xA1rquez, Gabriel\neditor=Ortega, Jos\xC3\xA9\n"
         "title=Stories of the sea\nbooktitle=Collected Essays\npublisher=Norton\nyear=2001\npages=10--20\n"}},
-      {"Medline", exchange::ReadMedline, "references.nbib", 27, 10,
+      {"Medline",
+       exchange::ReadMedline,
+       "references.nbib",
+       27,
+       10,
        {"@article{\npubmed-pmid=31000001\npubmed-own=NLM\npubmed-stat=MEDLINE\nyear=2019\nmonth=#mar\n"
         "pubmed-dp=2019 Mar 15\n"
         "title=Coffee intake and caf\xC3\xA9 culture in three cities: a cohort study.\npages=45--47\n"
@@ -64,7 +78,11 @@ std::vector<ReaderCase> Cases() {
         "@article{\npubmed-pmid=31000003\nyear=2020\nmonth=#jan\npubmed-dp=2020 Jan\n"
         "title=Short names only.\npubmed-pt=Review\njournal=Annals of Examples\nvolume=4\npages=1--9\n"
         "author=Lee, K\n"}},
-      {"CslJson", exchange::ReadCslJson, "references.json", 43, 3,
+      {"CslJson",
+       exchange::ReadCslJson,
+       "references.json",
+       43,
+       3,
        {"@article{berg2019\n" + kAuthors + kCafeTitle +
             "journal=Journal of Urban Studies\ncsl-container-title-short=J Urban Stud\nvolume=12\n"
             "number=3\npages=45--67\nyear=2019\nmonth=#mar\ndoi=10.1000/jus_2019.45\ncsl-pmid=31000001\n",
@@ -98,10 +116,12 @@ TEST(Readers, TextWithoutTheBrokenRecordHasNoProblem) {
     const char* text;
     std::size_t records;
   } cases[] = {
-      {"Ris", exchange::ReadRis, "TY  - JOUR\r\nTI  - One\r\nER  - \r\n\r\nTY  - BOOK\r\nTI  - Two\r\nER  -\r\n", 2},
+      {"Ris", exchange::ReadRis,
+       "TY  - JOUR\r\nTI  - One\r\nER  - \r\n\r\nTY  - BOOK\r\nTI  - Two\r\nER  -\r\n", 2},
       {"EndNote", exchange::ReadEndNote, "%0 Book\n%T One\n\n\n%0 Generic\n%T Two\n", 2},
       {"Medline", exchange::ReadMedline, "PMID- 1\nTI  - One\n\nPMID- 2\nTI  - Two\n      continued\n", 2},
-      {"CslJson", exchange::ReadCslJson, "[{\"id\":\"a\",\"type\":\"book\"},{\"id\":\"b\",\"type\":\"book\"}]", 2},
+      {"CslJson", exchange::ReadCslJson,
+       "[{\"id\":\"a\",\"type\":\"book\"},{\"id\":\"b\",\"type\":\"book\"}]", 2},
       {"CslJsonOneItem", exchange::ReadCslJson, "{\"id\":\"a\",\"type\":\"book\",\"title\":\"T\"}", 1},
   };
   for (const auto& c : cases) {

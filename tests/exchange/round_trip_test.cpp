@@ -49,8 +49,9 @@ std::vector<std::vector<std::string>> RisRecords(std::string_view text) {
   records.pop_back();
   for (auto& record : records) {
     // Lines of one tag keep their order (authors, keywords).
-    std::stable_sort(record.begin(), record.end(),
-                     [](const std::string& a, const std::string& b) { return a.substr(0, 2) < b.substr(0, 2); });
+    std::stable_sort(record.begin(), record.end(), [](const std::string& a, const std::string& b) {
+      return a.substr(0, 2) < b.substr(0, 2);
+    });
   }
   return records;
 }
@@ -64,7 +65,8 @@ const char kRis[] =
     "N1  - First note\r\nN1  - Second note\r\nER  - \r\n\r\n"
     "TY  - MGZN\r\nID  - lee2020\r\nAU  - Lee, Kim\r\nTI  - A magazine piece\r\nT2  - Weekly\r\n"
     "PY  - 2020\r\nER  - \r\n\r\n"
-    "TY  - CHAP\r\nID  - garcia2001\r\nAU  - Garc\xC3\xAD" "a M\xC3\xA1rquez, Gabriel\r\n"
+    "TY  - CHAP\r\nID  - garcia2001\r\nAU  - Garc\xC3\xAD"
+    "a M\xC3\xA1rquez, Gabriel\r\n"
     "A2  - Ortega, Jos\xC3\xA9\r\nTI  - Stories\r\nT2  - Collected Essays\r\nT3  - Essays Series\r\n"
     "PB  - Norton\r\nCY  - New York\r\nPY  - 2001\r\nSP  - 10\r\nEP  - 20\r\nSN  - 978-0-00-000000-0\r\n"
     "ET  - 2nd\r\nLA  - English\r\nER  - \r\n\r\n"
