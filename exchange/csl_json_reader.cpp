@@ -15,11 +15,30 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-int LineOf(std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  return 1 +
-         static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-}
+// The line of a byte offset, counted on from the last offset asked for:
+// the items of a large file are asked for in order, and counting each from
+// the start would take as long as the file is long for every item.
+class LineCounter {
+ public:
+  explicit LineCounter(std::string_view text) : m_text(text) {}
+
+  int LineOf(std::size_t offset) {
+    offset = std::min(offset, m_text.size());
+    if (offset < m_offset) {
+      m_offset = 0;
+      m_line = 1;
+    }
+    m_line += static_cast<int>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_offset),
+                                          m_text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    m_offset = offset;
+    return m_line;
+  }
+
+ private:
+  std::string_view m_text;
+  std::size_t m_offset = 0;
+  int m_line = 1;
+};
 
 // Where each value of the top-level array begins and ends, found by
 // counting brackets outside strings: what a read that gives up at a syntax
@@ -220,25 +239,26 @@ ImportResult ReadCslJson(std::string_view text) {
   const FormatTables& tables = TablesFor(TableFormat::kCslJson);
   ItemMapper mapper(tables, result);
   const std::vector<Span> spans = ItemSpans(text);
+  LineCounter lines(text);
   Json document;
   try {
     document = Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& error) {
     const std::size_t at = error.byte > 0 ? error.byte - 1 : 0;
-    result.problem = ReadProblem{LineOf(text, at), SyntaxReason(error.what())};
+    result.problem = ReadProblem{lines.LineOf(at), SyntaxReason(error.what())};
     // The items that closed before the error can still be read.
     for (const Span& span : spans) {
       if (span.end == 0 || span.end > at) break;
       try {
         const Json item = Json::parse(text.substr(span.begin, span.end - span.begin));
-        if (item.is_object()) mapper.Map(item, LineOf(text, span.begin));
+        if (item.is_object()) mapper.Map(item, lines.LineOf(span.begin));
       } catch (const Json::exception&) {
       }
     }
     return result;
   }
   if (document.is_object()) {
-    mapper.Map(document, LineOf(text, text.find('{')));
+    mapper.Map(document, lines.LineOf(text.find('{')));
     return result;
   }
   if (!document.is_array()) {
@@ -246,7 +266,7 @@ ImportResult ReadCslJson(std::string_view text) {
     return result;
   }
   for (std::size_t i = 0; i < document.size(); ++i) {
-    const int line = i < spans.size() ? LineOf(text, spans[i].begin) : 1;
+    const int line = i < spans.size() ? lines.LineOf(spans[i].begin) : 1;
     if (!document[i].is_object()) {
       if (!result.problem) result.problem = ReadProblem{line, "an item of CSL-JSON is an object"};
       continue;

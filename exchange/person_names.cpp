@@ -166,7 +166,12 @@ std::string BibTeXNameFromTagged(std::string_view plain) {
     start = comma + 1;
   }
   parts.push_back(Trimmed(plain.substr(start)));
-  if (parts.size() == 1) return StoredFromPlain(parts[0]);
+  // A name of several words without a comma is an institution's: in
+  // braces, BibTeX takes it whole as a family name.
+  if (parts.size() == 1) {
+    const std::string stored = StoredFromPlain(parts[0]);
+    return parts[0].find(' ') == std::string_view::npos ? stored : "{" + stored + "}";
+  }
   PersonName name;
   name.family = StoredFromPlain(parts[0]);
   name.given = StoredFromPlain(parts[1]);

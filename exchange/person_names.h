@@ -27,9 +27,10 @@ std::vector<PersonName> SplitNames(std::string_view nameList);
 std::string BibTeXName(const PersonName& name);
 
 /// The BibTeX form of a name written "Family, Given" or "Family, Given,
-/// Suffix" as RIS, EndNote and MEDLINE write them (a name without a comma
-/// is taken as BibTeX takes it). The text is plain: its characters that TeX
-/// reads as commands are written as TeX forms.
+/// Suffix" as RIS, EndNote and MEDLINE write them; a name of several words
+/// without a comma is an institution's, and is put in braces. The text is
+/// plain: its characters that TeX reads as commands are written as TeX
+/// forms.
 std::string BibTeXNameFromTagged(std::string_view plain);
 
 /// The tagged form "Family, Given, Suffix" (with the particle before the

@@ -42,6 +42,7 @@ TEST(PersonNames, TaggedNamesBecomeBibTeXNamesAndBack) {
       {"van der Berg, Anna", "van der Berg, Anna", "Anna van der Berg"},
       {"Knuth, Donald E.", "Knuth, Donald E.", "Donald E. Knuth"},
       {"Plato", "Plato", "Plato"},
+      {"World Health Organization", "{World Health Organization}", "World Health Organization"},
       {"O'Neil & Sons, Pat", "O'Neil \\& Sons, Pat", "Pat O'Neil & Sons"},
   };
   for (const auto& c : cases) {
