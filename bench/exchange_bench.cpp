@@ -30,7 +30,8 @@ std::string RisText(int items) {
   std::string text;
   for (int n = 0; n < items; ++n)
     text += "TY  - JOUR\r\nAU  - M\xC3\xBCller, Anna\r\nAU  - Lee, Kim\r\nTI  - A title for item " +
-            std::to_string(n) + "\r\nT2  - Journal of Examples\r\nPY  - 2001\r\nSP  - 10\r\nEP  - 20\r\nER  - \r\n\r\n";
+            std::to_string(n) +
+            "\r\nT2  - Journal of Examples\r\nPY  - 2001\r\nSP  - 10\r\nEP  - 20\r\nER  - \r\n\r\n";
   return text;
 }
 

@@ -128,9 +128,7 @@ class ItemMapper {
       Keep(record, name, value);
       return;
     }
-    std::string field(mapping->field);
-    if (field == "publisher") field = PublisherField(record.type);
-    if (field == "container") field = ContainerField(record.type);
+    const std::string field(ModeField(m_tables, mapping->field, record.type));
     if (field.empty() && mapping->kind != ValueKind::kKey) {
       Keep(record, name, value);
       return;

@@ -111,7 +111,7 @@ class ItemWriter {
   }
 
   std::string VariableOf(const std::string& name) const {
-    if (name == ContainerField(m_record.type)) return "container-title";
+    if (name == ModeField(m_tables, "container", m_record.type)) return "container-title";
     if (name == "number") return m_record.type == "article" ? "issue" : "number";
     if (name == "keywords") return "keyword";
     if (name == "school" || name == "institution" || name == "organization")

@@ -180,10 +180,10 @@ constexpr std::array<FieldMapping, 23> kCslFields = {{
     {"type", "", K::kText},
 }};
 
-const FormatTables kRis{kRisTypes, kRisFields, "misc", "ris"};
-const FormatTables kEndNote{kEndNoteTypes, kEndNoteFields, "misc", "endnote"};
-const FormatTables kMedline{kMedlineTypes, kMedlineFields, "misc", "pubmed"};
-const FormatTables kCsl{kCslTypes, kCslFields, "misc", "csl"};
+const FormatTables kRis{RecordMode::kBibTeX, kRisTypes, kRisFields, "misc", "ris"};
+const FormatTables kEndNote{RecordMode::kBibTeX, kEndNoteTypes, kEndNoteFields, "misc", "endnote"};
+const FormatTables kMedline{RecordMode::kBibTeX, kMedlineTypes, kMedlineFields, "misc", "pubmed"};
+const FormatTables kCsl{RecordMode::kBibTeX, kCslTypes, kCslFields, "misc", "csl"};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -229,18 +229,29 @@ const FieldMapping* FieldFromSource(const FormatTables& tables, std::string_view
   return nullptr;
 }
 
-std::string_view ContainerField(std::string_view type) {
-  if (type == "article") return "journal";
-  if (type == "incollection" || type == "inproceedings" || type == "inbook" || type == "conference")
-    return "booktitle";
-  if (type == "book" || type == "proceedings") return "series";
-  return {};
-}
-
-std::string_view PublisherField(std::string_view type) {
-  if (type == "techreport") return "institution";
-  if (type == "phdthesis" || type == "mastersthesis") return "school";
-  return "publisher";
+std::string_view ModeField(const FormatTables& tables, std::string_view field, std::string_view type) {
+  switch (tables.mode) {
+    case RecordMode::kBibTeX:
+      if (field == "container") {
+        if (type == "article") return "journal";
+        if (type == "incollection" || type == "inproceedings" || type == "inbook" || type == "conference")
+          return "booktitle";
+        if (type == "book" || type == "proceedings") return "series";
+        return {};
+      }
+      if (field == "publisher") {
+        if (type == "techreport") return "institution";
+        if (type == "phdthesis" || type == "mastersthesis") return "school";
+        return "publisher";
+      }
+      if (field == "serial") {
+        const bool book = type == "book" || type == "inbook" || type == "incollection" ||
+                          type == "proceedings" || type == "booklet" || type == "manual";
+        return book ? "isbn" : "issn";
+      }
+      return field;
+  }
+  return field;
 }
 
 std::string KeptFieldName(const FormatTables& tables, std::string_view source) {

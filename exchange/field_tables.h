@@ -24,10 +24,8 @@ enum class ValueKind {
   kDoi,        // an identifier of which only those marked "[doi]" are DOIs
 };
 
-/// A source field (a tag or a CSL variable) and the field it fills. The
-/// field "container" stands for the name of what holds the record: the
-/// journal of an article, the book title of a part of a book or of
-/// proceedings; ContainerField names it.
+/// A source field (a tag or a CSL variable) and the field it fills (see
+/// ModeField for the names that stand for a field of the type).
 struct FieldMapping {
   std::string_view source;
   std::string_view field;
@@ -45,6 +43,7 @@ struct TypeMapping {
 /// and fields, the type of a record whose source type is unknown, and the
 /// prefix of the fields kept under their source names.
 struct FormatTables {
+  RecordMode mode;
   std::span<const TypeMapping> types;
   std::span<const FieldMapping> fields;
   std::string_view fallbackType;
@@ -62,14 +61,14 @@ std::string_view SourceOfType(const FormatTables& tables, std::string_view type)
 /// The mapping of a source field (case is ignored), or nothing.
 const FieldMapping* FieldFromSource(const FormatTables& tables, std::string_view source);
 
-/// The field the "container" of a record of the type goes to: "journal" for
-/// an article, "booktitle" for a part of a book or of proceedings, "series"
-/// for a book; empty where the type has none.
-std::string_view ContainerField(std::string_view type);
-
-/// The field a publisher goes to in a record of the type: "institution"
-/// for a report, "school" for a thesis, else "publisher".
-std::string_view PublisherField(std::string_view type);
+/// The field that a field name of the tables stands for in a record of the
+/// type, in the tables' mode. Three names stand for a field that depends
+/// on the type: "container" for what holds the record ("journal" of an
+/// article, "booktitle" of a part of a book or of proceedings, "series" of
+/// a book), "publisher" ("institution" of a report, "school" of a thesis)
+/// and "serial" ("isbn" of a book or a part of one, else "issn"). Empty
+/// where the type has no such field; any other name as it is.
+std::string_view ModeField(const FormatTables& tables, std::string_view field, std::string_view type);
 
 /// The name of the field that keeps a source field without counterpart:
 /// the prefix, "-" and the source name in lower case, with characters a

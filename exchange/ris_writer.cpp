@@ -100,7 +100,7 @@ class RisRecordWriter {
   // The tag a field is written under: "T2" for what holds the record, else
   // the first tag the reader takes for it.
   std::string TagOf(std::string_view name) const {
-    if (name == ContainerField(m_record.type)) return "T2";
+    if (name == ModeField(m_tables, "container", m_record.type)) return "T2";
     if (name == "isbn" || name == "issn") return "SN";
     if (name == "school" || name == "institution") return m_record.Find("publisher") ? "" : "PB";
     for (const FieldMapping& mapping : m_tables.fields)

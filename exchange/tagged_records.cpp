@@ -24,11 +24,6 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-bool IsBookLike(std::string_view type) {
-  return type == "book" || type == "inbook" || type == "incollection" || type == "proceedings" ||
-         type == "booklet" || type == "manual";
-}
-
 // Maps the lines of one tagged record, remembering which tag set a field.
 class TaggedMapper {
  public:
@@ -71,10 +66,7 @@ class TaggedMapper {
       Keep(line);
       return;
     }
-    std::string field(mapping->field);
-    if (field == "publisher") field = PublisherField(m_record.type);
-    if (field == "container") field = ContainerField(m_record.type);
-    if (field == "serial") field = IsBookLike(m_record.type) ? "isbn" : "issn";
+    const std::string field(ModeField(m_tables, mapping->field, m_record.type));
     if (field.empty() && mapping->kind != ValueKind::kKey) {
       Keep(line);
       return;
