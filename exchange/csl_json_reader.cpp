@@ -1,8 +1,10 @@
-#include <algorithm>
+#include "exchange/csl_json.h"
+
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <utility>
 
-#include "exchange/csl_json.h"
 #include "exchange/field_tables.h"
 #include "exchange/person_names.h"
 #include "exchange/simple_keys.h"

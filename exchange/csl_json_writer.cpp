@@ -1,6 +1,7 @@
+#include "exchange/csl_json.h"
+
 #include <nlohmann/json.hpp>
 
-#include "exchange/csl_json.h"
 #include "exchange/field_tables.h"
 #include "exchange/person_names.h"
 #include "exchange/stored_text.h"

@@ -1,5 +1,6 @@
-#include "exchange/field_tables.h"
 #include "exchange/tagged_readers.h"
+
+#include "exchange/field_tables.h"
 #include "exchange/tagged_records.h"
 
 namespace exchange {

@@ -1,7 +1,8 @@
+#include "exchange/ris.h"
+
 #include <optional>
 
 #include "exchange/field_tables.h"
-#include "exchange/ris.h"
 #include "exchange/tagged_records.h"
 #include "model/text.h"
 

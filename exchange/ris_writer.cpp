@@ -1,8 +1,9 @@
+#include "exchange/ris.h"
+
 #include <set>
 
 #include "exchange/field_tables.h"
 #include "exchange/person_names.h"
-#include "exchange/ris.h"
 #include "exchange/stored_text.h"
 #include "exchange/tagged_records.h"
 
