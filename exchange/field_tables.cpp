@@ -89,7 +89,7 @@ constexpr std::array<TypeMapping, 14> kEndNoteTypes = {{
     {"Pamphlet", "booklet"},
 }};
 
-constexpr std::array<FieldMapping, 24> kEndNoteFields = {{
+constexpr std::array<FieldMapping, 23> kEndNoteFields = {{
     {"A", "author", K::kNames},      {"E", "editor", K::kNames},
     {"T", "title", K::kText},        {"J", "journal", K::kText},
     {"B", "container", K::kText},    {"S", "series", K::kText},
@@ -101,7 +101,7 @@ constexpr std::array<FieldMapping, 24> kEndNoteFields = {{
     {"K", "keywords", K::kKeywords}, {"Z", "note", K::kText},
     {"O", "note", K::kText},         {"7", "edition", K::kText},
     {"G", "language", K::kText},     {"F", "", K::kKey},
-    {"Y", "editor", K::kNames},      {"0", "", K::kText},
+    {"0", "", K::kText},
 }};
 
 constexpr std::array<TypeMapping, 9> kMedlineTypes = {{
