@@ -95,6 +95,11 @@ std::string SyntaxReason(const std::string& what) {
          (at == std::string::npos ? std::string() : " (" + what.substr(at) + ")");
 }
 
+bool IsNamePart(std::string_view part) {
+  return part == "family" || part == "given" || part == "non-dropping-particle" || part == "suffix" ||
+         part == "literal";
+}
+
 std::string ScalarText(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return std::to_string(value.get<long long>());
@@ -149,7 +154,7 @@ class ItemMapper {
         return;
       }
       case ValueKind::kNames:
-        if (!MapNames(record, field, value)) Keep(record, name, value);
+        MapNames(record, field, name, value);
         return;
       case ValueKind::kDate: MapDate(record, name, value); return;
       default: break;
@@ -167,15 +172,31 @@ class ItemMapper {
       record.Set(field, StoredFromPlain(text));
   }
 
-  // False when the value is not a list of names this can take whole.
-  static bool MapNames(ExchangeRecord& record, const std::string& field, const Json& value) {
-    if (!value.is_array()) return false;
+  // The names of a list of name objects go to the field; a name part
+  // BibTeX has no place for (a dropping particle, a parse hint) or a part
+  // that is no text makes the list be kept whole as well, under its own
+  // name. A value that is no list of objects is only kept.
+  void MapNames(ExchangeRecord& record, const std::string& field, const std::string& variable,
+                const Json& value) {
+    if (!value.is_array()) {
+      Keep(record, variable, value);
+      return;
+    }
+    bool whole = true;
     std::vector<std::string> names;
     for (const Json& person : value) {
-      if (!person.is_object()) return false;
+      if (!person.is_object()) {
+        whole = false;
+        names.clear();
+        break;
+      }
       PersonName name;
+      std::string droppingParticle;
       for (const auto& [part, text] : person.items()) {
-        if (!text.is_string()) return false;
+        if (!text.is_string()) {
+          whole = false;
+          continue;
+        }
         const std::string stored = StoredFromPlain(text.get<std::string>());
         if (part == "family")
           name.family = stored;
@@ -187,13 +208,16 @@ class ItemMapper {
           name.suffix = stored;
         else if (part == "literal")
           name.family = "{" + stored + "}";
-        else
-          return false;
+        else if (part == "dropping-particle")
+          droppingParticle = stored;
+        if (part == "dropping-particle" || !IsNamePart(part)) whole = false;
       }
-      names.push_back(BibTeXName(name));
+      if (!droppingParticle.empty())
+        name.particle = name.particle.empty() ? droppingParticle : droppingParticle + " " + name.particle;
+      if (!name.family.empty() || !name.given.empty()) names.push_back(BibTeXName(name));
     }
-    record.Set(field, NameList(names));
-    return true;
+    if (!names.empty()) record.Set(field, NameList(names));
+    if (!whole || names.empty()) Keep(record, variable, value);
   }
 
   // Year and month from "date-parts"; a date with more (a day, a range, a

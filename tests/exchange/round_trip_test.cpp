@@ -95,6 +95,11 @@ TEST(RoundTrip, CslJsonVariablesWithoutCounterpartComeBackWithTheirJsonTypes) {
       R"("issued":{"date-parts":[[1720]]},"editor":[{"family":"Roe","given":"Ann","dropping-particle":"de"}]}])";
   const ImportResult read = exchange::ReadCslJson(text);
   EXPECT_EQ(read.keptFields, 6);  // type, composer, accessed, original-title, custom, editor
+  // The editor's dropping particle has no place in BibTeX: the editor is
+  // there for BibTeX, and the list is kept whole for CSL-JSON.
+  ASSERT_EQ(read.records.size(), 1u);
+  ASSERT_NE(read.records[0].Find("editor"), nullptr);
+  EXPECT_EQ(*read.records[0].Find("editor"), "de Roe, Ann");
   const std::string written = ThroughBibTeX(read, exchange::WriteCslJson);
   EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(text)) << written;
 }
