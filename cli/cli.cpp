@@ -14,6 +14,7 @@
 #include "bibtex/default_definitions.h"
 #include "cli/check_command.h"
 #include "cli/cli_messages.h"
+#include "cli/convert_command.h"
 #include "model/text.h"
 
 #ifndef LITMARK_VERSION
@@ -25,6 +26,7 @@ const std::string_view kCliUsage =
     "                             [--answer yes|no] [--sort] INPUT [-o OUTPUT] [--messages FILE]\n"
     "       litmark-cli find [--match-case] [--in-selection] TEXT INPUT\n"
     "       litmark-cli check [--mode bibtex|biblatex] INPUT\n"
+    "       litmark-cli convert [--from FORMAT] --to FORMAT [--partial] INPUT [-o OUTPUT]\n"
     "       litmark-cli --help\n"
     "       litmark-cli --version\n"
     "\n"
@@ -46,6 +48,13 @@ const std::string_view kCliUsage =
     "           where there is one. Exit status 0 when nothing is found, 1 when something\n"
     "           is, 2 for wrong usage or an INPUT that cannot be read.\n"
     "  --mode bibtex|biblatex  check in this mode (default: the mode the file shows)\n"
+    "convert    Read INPUT as Import reads it and write its records in another format.\n"
+    "  --from FORMAT       ris, endnote, nbib, csl-json or bibtex (default: from the\n"
+    "                      extension of INPUT, or else from its text)\n"
+    "  --to FORMAT         bibtex, ris, csl-json, html, markdown or text\n"
+    "  --partial           when INPUT is malformed, write the records that could be read\n"
+    "                      (otherwise nothing is written)\n"
+    "  -o OUTPUT           write to OUTPUT (replaced safely) instead of standard output\n"
     "\n"
     "Messages go to standard error. Exit status: 0 success (find: something matched),\n"
     "1 a file could not be read or written (find: nothing matched), 2 wrong usage.\n";
@@ -312,6 +321,7 @@ int RunLitmarkCli(const std::vector<std::string>& args, std::ostream& out, std::
     if (command == "normalize") return Normalize(ParseNormalize(args), out, err, atEnd);
     if (command == "find") return Find(ParseFind(args), out, err, atEnd);
     if (command == "check") return RunCheckCommand(args, out, err, atEnd);
+    if (command == "convert") return RunConvert(args, out, err);
     throw UsageError{"unknown command " + command};
   } catch (const UsageError& error) {
     err << "litmark-cli: " << error.text << "\n\n" << kCliUsage;

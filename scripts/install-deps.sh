@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libicu-dev libxxhash-dev
+  nlohmann-json3-dev python3
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils
