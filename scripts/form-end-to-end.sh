@@ -7,11 +7,12 @@
 #   scripts/form-end-to-end.sh [FILE.bib]
 #
 # Without a file, a small one with macros and three records is used. The
-# file is copied first; the original is never touched.
+# file is copied first; the original is never touched. The program is
+# built in $BUILD_DIR (relative to the checkout or absolute; default build).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 scripts/install-deps.sh
-[ -x build/ui/litmark ] || scripts/build.sh
+[ -x "$build_dir/ui/litmark" ] || scripts/build.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,7 +32,7 @@ typed="Typed by hand"
 export LITMARK_HOME="$work/home"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -euo pipefail
-  build/ui/litmark "$1/work.bib" &
+  "$build_dir/ui/litmark" "$1/work.bib" &
   app=$!
   window=$(xdotool search --sync --name "work.bib - Litmark" | head -1)
   xdotool windowfocus --sync "$window"
