@@ -344,22 +344,25 @@ TEST(ParallelRead, DamagedFilesInPiecesOfAFewKilobytesReadAndSaveAsInOneGo) {
   std::vector<std::pair<std::string, std::string>> files;  // name, decoded text
   for (const fs::path& file : CorpusFiles()) {
     std::string text = text::DecodeFileBytes(ReadBytes(file)).text;
-    if (text.size() >= 4 * 1024) files.emplace_back(file.filename().string(), std::move(text));
+    if (text.size() >= 4096) files.emplace_back(file.filename().string(), std::move(text));
   }
   files.emplace_back("synthetic", SyntheticBib(11, 1500));
-  static constexpr std::size_t kPieceBytes[] = {1024, 2 * 1024, 4 * 1024};
+  static constexpr std::size_t kPieceBytes[] = {1024, 2048, 4096};
   const unsigned versions = PieceVersionsPerFile();
   for (std::size_t f = 0; f < files.size(); ++f) {
     const auto& [name, text] = files[f];
     for (unsigned v = 0; v <= versions && !HasFailure(); ++v) {
-      SCOPED_TRACE(name + (v == 0 ? std::string(" as it is") : ", damaged version " + std::to_string(v)));
+      SCOPED_TRACE(name +
+                   (v == 0 ? std::string(" as it is") : ", damaged version " + std::to_string(v)));
       const std::string read =
-          v == 0 ? text : Mutated(text, static_cast<unsigned>(f) * 7919 + v, 1 + static_cast<int>(v % 8));
+          v == 0 ? text
+                 : Mutated(text, static_cast<unsigned>(f) * 7919 + v, 1 + static_cast<int>(v % 8));
       Settings settings;
       settings.answer = v % 2 ? Messages::Answer::Yes : Messages::Answer::No;
       settings.translate = v % 3 != 2;
       if (v % 5 == 4) settings.bufferSize = 200 + static_cast<int>(v);
-      const reader::PieceReport report = ExpectSameRead(read, settings, PiecesOfBytes(kPieceBytes[v % 3]));
+      const reader::PieceReport report =
+          ExpectSameRead(read, settings, PiecesOfBytes(kPieceBytes[v % 3]));
       if (v == 0) {
         EXPECT_GE(report.pieces, text.size() / kPieceBytes[0] / 4);
         EXPECT_GT(report.taken, 1u);
