@@ -4,8 +4,10 @@
 # (.clang-tidy). Lines nobody touched are left as they are. Prints what to
 # change; exit status 0 when there is nothing.
 #
-#   scripts/lint.sh [BASE]
+#   scripts/lint.sh [--fix] [BASE]
 #
+# --fix lays the changed lines out as clang-format would, in the work tree,
+# and then checks.
 # BASE is a revision (default: where this branch left origin/main or main,
 # or HEAD^ on that branch itself); the changes are those of the work tree since it, committed
 # or not (a new file once git knows of it). clang-tidy reads
@@ -16,6 +18,11 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/start.sh" "$@"
 
+fix=false
+if [ "${1:-}" = "--fix" ]; then
+  fix=true
+  shift
+fi
 base=HEAD^
 if [ $# -ge 1 ]; then
   base=$1
@@ -38,6 +45,9 @@ if [ ${#changed[@]} -eq 0 ]; then
 fi
 
 status=0
+if $fix; then
+  git diff -U0 --no-color "$base" -- "${paths[@]}" | clang-format-diff -p1 -i
+fi
 formatted=$(git diff -U0 --no-color "$base" -- "${paths[@]}" | clang-format-diff -p1)
 if [ -n "$formatted" ]; then
   echo "lint: clang-format would lay out changed lines differently:"
