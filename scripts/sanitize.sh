@@ -52,4 +52,4 @@ $build_only && exit 0
 export ASAN_OPTIONS="${ASAN_OPTIONS:-handle_sigbus=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
