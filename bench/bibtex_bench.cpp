@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/run_length.h"
 #include "app/file_bytes.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
@@ -136,7 +137,7 @@ void BM_Read(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 // Reading uses every core, so its throughput is counted in wall-clock time.
-BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->Apply(bench::MinTime<3>)->UseRealTime();
 
 // The same read from the file, mapped and given back as the programs read it
 // (the file's pages come from the system's cache, as after any recent read).
@@ -159,7 +160,7 @@ void BM_ReadMapped(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
-BENCHMARK(BM_ReadMapped)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_ReadMapped)->Unit(benchmark::kMillisecond)->Apply(bench::MinTime<3>)->UseRealTime();
 
 // The same read in one go on one thread, for comparison.
 void BM_ReadInOneGo(benchmark::State& state) {
@@ -174,7 +175,7 @@ void BM_ReadInOneGo(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_ReadInOneGo)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_ReadInOneGo)->Unit(benchmark::kMillisecond)->Apply(bench::MinTime<3>)->UseRealTime();
 
 void BM_Write(benchmark::State& state) {
   if (!HaveFile(state)) return;
@@ -205,7 +206,7 @@ void BM_ReadWrite(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_ReadWrite)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_ReadWrite)->Unit(benchmark::kMillisecond)->Apply(bench::MinTime<3>)->UseRealTime();
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

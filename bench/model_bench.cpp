@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "bench/run_length.h"
 #include "model/bib_database.h"
 
 namespace {
@@ -65,7 +66,7 @@ void BM_SortByKey(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SortByKey)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortByKey)->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<3>);
 
 void BM_SortWithCompareKeys(benchmark::State& state) {
   for (auto _ : state) {
@@ -78,7 +79,7 @@ void BM_SortWithCompareKeys(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SortWithCompareKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortWithCompareKeys)->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<3>);
 
 void BM_FindMarkAll(benchmark::State& state) {
   CBibDatabase& records = Shared().records;

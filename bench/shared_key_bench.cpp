@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/run_length.h"
 #include "model/bib_database.h"
 
 namespace {
@@ -44,7 +45,7 @@ void BM_FirstCheckBuildsTheIndex(benchmark::State& state) {
     db.records.StoreRecordCheckingKey();
   }
 }
-BENCHMARK(BM_FirstCheckBuildsTheIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstCheckBuildsTheIndex)->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<5>);
 
 void BM_StoreWithANewKey(benchmark::State& state) {
   static Databases db;

@@ -6,25 +6,28 @@
 # list view after opening (bench/list_view_bench, when the GUI is built).
 # Every figure is taken on all cores and again on core 0 alone.
 #
-#   scripts/bench-against.sh [REVISION]
+#   scripts/bench-against.sh [REVISION [BENCHMARK_ARGUMENT...]]
 #
-# Both sides are built from this tree's bench/ sources, so that they measure
+# The further arguments go to both sides' Google Benchmark programs, such as
+# --benchmark_min_time=SECONDS. Both sides are built from this tree's bench/ sources, so that they measure
 # alike; with $REFERENCE_OWN_BENCH set, the reference keeps its own, for a
-# revision older than the interfaces this tree's benchmarks use. The reference is built in $REFERENCE_BUILD (default a temporary
-# folder; its sources go to $REFERENCE_BUILD.source), this tree in
-# $BUILD_DIR (default build). The file has
+# revision older than the interfaces this tree's benchmarks use. The
+# reference is built in $REFERENCE_BUILD (default a temporary folder; its
+# sources go to $REFERENCE_BUILD.source), this tree in $BUILD_DIR (default
+# build); both relative to the checkout or absolute. The file has
 # $LITMARK_BENCH_ENTRIES entries (default 100000), made with
 # ../shared/bench/gen_bib.py, or is $LITMARK_BENCH_FILE.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 
 revision=${1:-main}
-build_dir=${BUILD_DIR:-build}
+shift || true
+bench_args=("$@")
 entries=${LITMARK_BENCH_ENTRIES:-100000}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-reference_build=${REFERENCE_BUILD:-$work/reference-build}
+reference_build=$(realpath -m "${REFERENCE_BUILD:-$work/reference-build}")
 
 if [ ! -f "$build_dir/build.ninja" ] && [ ! -f "$build_dir/Makefile" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -78,10 +81,10 @@ for cores in all 0; do
     dir=${!side}
     echo "--- $side: model_bench"
     "${pin[@]}" "$dir/bench/model_bench" --benchmark_filter='SortByKey|FindMarkAll|FindFirstMatch' \
-      --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | medians
+      --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "${bench_args[@]}" 2>/dev/null | medians
     echo "--- $side: bibtex_bench read"
     LITMARK_BENCH_FILE="$file" "${pin[@]}" "$dir/bench/bibtex_bench" --benchmark_filter='BM_Read/' \
-      --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null | medians
+      --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "${bench_args[@]}" 2>/dev/null | medians
     echo "--- $side: one read and write"
     "${pin[@]}" "$dir/bench/bibtex_bench" --read-write-once "$file" "$work/written.bib" |
       grep -E 'read_s|write_s|peak'

@@ -13,10 +13,9 @@
 # generated files (default "10000 100000"), made with
 # ../shared/bench/gen_bib.py.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 
 revision=${1:-main}
-build_dir=${BUILD_DIR:-build}
 sizes=${LITMARK_CHECK_ENTRIES:-10000 100000}
 shared=../shared
 

@@ -19,13 +19,15 @@
 #
 # Without a file, a small one with macros and three records is used. The
 # file is copied first; the original is never touched. LITMARK_X_DISPLAY=N
-# runs the display as :N; by default the first free one is taken.
+# runs the display as :N; by default the first free one is taken. The
+# program is built in $BUILD_DIR (relative to the checkout or absolute;
+# default build).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 
 if [ -z "${LITMARK_E2E_DISPLAY_UP:-}" ]; then
   scripts/install-deps.sh
-  [ -x build/ui/litmark ] || scripts/build.sh
+  [ -x "$build_dir/ui/litmark" ] || scripts/build.sh
   LITMARK_E2E_DISPLAY_UP=1 exec tests/support/run_on_x_server.sh "$0" "$@"
 fi
 
@@ -70,7 +72,7 @@ start_litmark() {
   shift
   export LITMARK_HOME="$work/home-$name"
   mkdir -p "$LITMARK_HOME"
-  build/ui/litmark "$@" &
+  "$build_dir/ui/litmark" "$@" &
   app=$!
   window=$(timeout 30 xdotool search --sync --name "^$name.* - Litmark\$" | head -1)
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
@@ -171,7 +173,7 @@ sleep 5
 kill -9 "$app"
 wait "$app" 2>/dev/null || true
 # Started again: Yes to the recovery question, then save what came back.
-build/ui/litmark "$file" &
+"$build_dir/ui/litmark" "$file" &
 app=$!
 if activate_window "^Litmark\$" && xdotool key Return && activate_window "^crash.bib\\* - Litmark\$"; then
   xdotool key ctrl+s
@@ -200,7 +202,7 @@ fi
 
 mkdir -p "$work/named"
 printf '@misc{reverse1, title = {Named like an option}}\n' >"$work/named/-reverse"
-litmark=$PWD/build/ui/litmark
+litmark=$build_dir/ui/litmark
 for args in "-reverse" "-- -reverse"; do
   export LITMARK_HOME="$work/home-named"
   mkdir -p "$LITMARK_HOME"

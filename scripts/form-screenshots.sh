@@ -10,10 +10,11 @@
 #   scripts/form-screenshots.sh [OUTPUT_FOLDER]
 #
 # XVFB_DISPLAY=N takes display :N instead of the first free one.
+# The program is built in $BUILD_DIR (relative to the checkout or absolute;
+# default build).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 scripts/install-deps.sh
-build_dir=${BUILD_DIR:-build}
 [ -f "$build_dir/build.ninja" ] || scripts/build.sh
 cmake --build "$build_dir" --target form_screenshots >/dev/null
 out=${1:-$build_dir/screenshots}

@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
 # Builds the BibTeX reader's fuzz target with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz/, and runs it for the given number
-# of seconds (default 60) on a copy of the seed corpus. Findings are written
-# to build-fuzz/findings/. Further arguments go to the fuzzer.
+# UndefinedBehaviorSanitizer, and runs it for the given number of seconds
+# (default 60) on a copy of the seed corpus in fuzz/corpus, with the files of
+# ../shared/corpus beside the checkout as further seeds (read with Translate
+# on). Findings are written to findings/ in the build folder. Further
+# arguments go to the fuzzer. Exit status 0 when it found nothing.
+#
+#   scripts/fuzz-reader.sh [SECONDS [FUZZER_ARGUMENT...]]
+#
+# The build is scripts/sanitize.sh's address,undefined build, in $BUILD_DIR
+# (relative to the checkout or absolute; default build-address-undefined).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 seconds="${1:-60}"
 shift || true
 
-cc="$(command -v clang-14 || command -v clang)"
-cxx="$(command -v clang++-14 || command -v clang++)"
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+export BUILD_DIR="${BUILD_DIR:-build-address-undefined}"
+build_dir=$(realpath -m "$BUILD_DIR")
+CC="$(command -v clang)" CXX="$(command -v clang++)" \
+  scripts/sanitize.sh --build-only --target reader_fuzzer address,undefined
 
-cmake -S . -B build-fuzz -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-  -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
-  -DLITMARK_BUILD_FUZZERS=ON -DLITMARK_BUILD_GUI=OFF \
-  -DLITMARK_BUILD_TESTS=OFF -DLITMARK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz --target reader_fuzzer
-
-mkdir -p build-fuzz/corpus build-fuzz/findings
-cp -n fuzz/corpus/* build-fuzz/corpus/ 2>/dev/null || true
+mkdir -p "$build_dir/fuzz-corpus" "$build_dir/findings"
+cp -n fuzz/corpus/* "$build_dir/fuzz-corpus/" 2>/dev/null || true
+# The fuzzer's first byte chooses how the rest is read (fuzz/reader_fuzzer.cpp).
+for file in ../shared/corpus/*.bib; do
+  seed="$build_dir/fuzz-corpus/shared-$(basename "$file")"
+  [ -f "$file" ] && [ ! -f "$seed" ] || continue
+  { printf '\001'; cat "$file"; } >"$seed"
+done
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-exec build-fuzz/fuzz/reader_fuzzer -max_total_time="$seconds" -max_len=65536 \
-  -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 "$@" build-fuzz/corpus
+exec "$build_dir/fuzz/reader_fuzzer" -max_total_time="$seconds" -max_len=65536 \
+  -artifact_prefix="$build_dir/findings/" -print_final_stats=1 "$@" "$build_dir/fuzz-corpus"

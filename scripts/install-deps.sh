@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Litmark needs,
 # but only those that are missing. Safe to run again.
+#
+#   scripts/install-deps.sh [--checks]
+#
+# --checks adds what the further checks need (clang with its sanitizer and
+# fuzzer libraries, clang-format, clang-tidy): scripts/sanitize.sh,
+# fuzz-reader.sh and lint.sh ask for them, and so does CI (CI=true).
 set -euo pipefail
+source "$(dirname "$0")/lib/start.sh" "$@"
 
 packages=(
   g++ cmake ninja-build pkg-config
@@ -14,6 +21,9 @@ packages=(
   texlive-binaries texlive-base texlive-latex-base texlive-latex-recommended
   texlive-bibtex-extra biber
 )
+if [ "${1:-}" = "--checks" ] || [ "${CI:-}" = "true" ]; then
+  packages+=(clang libclang-rt-dev clang-format clang-tidy)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -14,17 +14,16 @@
 # ../shared/bench/gen_bib.py. The program is built in $BUILD_DIR (default build).
 # Exit status 0 when every round passed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 
 rounds=${1:-200}
-build_dir=${BUILD_DIR:-build}
 entries=${LITMARK_BENCH_ENTRIES:-100000}
 
 if [ ! -f "$build_dir/build.ninja" ] && [ ! -f "$build_dir/Makefile" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$build_dir" --target litmark-cli >/dev/null
-cli="$PWD/$build_dir/cli/litmark-cli"
+cli="$build_dir/cli/litmark-cli"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,10 +4,12 @@
 # shared corpus beside the checkout it also pictures two of its files.
 #
 #   scripts/manual-screenshots.sh [OUTPUT_FOLDER]
+#
+# The program is built in $BUILD_DIR (relative to the checkout or absolute;
+# default build).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 scripts/install-deps.sh
-build_dir=${BUILD_DIR:-build}
 [ -f "$build_dir/build.ninja" ] || scripts/build.sh
 cmake --build "$build_dir" --target manual_screenshots >/dev/null
 out=${1:-resources/help/images}

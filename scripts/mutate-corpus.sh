@@ -2,15 +2,16 @@
 # The longer run of the damaged-corpus test: every file of ../shared/corpus
 # in many damaged versions (default 2000 each), read with every question
 # answered Yes and written again; no letter or digit may be lost. A version
-# that fails is kept in build/mutations/ with what was saved and the messages.
+# that fails is kept in mutations/ of the build folder with what was saved
+# and the messages.
 #
 # Usage: scripts/mutate-corpus.sh [VERSIONS_PER_FILE]
-# The test is built in $BUILD_DIR (default build).
+# The test is built in $BUILD_DIR (relative to the checkout or absolute;
+# default build).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 
 versions=${1:-2000}
-build_dir=${BUILD_DIR:-build}
 
 if [ ! -f "$build_dir/build.ninja" ] && [ ! -f "$build_dir/Makefile" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

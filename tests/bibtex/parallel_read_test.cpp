@@ -2,13 +2,14 @@
 // reading it in one go leaves: the same records with every member, the same
 // working records and cursors, macros, preamble, unread rest and pending
 // error, the same entry types with the field names the read added, and the
-// same messages and questions in the same order.
+// same messages and questions in the same order, and so the same saved file.
 
 #include "bibtex/parallel_read.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -20,10 +21,12 @@
 #include <vector>
 
 #include "bibtex/bib_reader.h"
+#include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
 #include "bibtex/text_reader.h"
 #include "model/bib_database.h"
 #include "model/encoding.h"
+#include "model/parallel.h"
 #include "model/text.h"
 #include "recording_messages.h"
 
@@ -77,6 +80,7 @@ struct Result {
   std::string state;
   std::vector<RecordingMessages::Entry> messages;
   bool abandoned = false;
+  std::string saved;  // the records written again; empty when the read was abandoned
   reader::PieceReport report;
 };
 
@@ -102,6 +106,7 @@ Result Read(std::string_view text, const Settings& settings, const reader::Piece
   }
   result.state = StateOf(records);
   result.messages = messages.m_entries;
+  if (!result.abandoned) result.saved = WriteFileToString(records);
   return result;
 }
 
@@ -169,6 +174,7 @@ reader::PieceReport ExpectSameRead(std::string_view text, const Settings& settin
   EXPECT_TRUE(once.messages == pieces.messages) << "one go:\n"
                                                 << Messages(once.messages) << "in pieces:\n"
                                                 << Messages(pieces.messages);
+  EXPECT_TRUE(once.saved == pieces.saved) << FirstDifference(once.saved, pieces.saved);
   return pieces.report;
 }
 
@@ -309,6 +315,60 @@ TEST(ParallelRead, MutatedFilesReadAsInOneGo) {
     settings.translate = seed % 4 != 0;
     if (seed % 5 == 0) settings.bufferSize = 150 + static_cast<int>(seed);
     ExpectSameRead(text, settings, Pieces(2 + seed % 30));
+  }
+}
+
+// Damaged versions of each file for the read in pieces of a few kilobytes;
+// LITMARK_PIECE_VERSIONS asks for more in a longer run.
+unsigned PieceVersionsPerFile() {
+  const char* value = std::getenv("LITMARK_PIECE_VERSIONS");
+  const int n = value ? std::atoi(value) : 0;
+  return n > 0 ? static_cast<unsigned>(n) : 6;
+}
+
+// Pieces of about the given size, as many as the text holds, on every core
+// and at least two threads.
+reader::PieceOptions PiecesOfBytes(std::size_t bytes) {
+  reader::PieceOptions options;
+  options.threads = std::max(parallel::UsableCores(), 2u);
+  options.minPieceBytes = bytes;
+  options.piecesPerThread = 1u << 20;
+  options.measureCores = false;
+  return options;
+}
+
+// Real files and damaged versions of them cut into pieces of a few
+// kilobytes, so that a large file has a hundred cuts: the joins between the
+// pieces, not only the start of a few, must give the records, messages and
+// saved file of the read in one go.
+TEST(ParallelRead, DamagedFilesInPiecesOfAFewKilobytesReadAndSaveAsInOneGo) {
+  std::vector<std::pair<std::string, std::string>> files;  // name, decoded text
+  for (const fs::path& file : CorpusFiles()) {
+    std::string text = text::DecodeFileBytes(ReadBytes(file)).text;
+    if (text.size() >= 4096) files.emplace_back(file.filename().string(), std::move(text));
+  }
+  files.emplace_back("synthetic", SyntheticBib(11, 1500));
+  static constexpr std::size_t kPieceBytes[] = {1024, 2048, 4096};
+  const unsigned versions = PieceVersionsPerFile();
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const auto& [name, text] = files[f];
+    for (unsigned v = 0; v <= versions && !HasFailure(); ++v) {
+      SCOPED_TRACE(name +
+                   (v == 0 ? std::string(" as it is") : ", damaged version " + std::to_string(v)));
+      const std::string read =
+          v == 0 ? text
+                 : Mutated(text, static_cast<unsigned>(f) * 7919 + v, 1 + static_cast<int>(v % 8));
+      Settings settings;
+      settings.answer = v % 2 ? Messages::Answer::Yes : Messages::Answer::No;
+      settings.translate = v % 3 != 2;
+      if (v % 5 == 4) settings.bufferSize = 200 + static_cast<int>(v);
+      const reader::PieceReport report =
+          ExpectSameRead(read, settings, PiecesOfBytes(kPieceBytes[v % 3]));
+      if (v == 0) {
+        EXPECT_GE(report.pieces, text.size() / kPieceBytes[0] / 4);
+        EXPECT_GT(report.taken, 1u);
+      }
+    }
   }
 }
 
