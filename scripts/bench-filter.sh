@@ -6,16 +6,11 @@
 # The files are generated into a temporary folder with
 # ../shared/bench/gen_bib.py; $LITMARK_BENCH_ENTRIES (default "100000
 # 1000000") says how many entries each has. The benchmark is built in
-# $BUILD_DIR (default build). Extra arguments go to the benchmark program.
+# $BUILD_DIR (relative to the checkout or absolute; default build). Extra
+# arguments go to the benchmark program.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 
-if [ "${1:-}" = "--help" ]; then
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
-  exit 0
-fi
-
-build_dir=${BUILD_DIR:-build}
 entries=${LITMARK_BENCH_ENTRIES:-100000 1000000}
 generator=../shared/bench/gen_bib.py
 if [ ! -f "$generator" ]; then

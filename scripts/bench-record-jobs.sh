@@ -4,16 +4,12 @@
 #
 # The file is $LITMARK_BENCH_FILE; without it, a file of $LITMARK_BENCH_ENTRIES
 # entries (default 100000) is generated into a temporary folder with
-# ../shared/bench/gen_bib.py. The benchmark is built in $BUILD_DIR (default
-# build). Extra arguments go to the benchmark program.
+# ../shared/bench/gen_bib.py. The benchmark is built in $BUILD_DIR (relative
+# to the checkout or absolute; default build). Extra arguments go to the
+# benchmark program.
 set -euo pipefail
-if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
-  sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
-  exit 0
-fi
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/start.sh" "$@"
 
-build_dir=${BUILD_DIR:-build}
 entries=${LITMARK_BENCH_ENTRIES:-100000}
 
 if [ ! -f "$build_dir/build.ninja" ] && [ ! -f "$build_dir/Makefile" ]; then
