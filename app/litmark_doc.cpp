@@ -150,7 +150,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   {
     WaitCursorScope wait(m_waitCursor);
     try {
-      bytes = FileBytes::Open(path, &reason);
+      bytes = m_pFiles->Open(path, &reason);
     } catch (const std::bad_alloc&) {
       bytes.reset();  // reported below like any file that cannot be read
       reason = std::make_error_code(std::errc::not_enough_memory);
@@ -168,7 +168,6 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
     }
     return false;
   }
-  if (m_fileHook) m_fileHook(path, FileMoment::Opened);
   // Reading a program or an image as BibTeX would turn it into text that a
   // save writes back in place of it. (The zeros of a file shortened under
   // us are no reason to ask.)
@@ -179,7 +178,7 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   // Hashed before the read, which gives the bytes back as it passes them.
   const std::uint64_t hash = m_bStampsFiles ? HashFileBytes(*bytes) : 0;
   if (bytes->Shrunk()) return FailChangedWhileRead(path);
-  if (m_fileHook) m_fileHook(path, FileMoment::BeforeRead);
+  m_pFiles->ReadingNext(path);
   const bool loaded = LoadBytes(path, bytes->View(), encoding, &*bytes);
   // What was read of a shortened file is partly zeros, not the file.
   if (bytes->Shrunk()) return FailChangedWhileRead(path);

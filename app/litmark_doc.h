@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/document_base.h"
+#include "app/file_opener.h"
 #include "app/file_stamp.h"
 #include "app/recovery_files.h"
 #include "app/safe_save.h"
@@ -132,17 +133,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// hashing every file twice.
   void SetStampsFiles(bool stamps) { m_bStampsFiles = stamps; }
 
-  /// The moments at which the file hook is called.
-  enum class FileMoment {
-    Opened,      // the file is open, nothing of it read
-    BeforeRead,  // its checks are done (binary, hash); its text is read next
-  };
-  /// Called with a file's path at those moments of Open (also of a recovery
-  /// file) and Import, and when the backup of a save has the old file open
-  /// (Opened only): lets a test change the file at that moment.
-  void SetFileHook(std::function<void(const std::string&, FileMoment)> hook) {
-    m_fileHook = std::move(hook);
-  }
+  /// Opens the files the document reads through opener from now on (one
+  /// that outlives the document); until then through the system.
+  void SetFileOpener(FileOpener& opener) { m_pFiles = &opener; }
 
   CSettingsFile& Settings() { return m_settings; }
   Messages& GetMessages() { return m_messages; }
@@ -197,7 +190,8 @@ class CLitmarkDoc : public CDocumentBase {
   WaitCursor& m_waitCursor;
   std::string m_strDefinitionsPath;
   std::optional<std::string> m_builtInDefinitions;
-  std::function<void(const std::string&, FileMoment)> m_fileHook;
+  SystemFileOpener m_systemFiles;
+  FileOpener* m_pFiles = &m_systemFiles;
   std::function<void()> m_collectEdits;
 
   // The file as the document last read or wrote it.

@@ -37,8 +37,7 @@ bool CLitmarkDoc::KeepBackup(const std::string& path, bool evenWithoutBackups) {
   std::error_code error;
   {
     WaitCursorScope wait(m_waitCursor);
-    std::optional<FileBytes> old = FileBytes::Open(real, &error);
-    if (old && m_fileHook) m_fileHook(real, FileMoment::Opened);
+    std::optional<FileBytes> old = m_pFiles->Open(real, &error);
     // Copied in steps that give each step's bytes back, so that a large
     // file is not in memory whole beside the records about to be saved.
     if (old)

@@ -30,12 +30,11 @@ void CLitmarkDoc::ImportFile() {
       {"Import BibTeX File", std::string(kBibFilter), std::string(kBibSuffix), std::string()});
   if (!path) return;
   std::error_code reason;
-  std::optional<FileBytes> bytes = FileBytes::Open(*path, &reason);
+  std::optional<FileBytes> bytes = m_pFiles->Open(*path, &reason);
   if (!bytes) {
     m_messages.Warning(CannotReadText(*path, reason));
     return;
   }
-  if (m_fileHook) m_fileHook(*path, FileMoment::Opened);
   // (The zeros of a file shortened under us are no reason to ask.)
   const bool binary = LooksBinary(bytes->View());
   if (bytes->Shrunk()) {
@@ -55,7 +54,7 @@ void CLitmarkDoc::ImportFile() {
   const text::Encoding encoding = m_records.m_encoding;
   std::string unread = m_records.m_strUnreadText;
   ImportUndo undo(m_records, m_definitions);
-  if (m_fileHook) m_fileHook(*path, FileMoment::BeforeRead);
+  m_pFiles->ReadingNext(*path);
 
   m_records.m_bAppend = false;
   bool completed = true;

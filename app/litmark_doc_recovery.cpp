@@ -109,12 +109,11 @@ bool CLitmarkDoc::RecoverUntitled() {
 }
 
 bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
-  std::optional<FileBytes> bytes = FileBytes::Open(found.path);
+  std::optional<FileBytes> bytes = m_pFiles->Open(found.path, nullptr);
   if (!bytes) {
     m_messages.Warning(FillIn("Could not read the recovered changes in %1.", {found.path}));
     return false;
   }
-  if (m_fileHook) m_fileHook(found.path, FileMoment::Opened);
   // The document stays the one of its file: the same path, the stamp of
   // the file on disk, and modified, since the recovered text is not saved.
   const std::string path = m_strStampPath;
@@ -122,7 +121,7 @@ bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
   const std::string backedUp = m_strBackedUp;
   const bool toCreate = m_bFileToCreate;
   const std::string docPath = GetPathName();
-  if (m_fileHook) m_fileHook(found.path, FileMoment::BeforeRead);
+  m_pFiles->ReadingNext(found.path);
   const recovery::RecoveredText recovered = recovery::Split(bytes->View());
   // The bytes a head precedes are no longer the file's from its start.
   const bool headless = recovered.bibtex.size() == bytes->View().size();

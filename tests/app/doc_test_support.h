@@ -1,11 +1,15 @@
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/document_base.h"
 #include "app/desktop_interfaces.h"
+#include "app/file_opener.h"
 
 /// Answers file choosers from prepared paths and keeps every request.
 class FakeFileChooser final : public FileChooser {
@@ -39,4 +43,35 @@ class CountingView final : public DocumentView {
  public:
   void OnUpdate(DocumentView*) override { ++m_updates; }
   int m_updates = 0;
+};
+
+/// Opens files as the system does and, standing for another program,
+/// shortens a file it opens to a size at one moment of its read: once it is
+/// open, or just before its text is read.
+class ShorteningOpener final : public FileOpener {
+ public:
+  enum class Moment { Opened, BeforeRead };
+
+  ShorteningOpener(Moment moment, off_t size) : m_moment(moment), m_size(size) {}
+
+  std::optional<FileBytes> Open(const std::string& path, std::error_code* error) override {
+    m_opened.push_back(path);
+    std::optional<FileBytes> bytes = FileBytes::Open(path, error);
+    if (bytes) At(Moment::Opened, path);
+    return bytes;
+  }
+  void ReadingNext(const std::string& path) override { At(Moment::BeforeRead, path); }
+
+  std::optional<std::string> m_only;     // the one file shortened, when set
+  std::vector<std::string> m_opened;     // every path opened
+  std::vector<std::string> m_failures;   // the paths that could not be shortened
+
+ private:
+  void At(Moment moment, const std::string& path) {
+    if (moment != m_moment || (m_only && path != *m_only)) return;
+    if (::truncate(path.c_str(), m_size) != 0) m_failures.push_back(path);
+  }
+
+  Moment m_moment;
+  off_t m_size;
 };

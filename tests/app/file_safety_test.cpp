@@ -185,10 +185,11 @@ TEST_F(FileSafetyTest, BackupOfAFileShortenedDuringTheCopyStopsTheSave) {
   WriteBytes(m_refs, kTwoRecords + std::string(100000, ' '));
   Open(*m_doc, m_refs);
   Edit(*m_doc, "changed");
-  m_doc->SetFileHook([](const std::string& opened, CLitmarkDoc::FileMoment) {
-    EXPECT_EQ(::truncate(opened.c_str(), 10), 0);
-  });
+  ShorteningOpener opener(ShorteningOpener::Moment::Opened, 10);
+  m_doc->SetFileOpener(opener);
   EXPECT_FALSE(m_doc->SaveDocument());
+  EXPECT_EQ(opener.m_opened, std::vector<std::string>{m_refs});
+  EXPECT_EQ(opener.m_failures, std::vector<std::string>{});
   EXPECT_EQ(ReadBytes(m_refs), kTwoRecords.substr(0, 10));
   EXPECT_FALSE(std::filesystem::exists(m_refs + ".bak"));
   EXPECT_TRUE(m_doc->IsModified());
@@ -615,11 +616,9 @@ TEST_F(FileSafetyTest, ARecoveryFileShortenedDuringTheReadFailsTheOpen) {
     ASSERT_TRUE(crashed->WriteRecoveryFile());
   }
   const std::string recovery = RecoveryFiles(m_recoveryFolder).PathFor(m_refs);
-  m_doc->SetFileHook([&](const std::string& opened, CLitmarkDoc::FileMoment moment) {
-    if (opened == recovery && moment == CLitmarkDoc::FileMoment::BeforeRead) {
-      EXPECT_EQ(::truncate(opened.c_str(), 30000), 0);
-    }
-  });
+  ShorteningOpener opener(ShorteningOpener::Moment::BeforeRead, 30000);
+  opener.m_only = recovery;
+  m_doc->SetFileOpener(opener);
   m_messages.QueueAnswers({Answer::Yes});
   EXPECT_FALSE(m_doc->OnOpenDocument(m_refs));
   const std::vector<std::string> texts = m_messages.Texts();

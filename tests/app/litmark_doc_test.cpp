@@ -89,6 +89,7 @@ class DocumentTest : public testing::Test {
   FakeFileChooser m_chooser;
   CountingWaitCursor m_wait;
   CountingView m_view;
+  SystemFileOpener m_systemFiles;  // what a test puts back after its own opener
   std::vector<std::string> m_recent;
   std::unique_ptr<CLitmarkDoc> m_doc;
 };
@@ -584,7 +585,7 @@ std::string FileOfSomePages(const std::string& before, const std::string& after)
 
 constexpr const char* kChangedWhileRead = " was changed by another program while it was read.";
 
-using Moment = CLitmarkDoc::FileMoment;
+using Moment = ShorteningOpener::Moment;
 
 // Another program shortens the file while Open has it: after opening it,
 // before the checks (the hook stands for such a moment), or after them,
@@ -609,16 +610,14 @@ TEST_F(DocumentTest, OpenOfAFileShortenedDuringTheReadFailsAndSaysSo) {
     ASSERT_TRUE(m_doc->OnOpenDocument(refs));
     m_doc->SetPathName(refs, false);
     const std::string path = Write("large.bib", large);
-    m_doc->SetFileHook([&](const std::string& opened, Moment moment) {
-      EXPECT_EQ(opened, path);
-      if (moment == c.moment) {
-        EXPECT_EQ(::truncate(opened.c_str(), c.to), 0);
-      }
-    });
+    ShorteningOpener opener(c.moment, c.to);
+    m_doc->SetFileOpener(opener);
     m_messages.Clear();
 
     EXPECT_FALSE(m_doc->OnOpenDocument(path));
-    m_doc->SetFileHook(nullptr);
+    m_doc->SetFileOpener(m_systemFiles);
+    EXPECT_EQ(opener.m_opened, std::vector<std::string>{path});
+    EXPECT_EQ(opener.m_failures, std::vector<std::string>{});
     EXPECT_FALSE(m_doc->DeclinedLastOpen());
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"The file " + path + kChangedWhileRead});
     EXPECT_EQ(m_messages.m_entries.at(0).kind, Kind::Warning);
@@ -651,16 +650,15 @@ TEST_F(DocumentTest, ImportOfAFileShortenedDuringTheReadTakesNothingAndSaysSo) {
     const std::string typesBefore = WriteFileToString(m_doc->m_definitions);
     const std::vector<std::string> macrosBefore = m_doc->m_records.m_astrMacroNames;
     m_chooser.m_openAnswer = Write("more.bib", imported);
-    m_doc->SetFileHook([&](const std::string& opened, Moment moment) {
-      if (moment == c.moment) {
-        EXPECT_EQ(::truncate(opened.c_str(), c.to), 0);
-      }
-    });
+    ShorteningOpener opener(c.moment, c.to);
+    m_doc->SetFileOpener(opener);
     m_messages.Clear();
     m_view.m_updates = 0;
 
     m_doc->ImportFile();
-    m_doc->SetFileHook(nullptr);
+    m_doc->SetFileOpener(m_systemFiles);
+    EXPECT_EQ(opener.m_opened, std::vector<std::string>{*m_chooser.m_openAnswer});
+    EXPECT_EQ(opener.m_failures, std::vector<std::string>{});
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"The file " + *m_chooser.m_openAnswer + kChangedWhileRead});
     EXPECT_EQ(m_messages.m_entries.at(0).kind, Kind::Warning);
     EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
