@@ -172,16 +172,17 @@ bool CLitmarkDoc::OnOpenDocument(const std::string& path,
   // save writes back in place of it. (The zeros of a file shortened under
   // us are no reason to ask.)
   const bool binary = LooksBinary(bytes->View());
-  if (bytes->Shrunk()) return FailChangedWhileRead(path);
+  if (const std::error_code trouble = bytes->Trouble()) return FailTroubledRead(path, trouble);
   m_bDeclinedOpen = binary && !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXQuestion, {path}));
   if (m_bDeclinedOpen) return false;
   // Hashed before the read, which gives the bytes back as it passes them.
   const std::uint64_t hash = m_bStampsFiles ? HashFileBytes(*bytes) : 0;
-  if (bytes->Shrunk()) return FailChangedWhileRead(path);
+  if (const std::error_code trouble = bytes->Trouble()) return FailTroubledRead(path, trouble);
   m_pFiles->ReadingNext(path);
   const bool loaded = LoadBytes(path, bytes->View(), encoding, &*bytes);
-  // What was read of a shortened file is partly zeros, not the file.
-  if (bytes->Shrunk()) return FailChangedWhileRead(path);
+  // What was read of a shortened file is partly zeros, not the file; that
+  // of a file rewritten in place partly the old bytes, partly the new.
+  if (const std::error_code trouble = bytes->Trouble()) return FailTroubledRead(path, trouble);
   if (!loaded) return false;
 
   ForgetFile();
@@ -223,8 +224,8 @@ bool CLitmarkDoc::LoadBytes(const std::string& path, std::string_view bytes,
   return true;
 }
 
-bool CLitmarkDoc::FailChangedWhileRead(const std::string& path) {
-  m_messages.Warning(FillIn(kChangedWhileRead, {path}));
+bool CLitmarkDoc::FailTroubledRead(const std::string& path, const std::error_code& trouble) {
+  m_messages.Warning(ReadTroubleText(path, trouble));
   StartAfterFailedOpen();
   return false;
 }

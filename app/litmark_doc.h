@@ -180,9 +180,10 @@ class CLitmarkDoc : public CDocumentBase {
   /// document.
   void StartAfterFailedOpen();
   bool LoadRecovered(const RecoveryFiles::Found& found);
-  /// Open's end when another program shortened the file during the read:
-  /// says so and starts as after a failed read.
-  bool FailChangedWhileRead(const std::string& path);
+  /// Open's end when the bytes read were not the file's (another program
+  /// changed it during the read, or the system could not read it): says why
+  /// and starts as after a failed read.
+  bool FailTroubledRead(const std::string& path, const std::error_code& trouble);
 
   CSettingsFile& m_settings;
   Messages& m_messages;

@@ -33,7 +33,7 @@ bool CLitmarkDoc::KeepBackup(const std::string& path, bool evenWithoutBackups) {
   const std::optional<std::string> replacedLink =
       IsSymbolicLink(backup) ? std::optional(ResolveSymlinks(backup)) : std::nullopt;
   bool kept = false;
-  bool shrunk = false;
+  std::error_code trouble;  // of the old bytes
   std::error_code error;
   {
     WaitCursorScope wait(m_waitCursor);
@@ -43,23 +43,25 @@ bool CLitmarkDoc::KeepBackup(const std::string& path, bool evenWithoutBackups) {
     if (old)
       kept = SaveCopySafely(
           backup, real,
-          [&old, &shrunk](ByteSink& out) {
+          [&old, &trouble](ByteSink& out) {
             old->WriteTo(out);
             // A copy with zeros in place of the file's end is no backup.
-            shrunk = old->Shrunk();
-            if (shrunk) throw std::runtime_error("shrunk");
+            trouble = old->Trouble();
+            if (trouble) throw std::runtime_error(trouble.message());
           },
           &error, AtLink::Replace);
     // A system call given bytes past the new end fails (EFAULT) rather
     // than faulting; the shrink is the reason to give.
-    if (!kept && old && old->Shrunk()) shrunk = true;
+    if (!kept && old && !trouble) trouble = old->Trouble();
   }
   if (!kept) {
     m_messages.Warning(FillIn("Could not keep the old %1 as %2: %3. The file was not saved.",
                               {path, backup,
-                               shrunk  ? std::string("another program changed it while it was copied")
-                               : error ? error.message()
-                                       : std::string("it could not be copied")}));
+                               trouble == ChangedWhileRead()
+                                   ? std::string("another program changed it while it was copied")
+                               : trouble ? trouble.message()
+                               : error   ? error.message()
+                                         : std::string("it could not be copied")}));
     return false;
   }
   m_strBackedUp = absolute;

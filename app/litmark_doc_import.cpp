@@ -37,8 +37,8 @@ void CLitmarkDoc::ImportFile() {
   }
   // (The zeros of a file shortened under us are no reason to ask.)
   const bool binary = LooksBinary(bytes->View());
-  if (bytes->Shrunk()) {
-    m_messages.Warning(FillIn(kChangedWhileRead, {*path}));
+  if (const std::error_code trouble = bytes->Trouble()) {
+    m_messages.Warning(ReadTroubleText(*path, trouble));
     return;
   }
   if (binary && !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXImportQuestion, {*path}))) return;
@@ -58,7 +58,7 @@ void CLitmarkDoc::ImportFile() {
 
   m_records.m_bAppend = false;
   bool completed = true;
-  bool shrunk = false;
+  std::error_code trouble;
   {
     WaitCursorScope wait(m_waitCursor);
     try {
@@ -71,10 +71,10 @@ void CLitmarkDoc::ImportFile() {
     m_records.m_encoding = encoding;
     m_records.m_strUnreadText = std::move(unread);
 
-    // Of a file another program shortened during the read nothing is kept:
-    // what was read of it is partly zeros.
-    shrunk = bytes->Shrunk();
-    if (shrunk) {
+    // Of a file another program changed during the read, or one the system
+    // could not read, nothing is kept: what was read of it is not the file.
+    trouble = bytes->Trouble();
+    if (trouble) {
       undo.TakeBack(firstNew, m_records.GetCount() - countBefore);
     } else {
       // The record that was current stays current, now behind the new ones.
@@ -89,8 +89,8 @@ void CLitmarkDoc::ImportFile() {
     UpdateAllViews(nullptr);
     m_records.m_bAppend = true;
   }
-  if (shrunk) {
-    m_messages.Warning(FillIn(kChangedWhileRead, {*path}));
+  if (trouble) {
+    m_messages.Warning(ReadTroubleText(*path, trouble));
     return;
   }
   m_records.ReportFirstSharedKey(firstNew, firstNew + m_records.GetCount() - countBefore);

@@ -10,6 +10,9 @@ namespace litmark_doc {
 
 using text::FillIn;
 
+constexpr std::string_view kChangedWhileRead =
+    "The file %1 was changed by another program while it was read.";
+
 std::string WithPathAndReason(std::string_view message, const std::string& path,
                               const std::error_code& reason) {
   std::string text(message);
@@ -22,6 +25,11 @@ std::string WithPathAndReason(std::string_view message, const std::string& path,
 std::string CannotReadText(const std::string& path, const std::error_code& reason) {
   if (reason == NotARegularFile()) return FillIn(kNotARegularFile, {path});
   return WithPathAndReason(kCannotOpen, path, reason);
+}
+
+std::string ReadTroubleText(const std::string& path, const std::error_code& trouble) {
+  if (trouble == ChangedWhileRead()) return FillIn(kChangedWhileRead, {path});
+  return FillIn("Could not read %1: %2", {path, trouble.message()});
 }
 
 /// How much of a file is looked at for the zero bytes of a binary file.

@@ -126,7 +126,7 @@ bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
   // The bytes a head precedes are no longer the file's from its start.
   const bool headless = recovered.bibtex.size() == bytes->View().size();
   const bool loaded = LoadBytes(found.path, recovered.bibtex, std::nullopt, headless ? &*bytes : nullptr);
-  if (bytes->Shrunk()) return FailChangedWhileRead(found.path);
+  if (const std::error_code trouble = bytes->Trouble()) return FailTroubledRead(found.path, trouble);
   if (!loaded) return false;
   recovery::PutBackUnmatched(m_records, recovered);
   m_records.LoadRecord(true);

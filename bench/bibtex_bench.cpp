@@ -79,7 +79,7 @@ struct Document {
     reader::PieceOptions pieces;
     pieces.passed = &file;
     ReadFile(records, file.View(), std::nullopt, pieces);
-    if (file.Shrunk()) throw std::runtime_error("the file was shortened during the read");
+    if (const std::error_code trouble = file.Trouble()) throw std::runtime_error(trouble.message());
   }
 };
 
@@ -244,6 +244,7 @@ int ReadWriteOnce(const char* input, const char* output) {
 
 int main(int argc, char** argv) {
   GrowHeapsInLargeSteps();  // as the programs do
+  static_cast<void>(GuardMappedFiles());
   if (argc == 4 && std::strcmp(argv[1], "--read-write-once") == 0) {
     try {
       return ReadWriteOnce(argv[2], argv[3]);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_bytes.h"
 #include "app/file_stamp.h"
 #include "app/litmark_doc.h"
 #include "app/recovery_files.h"
@@ -50,6 +51,7 @@ void MakeOlder(const std::string& path, int seconds) {
 class FileSafetyTest : public testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(GuardMappedFiles());  // as the programs' main does
     WriteBytes(m_folder / "Litmark.bib", std::string(kDefaultDefinitions));
     m_doc = MakeDocument();
   }
@@ -185,7 +187,7 @@ TEST_F(FileSafetyTest, BackupOfAFileShortenedDuringTheCopyStopsTheSave) {
   WriteBytes(m_refs, kTwoRecords + std::string(100000, ' '));
   Open(*m_doc, m_refs);
   Edit(*m_doc, "changed");
-  ShorteningOpener opener(ShorteningOpener::Moment::Opened, 10);
+  ChangingOpener opener(ChangingOpener::Moment::Opened, ShortenTo(10));
   m_doc->SetFileOpener(opener);
   EXPECT_FALSE(m_doc->SaveDocument());
   EXPECT_EQ(opener.m_opened, std::vector<std::string>{m_refs});
@@ -616,7 +618,7 @@ TEST_F(FileSafetyTest, ARecoveryFileShortenedDuringTheReadFailsTheOpen) {
     ASSERT_TRUE(crashed->WriteRecoveryFile());
   }
   const std::string recovery = RecoveryFiles(m_recoveryFolder).PathFor(m_refs);
-  ShorteningOpener opener(ShorteningOpener::Moment::BeforeRead, 30000);
+  ChangingOpener opener(ChangingOpener::Moment::BeforeRead, ShortenTo(30000));
   opener.m_only = recovery;
   m_doc->SetFileOpener(opener);
   m_messages.QueueAnswers({Answer::Yes});
