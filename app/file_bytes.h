@@ -28,12 +28,12 @@ std::error_code ChangedWhileRead();
 /// A program calls it once in main, before it starts any thread; without
 /// it, files are read into memory. False when the handler could not be
 /// installed.
-bool GuardMappedFiles();
+[[nodiscard]] bool GuardMappedFiles();
 
 /// The whole content of a regular file as raw bytes; nothing when it cannot
 /// be opened or read (missing, not a regular file, no permission, a read
 /// error), and then the reason in error when one is given.
-std::optional<std::string> ReadFileBytes(const std::string& path,
+[[nodiscard]] std::optional<std::string> ReadFileBytes(const std::string& path,
                                          std::error_code* error = nullptr);
 
 /// A file's bytes for one read. A regular file is mapped into memory rather
@@ -51,7 +51,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path,
 class FileBytes final : public reader::PassedBytes {
  public:
   /// Nothing, and the reason in error, as ReadFileBytes.
-  static std::optional<FileBytes> Open(const std::string& path, std::error_code* error = nullptr);
+  [[nodiscard]] static std::optional<FileBytes> Open(const std::string& path, std::error_code* error = nullptr);
 
   FileBytes(FileBytes&& other) noexcept;
   FileBytes& operator=(FileBytes&& other) noexcept;
@@ -71,7 +71,7 @@ class FileBytes final : public reader::PassedBytes {
   /// (on any thread) are over: ChangedWhileRead when the file's size or time
   /// is not what it was at Open, the system's reason (an input/output error)
   /// when a page could not be read, or nothing.
-  std::error_code Trouble() const;
+  [[nodiscard]] std::error_code Trouble() const;
 
  private:
   FileBytes() = default;

@@ -37,22 +37,22 @@ class CLitmarkDoc : public CDocumentBase {
 
   /// Reloads the definitions and leaves one empty record. When the
   /// definitions cannot be read the document stays as it was.
-  bool OnNewDocument();
+  [[nodiscard]] bool OnNewDocument();
   /// New, then the file's records, read in encoding or, without one, in the
   /// encoding the bytes are most likely in. On failure the document is new
   /// and empty. A file that looks binary is read only when the user agrees;
   /// when not, the document stays as it was. With recovery files on, the
   /// file's recovery file is offered instead of it, also when the file is
   /// gone (taken, its text is the file to be made again).
-  bool OnOpenDocument(const std::string& path,
-                      const std::optional<text::Encoding>& encoding = std::nullopt);
+  [[nodiscard]] bool OnOpenDocument(const std::string& path,
+                                    const std::optional<text::Encoding>& encoding = std::nullopt);
   /// Whether the last OnOpenDocument returned false because the user chose
   /// not to open the file: nothing failed, and nothing is to be reported.
   bool DeclinedLastOpen() const { return m_bDeclinedOpen; }
   /// Writes the records to path without ever harming the file there on
   /// failure, and remembers the stamp of what it wrote. A link at path is
   /// followed, or replaced by the new file, as atLink says.
-  bool OnSaveDocument(const std::string& path, AtLink atLink = AtLink::Follow);
+  [[nodiscard]] bool OnSaveDocument(const std::string& path, AtLink atLink = AtLink::Follow);
   void DeleteContents();
   /// Save to the document's path; Save As when there is none or its file is
   /// gone (unless it is the file StartNewFile named). A file or folder that
@@ -61,8 +61,8 @@ class CLitmarkDoc : public CDocumentBase {
   /// first when another program changed it, or put a link to another file
   /// in its place; the first save over an existing file after Open or New
   /// keeps its old bytes as FILE.bak ("Files"/"Backup").
-  bool SaveDocument();
-  bool SaveDocumentAs();
+  [[nodiscard]] bool SaveDocument();
+  [[nodiscard]] bool SaveDocumentAs();
   void ImportFile();
   /// Inserts the records of a BibTeX text before the current record, which
   /// stays current behind them, as Import does with a file's, and says how
@@ -73,7 +73,7 @@ class CLitmarkDoc : public CDocumentBase {
   /// New, named after path, a file that does not exist yet: the first Save
   /// creates it. Says so in the status bar, and offers what a recovery file
   /// of that name holds.
-  bool StartNewFile(const std::string& path);
+  [[nodiscard]] bool StartNewFile(const std::string& path);
   /// Says in the status bar where a recovery file left by an untitled
   /// document lies, when there is one: at a start that opens a file, which
   /// does not offer it.
@@ -103,7 +103,7 @@ class CLitmarkDoc : public CDocumentBase {
   void OnAutosaveTimer(std::chrono::steady_clock::time_point now);
   /// Writes the records to the recovery file now; false when there is no
   /// recovery folder or the write failed.
-  bool WriteRecoveryFile();
+  [[nodiscard]] bool WriteRecoveryFile();
   /// At start-up: offers the text an untitled document of a program that
   /// ended without saving it left. True when it became the document.
   bool RecoverUntitled();

@@ -100,8 +100,10 @@ bool CLitmarkDoc::RecoverUntitled() {
   if (!found) return false;
   // Either way the file becomes this program's: Yes edits its text, No keeps
   // it until the next autosave replaces it.
-  m_pRecovery->Adopt(*found);
-  const RecoveryFiles::Found own{m_pRecovery->PathFor(std::string()), found->modifiedNs};
+  // Not adopted, it is recovered where it lies.
+  const RecoveryFiles::Found own =
+      m_pRecovery->Adopt(*found) ? RecoveryFiles::Found{m_pRecovery->PathFor(std::string()), found->modifiedNs}
+                                 : *found;
   if (!m_messages.AskYesNo(
           FillIn(kRecoverQuestion, {GetTitle(), RecoveryFiles::TimeText(found->modifiedNs)})))
     return false;

@@ -159,7 +159,7 @@ TEST_F(FileSafetyTest, NoBackupForANewFileOrWhenTheSettingIsOff) {
   ASSERT_TRUE(m_doc->SaveDocument());
   EXPECT_EQ(m_folder.Entries(), (std::vector<std::string>{"Litmark.bib", "refs.bib"}));
 
-  m_settings.WriteProfileString("Files", "Backup", "FALSE");
+  ASSERT_TRUE(m_settings.WriteProfileString("Files", "Backup", "FALSE"));
   Open(*m_doc, m_refs);
   Edit(*m_doc, "off");
   ASSERT_TRUE(m_doc->SaveDocument());
@@ -474,7 +474,7 @@ TEST_F(FileSafetyTest, ActivationSaysNothingForAModifiedOrUntitledDocument) {
 // --- Recovery files ------------------------------------------------------
 
 TEST_F(FileSafetyTest, AutosaveWritesTheModifiedDocumentEveryIntervalAndSaveRemovesIt) {
-  m_settings.WriteProfileInt("Settings", "Autosave Seconds", 30);
+  ASSERT_TRUE(m_settings.WriteProfileInt("Settings", "Autosave Seconds", 30));
   WriteBytes(m_refs, kTwoRecords);
   Open(*m_doc, m_refs);
   const std::string recovery = RecoveryFiles(m_recoveryFolder).PathFor(m_refs);
@@ -525,7 +525,7 @@ TEST_F(FileSafetyTest, RecoveryFileHoldsTheWorkingRecordWhichStaysUnstored) {
 }
 
 TEST_F(FileSafetyTest, AutosaveIsOffAtZeroSeconds) {
-  m_settings.WriteProfileInt("Settings", "Autosave Seconds", 0);
+  ASSERT_TRUE(m_settings.WriteProfileInt("Settings", "Autosave Seconds", 0));
   Edit(*m_doc, "unsaved");
   const Clock::time_point start = Clock::now();
   for (int s = 0; s < 1000; s += 100) m_doc->OnAutosaveTimer(start + std::chrono::seconds(s));
