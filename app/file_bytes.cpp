@@ -24,10 +24,11 @@ std::nullopt_t Failed(std::error_code* error, int code) {
 
 // A mapped file that another program shortens under us faults (SIGBUS) at
 // the first look at a page past its new end, on whichever thread looks, and
-// would end the program with the user's unsaved work. The handler below puts
-// a page of zeros in place of such a page of one of our mappings and notes
-// the shrink; the look is then made again and the read goes on, on zeros,
-// for its caller to throw away.
+// would end the program with the user's unsaved work; so does a page the
+// system fails to read (an input/output error). The handler below puts a
+// page of zeros in place of such a page of one of our mappings and notes the
+// fault; the look is then made again and the read goes on, on zeros, for its
+// caller to throw away.
 //
 // The handler may run at any moment on any thread, so it can take no lock
 // and allocate nothing: the live mappings are a fixed table of atomics.
@@ -35,7 +36,7 @@ struct MappedSlot {
   std::atomic<bool> taken{false};
   std::atomic<std::uintptr_t> begin{0};  // 0 while the slot holds no mapping
   std::atomic<std::size_t> size{0};
-  std::atomic<bool> shrunk{false};
+  std::atomic<bool> faulted{false};
 };
 
 // More files than this mapped at once are read into memory instead.
@@ -61,7 +62,7 @@ bool ZeroOurPage(std::uintptr_t address) {
     if (::mmap(page, g_pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
         MAP_FAILED)
       return false;
-    slot.shrunk.store(true, std::memory_order_relaxed);
+    slot.faulted.store(true, std::memory_order_relaxed);
     return true;
   }
   return false;
@@ -91,25 +92,15 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
   ::raise(SIGBUS);
 }
 
-// False when the handler could not be installed: then no file is mapped.
-bool InstallBusHandlerOnce() {
-  static const bool installed = [] {
-    g_pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    struct sigaction ours {};
-    ours.sa_sigaction = OnBusError;
-    ours.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&ours.sa_mask);
-    return ::sigaction(SIGBUS, &ours, &g_previousBus) == 0;
-  }();
-  return installed;
-}
+// Whether the handler is installed: until then no file is mapped.
+std::atomic<bool> g_guarded{false};
 
 // A free slot holding [begin, begin + size), or -1 when all are taken.
 int TakeSlot(const char* begin, std::size_t size) {
   for (int i = 0; i < kMappedSlots; ++i) {
     MappedSlot& slot = g_mapped[i];
     if (slot.taken.exchange(true, std::memory_order_acquire)) continue;
-    slot.shrunk.store(false, std::memory_order_relaxed);
+    slot.faulted.store(false, std::memory_order_relaxed);
     slot.size.store(size, std::memory_order_relaxed);
     slot.begin.store(reinterpret_cast<std::uintptr_t>(begin), std::memory_order_release);
     return i;
@@ -124,11 +115,26 @@ void Unmap(const char* mapped, std::size_t size, int slot) {
   g_mapped[slot].taken.store(false, std::memory_order_release);
 }
 
-class NotARegularFileCategory final : public std::error_category {
+enum class FileProblem { NotARegularFile = 1, ChangedWhileRead };
+
+class FileProblemCategory final : public std::error_category {
  public:
   const char* name() const noexcept override { return "litmark.file"; }
-  std::string message(int) const override { return "not a regular file"; }
+  std::string message(int problem) const override {
+    return static_cast<FileProblem>(problem) == FileProblem::NotARegularFile
+               ? "not a regular file"
+               : "changed by another program while it was read";
+  }
 };
+
+const std::error_category& FileProblems() {
+  static const FileProblemCategory category;
+  return category;
+}
+
+std::int64_t ModifiedNs(const struct stat& st) {
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
 
 // Opens path for reading when it names a regular file; -1, with the reason
 // in error, when not. The open does not wait (a pipe without a writer
@@ -171,8 +177,10 @@ int OpenRegularFile(const std::string& path, std::error_code* error) {
 constexpr std::size_t kGrowthAllowance = std::size_t{64} << 20;
 
 // Everything fd gives from where it stands, and closes it. A file that
-// gives more than kGrowthAllowance past its size fails (EFBIG).
-std::optional<std::string> ReadAndClose(int fd, std::error_code* error) {
+// gives more than kGrowthAllowance past its size fails (EFBIG). atEnd, when
+// given, is told how the file stood when all was read.
+std::optional<std::string> ReadAndClose(int fd, std::error_code* error,
+                                        struct stat* atEnd = nullptr) {
   std::string bytes;
   std::size_t limit = kGrowthAllowance;
   struct stat st {};
@@ -196,6 +204,7 @@ std::optional<std::string> ReadAndClose(int fd, std::error_code* error) {
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
+  if (atEnd && ::fstat(fd, atEnd) != 0) *atEnd = st;
   ::close(fd);
   return bytes;
 }
@@ -203,8 +212,24 @@ std::optional<std::string> ReadAndClose(int fd, std::error_code* error) {
 }  // namespace
 
 std::error_code NotARegularFile() {
-  static const NotARegularFileCategory category;
-  return {1, category};
+  return {static_cast<int>(FileProblem::NotARegularFile), FileProblems()};
+}
+
+std::error_code ChangedWhileRead() {
+  return {static_cast<int>(FileProblem::ChangedWhileRead), FileProblems()};
+}
+
+bool GuardMappedFiles() {
+  static const bool installed = [] {
+    g_pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction ours {};
+    ours.sa_sigaction = OnBusError;
+    ours.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&ours.sa_mask);
+    return ::sigaction(SIGBUS, &ours, &g_previousBus) == 0;
+  }();
+  if (installed) g_guarded.store(true, std::memory_order_release);
+  return installed;
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path, std::error_code* error) {
@@ -218,7 +243,9 @@ std::optional<FileBytes> FileBytes::Open(const std::string& path, std::error_cod
   if (fd < 0) return std::nullopt;
   struct stat st {};
   FileBytes bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && InstallBusHandlerOnce()) {
+  const bool stood = ::fstat(fd, &st) == 0;
+  if (stood) bytes.m_modifiedNs = ModifiedNs(st);
+  if (stood && S_ISREG(st.st_mode) && st.st_size > 0 && g_guarded.load(std::memory_order_acquire)) {
     const auto size = static_cast<std::size_t>(st.st_size);
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped != MAP_FAILED) {
@@ -235,8 +262,13 @@ std::optional<FileBytes> FileBytes::Open(const std::string& path, std::error_cod
   }
   // Read from the descriptor already open: opened again, the path could by
   // then name another file.
-  std::optional<std::string> read = ReadAndClose(fd, error);
+  struct stat atEnd {};
+  std::optional<std::string> read = ReadAndClose(fd, error, &atEnd);
   if (!read) return std::nullopt;
+  // Only a file that told its size has one to keep (the system's own files
+  // tell none and change as they like).
+  bytes.m_changedDuringCopy = stood && st.st_size > 0 &&
+                              (atEnd.st_size != st.st_size || ModifiedNs(atEnd) != bytes.m_modifiedNs);
   bytes.m_read = std::move(*read);
   return bytes;
 }
@@ -246,6 +278,8 @@ FileBytes::FileBytes(FileBytes&& other) noexcept
       m_size(std::exchange(other.m_size, 0)),
       m_slot(std::exchange(other.m_slot, -1)),
       m_fd(std::exchange(other.m_fd, -1)),
+      m_modifiedNs(other.m_modifiedNs),
+      m_changedDuringCopy(other.m_changedDuringCopy),
       m_read(std::move(other.m_read)) {}
 
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
@@ -256,6 +290,8 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
     m_size = std::exchange(other.m_size, 0);
     m_slot = std::exchange(other.m_slot, -1);
     m_fd = std::exchange(other.m_fd, -1);
+    m_modifiedNs = other.m_modifiedNs;
+    m_changedDuringCopy = other.m_changedDuringCopy;
     m_read = std::move(other.m_read);
   }
   return *this;
@@ -266,13 +302,19 @@ FileBytes::~FileBytes() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
-bool FileBytes::Shrunk() const {
-  if (!m_mapped) return false;
-  if (g_mapped[m_slot].shrunk.load(std::memory_order_relaxed)) return true;
-  // The rest of the page a file now ends in reads as zeros without a fault;
-  // so does all of a file shortened after its pages were looked at.
+std::error_code FileBytes::Trouble() const {
+  if (!m_mapped) return m_changedDuringCopy ? ChangedWhileRead() : std::error_code();
+  // A fault may be either; the file tells which. (The rest of the page a
+  // file now ends in reads as zeros without a fault; so does all of a file
+  // shortened after its pages were looked at. A file rewritten in place
+  // keeps its size, but not its time, and its pages not looked at yet read
+  // as the new bytes.)
   struct stat st {};
-  return ::fstat(m_fd, &st) == 0 && static_cast<std::size_t>(st.st_size) < m_size;
+  if (::fstat(m_fd, &st) == 0 &&
+      (static_cast<std::size_t>(st.st_size) != m_size || ModifiedNs(st) != m_modifiedNs))
+    return ChangedWhileRead();
+  if (g_mapped[m_slot].faulted.load(std::memory_order_relaxed)) return {EIO, std::generic_category()};
+  return {};
 }
 
 void FileBytes::Passed(std::size_t from, std::size_t to) {

@@ -34,7 +34,7 @@ bool Changed(const std::string& path, FileStamp& stamp, bool evenAtTheSameTime) 
   std::optional<FileBytes> bytes = FileBytes::Open(path);
   if (!bytes) return false;
   const std::uint64_t hash = HashFileBytes(*bytes);
-  if (bytes->Shrunk() || hash != stamp.hash) return true;
+  if (bytes->Trouble() || hash != stamp.hash) return true;
   stamp.modifiedNs = ModifiedNs(st);
   return false;
 }

@@ -151,28 +151,31 @@ bool CLitmarkApp::EnsureDefinitionsFile(const std::string& path) {
 
 void CLitmarkApp::WriteDefaultSettings() {
   using namespace settings;
-  m_settings.WriteProfileString(kFieldDefinitions.section, kFieldDefinitions.key,
-                                m_strProgramDirectory + std::string(kDefinitionsFileName));
-  m_settings.WriteProfileString(kStyleDirectory.section, kStyleDirectory.key,
-                                m_strProgramDirectory);
-  m_settings.WriteProfileString(kBibTeXDirectory.section, kBibTeXDirectory.key,
-                                m_strProgramDirectory);
-  m_settings.WriteProfileString(kWindowPos.section, kWindowPos.key, kFirstRunWindowPos);
-  Set(m_settings, kTranslate, true);
+  bool written = m_settings.WriteProfileString(kFieldDefinitions.section, kFieldDefinitions.key,
+                                               m_strProgramDirectory + std::string(kDefinitionsFileName));
+  written &= m_settings.WriteProfileString(kStyleDirectory.section, kStyleDirectory.key,
+                                           m_strProgramDirectory);
+  written &= m_settings.WriteProfileString(kBibTeXDirectory.section, kBibTeXDirectory.key,
+                                           m_strProgramDirectory);
+  written &= m_settings.WriteProfileString(kWindowPos.section, kWindowPos.key, kFirstRunWindowPos);
+  written &= Set(m_settings, kTranslate, true);
   // Edit Labels then moves a text to the field chosen for it; reordering
   // the type's fields instead is the choice a user makes.
-  Set(m_settings, kKeepTogether, false);
+  written &= Set(m_settings, kKeepTogether, false);
 
   // Without headings the list is one narrow column of cut-off keys.
-  if (m_settings.HasSection(kListHeadings)) return;
-  m_settings.WriteProfileString(kKeyHeading.section, kKeyHeading.key, kFirstRunKeyColumn.heading);
-  m_settings.WriteProfileInt(kKeyLength.section, kKeyLength.key, kFirstRunKeyColumn.width);
-  int n = 0;
-  for (const FirstRunColumn& column : kFirstRunFieldColumns) {
-    ++n;
-    m_settings.WriteProfileString(kListHeadings, FieldHeadingKey(n), column.heading);
-    m_settings.WriteProfileInt(kListHeadings, FieldLengthKey(n), column.width);
+  if (!m_settings.HasSection(kListHeadings)) {
+    written &= m_settings.WriteProfileString(kKeyHeading.section, kKeyHeading.key,
+                                             kFirstRunKeyColumn.heading);
+    written &= m_settings.WriteProfileInt(kKeyLength.section, kKeyLength.key, kFirstRunKeyColumn.width);
+    int n = 0;
+    for (const FirstRunColumn& column : kFirstRunFieldColumns) {
+      ++n;
+      written &= m_settings.WriteProfileString(kListHeadings, FieldHeadingKey(n), column.heading);
+      written &= m_settings.WriteProfileInt(kListHeadings, FieldLengthKey(n), column.width);
+    }
   }
+  if (!written) TellOfFailedSettingsWrite(m_settings, m_messages);
 }
 
 void CLitmarkApp::ParseCommandLine(const std::vector<std::string>& args, std::string& path) {
@@ -210,13 +213,15 @@ void CLitmarkApp::LoadRecentFiles() {
 }
 
 void CLitmarkApp::SaveRecentFiles() const {
+  bool written = true;
   for (int n = 1; n <= settings::kRecentFileCount; ++n) {
     const std::string key = RecentKey(n);
     if (n <= static_cast<int>(m_recentFiles.size()))
-      m_settings.WriteProfileString(settings::kRecentFileList, key, m_recentFiles[n - 1]);
+      written &= m_settings.WriteProfileString(settings::kRecentFileList, key, m_recentFiles[n - 1]);
     else if (!m_settings.GetProfileString(settings::kRecentFileList, key).empty())
-      m_settings.WriteProfileString(settings::kRecentFileList, key, "");
+      written &= m_settings.WriteProfileString(settings::kRecentFileList, key, "");
   }
+  if (!written) TellOfFailedSettingsWrite(m_settings, m_messages);
 }
 
 void CLitmarkApp::AddToRecentFiles(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/document_base.h"
+#include "app/file_opener.h"
 #include "app/file_stamp.h"
 #include "app/recovery_files.h"
 #include "app/safe_save.h"
@@ -36,22 +37,22 @@ class CLitmarkDoc : public CDocumentBase {
 
   /// Reloads the definitions and leaves one empty record. When the
   /// definitions cannot be read the document stays as it was.
-  bool OnNewDocument();
+  [[nodiscard]] bool OnNewDocument();
   /// New, then the file's records, read in encoding or, without one, in the
   /// encoding the bytes are most likely in. On failure the document is new
   /// and empty. A file that looks binary is read only when the user agrees;
   /// when not, the document stays as it was. With recovery files on, the
   /// file's recovery file is offered instead of it, also when the file is
   /// gone (taken, its text is the file to be made again).
-  bool OnOpenDocument(const std::string& path,
-                      const std::optional<text::Encoding>& encoding = std::nullopt);
+  [[nodiscard]] bool OnOpenDocument(const std::string& path,
+                                    const std::optional<text::Encoding>& encoding = std::nullopt);
   /// Whether the last OnOpenDocument returned false because the user chose
   /// not to open the file: nothing failed, and nothing is to be reported.
   bool DeclinedLastOpen() const { return m_bDeclinedOpen; }
   /// Writes the records to path without ever harming the file there on
   /// failure, and remembers the stamp of what it wrote. A link at path is
   /// followed, or replaced by the new file, as atLink says.
-  bool OnSaveDocument(const std::string& path, AtLink atLink = AtLink::Follow);
+  [[nodiscard]] bool OnSaveDocument(const std::string& path, AtLink atLink = AtLink::Follow);
   void DeleteContents();
   /// Save to the document's path; Save As when there is none or its file is
   /// gone (unless it is the file StartNewFile named). A file or folder that
@@ -60,8 +61,8 @@ class CLitmarkDoc : public CDocumentBase {
   /// first when another program changed it, or put a link to another file
   /// in its place; the first save over an existing file after Open or New
   /// keeps its old bytes as FILE.bak ("Files"/"Backup").
-  bool SaveDocument();
-  bool SaveDocumentAs();
+  [[nodiscard]] bool SaveDocument();
+  [[nodiscard]] bool SaveDocumentAs();
   void ImportFile();
   /// Inserts the records of a BibTeX text before the current record, which
   /// stays current behind them, as Import does with a file's, and says how
@@ -72,7 +73,7 @@ class CLitmarkDoc : public CDocumentBase {
   /// New, named after path, a file that does not exist yet: the first Save
   /// creates it. Says so in the status bar, and offers what a recovery file
   /// of that name holds.
-  bool StartNewFile(const std::string& path);
+  [[nodiscard]] bool StartNewFile(const std::string& path);
   /// Says in the status bar where a recovery file left by an untitled
   /// document lies, when there is one: at a start that opens a file, which
   /// does not offer it.
@@ -102,7 +103,7 @@ class CLitmarkDoc : public CDocumentBase {
   void OnAutosaveTimer(std::chrono::steady_clock::time_point now);
   /// Writes the records to the recovery file now; false when there is no
   /// recovery folder or the write failed.
-  bool WriteRecoveryFile();
+  [[nodiscard]] bool WriteRecoveryFile();
   /// At start-up: offers the text an untitled document of a program that
   /// ended without saving it left. True when it became the document.
   bool RecoverUntitled();
@@ -132,17 +133,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// hashing every file twice.
   void SetStampsFiles(bool stamps) { m_bStampsFiles = stamps; }
 
-  /// The moments at which the file hook is called.
-  enum class FileMoment {
-    Opened,      // the file is open, nothing of it read
-    BeforeRead,  // its checks are done (binary, hash); its text is read next
-  };
-  /// Called with a file's path at those moments of Open (also of a recovery
-  /// file) and Import, and when the backup of a save has the old file open
-  /// (Opened only): lets a test change the file at that moment.
-  void SetFileHook(std::function<void(const std::string&, FileMoment)> hook) {
-    m_fileHook = std::move(hook);
-  }
+  /// Opens the files the document reads through opener from now on (one
+  /// that outlives the document); until then through the system.
+  void SetFileOpener(FileOpener& opener) { m_pFiles = &opener; }
 
   CSettingsFile& Settings() { return m_settings; }
   Messages& GetMessages() { return m_messages; }
@@ -187,9 +180,10 @@ class CLitmarkDoc : public CDocumentBase {
   /// document.
   void StartAfterFailedOpen();
   bool LoadRecovered(const RecoveryFiles::Found& found);
-  /// Open's end when another program shortened the file during the read:
-  /// says so and starts as after a failed read.
-  bool FailChangedWhileRead(const std::string& path);
+  /// Open's end when the bytes read were not the file's (another program
+  /// changed it during the read, or the system could not read it): says why
+  /// and starts as after a failed read.
+  bool FailTroubledRead(const std::string& path, const std::error_code& trouble);
 
   CSettingsFile& m_settings;
   Messages& m_messages;
@@ -197,7 +191,8 @@ class CLitmarkDoc : public CDocumentBase {
   WaitCursor& m_waitCursor;
   std::string m_strDefinitionsPath;
   std::optional<std::string> m_builtInDefinitions;
-  std::function<void(const std::string&, FileMoment)> m_fileHook;
+  SystemFileOpener m_systemFiles;
+  FileOpener* m_pFiles = &m_systemFiles;
   std::function<void()> m_collectEdits;
 
   // The file as the document last read or wrote it.

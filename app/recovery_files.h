@@ -24,7 +24,8 @@ class RecoveryFiles {
   /// with the safe save. The file gets the permissions of the database it
   /// copies; the folder is made when missing and is the user's alone (0700)
   /// before anything is written into it. False when that cannot be had.
-  bool Write(const std::string& docPath, const std::function<void(ByteSink&)>& produce) const;
+  [[nodiscard]] bool Write(const std::string& docPath,
+                           const std::function<void(ByteSink&)>& produce) const;
   void Remove(const std::string& docPath) const;
 
   struct Found {
@@ -40,13 +41,13 @@ class RecoveryFiles {
   std::optional<Found> LeftByUntitled() const;
   /// Renames a recovery file left by another program's untitled document to
   /// this process's, so that the next autosave replaces it.
-  bool Adopt(const Found& found) const;
+  [[nodiscard]] bool Adopt(const Found& found) const;
 
   /// A recovery file's time as the question shows it: local "YYYY-MM-DD HH:MM".
   static std::string TimeText(std::int64_t modifiedNs);
 
  private:
-  bool MakeFolderPrivate() const;
+  [[nodiscard]] bool MakeFolderPrivate() const;
 
   std::string m_strFolder;  // with a trailing separator
 };

@@ -36,15 +36,16 @@ enum class AtLink {
 /// then removes the temporary file and returns false. Returns true when the
 /// new file is in place; on failure error, when given, holds the system's
 /// reason (left clear when produce failed for a reason of its own).
-bool SaveFileSafely(const std::string& path, const std::function<void(ByteSink&)>& produce,
-                    std::error_code* error = nullptr, AtLink atLink = AtLink::Follow);
+[[nodiscard]] bool SaveFileSafely(const std::string& path,
+                                  const std::function<void(ByteSink&)>& produce,
+                                  std::error_code* error = nullptr, AtLink atLink = AtLink::Follow);
 
 /// SaveFileSafely, but the new file gets the permissions (and, where
 /// allowed, the owner) of the file original instead of the target's: a copy
 /// of a file must be no easier to read than the file itself.
-bool SaveCopySafely(const std::string& path, const std::string& original,
-                    const std::function<void(ByteSink&)>& produce, std::error_code* error = nullptr,
-                    AtLink atLink = AtLink::Follow);
+[[nodiscard]] bool SaveCopySafely(const std::string& path, const std::string& original,
+                                  const std::function<void(ByteSink&)>& produce,
+                                  std::error_code* error = nullptr, AtLink atLink = AtLink::Follow);
 
 /// Whether path itself is a symbolic link (whatever it names, if anything).
 bool IsSymbolicLink(const std::string& path);

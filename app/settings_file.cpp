@@ -11,6 +11,8 @@
 #include "app/file_bytes.h"
 #include "app/ini_text.h"
 #include "app/safe_save.h"
+#include "model/messages.h"
+#include "model/text.h"
 #include "bibtex/bib_writer.h"
 
 CSettingsFile CSettingsFile::InMemory(std::string iniText) {
@@ -108,4 +110,10 @@ bool CSettingsFile::WriteProfileString(std::string_view section, std::string_vie
 
 bool CSettingsFile::WriteProfileInt(std::string_view section, std::string_view key, int value) {
   return WriteProfileString(section, key, std::to_string(value));
+}
+
+void TellOfFailedSettingsWrite(const CSettingsFile& file, Messages& messages) {
+  if (file.m_bToldOfFailedWrite) return;
+  file.m_bToldOfFailedWrite = true;
+  messages.Warning(text::FillIn("The settings could not be saved in %1.", {file.Path()}));
 }

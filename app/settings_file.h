@@ -17,6 +17,8 @@
 /// lines with the same key in it the first. Lines that begin with ";" are
 /// comments. A write goes to a temporary file that is renamed over the old
 /// one, so an interrupted write never leaves half a file.
+class Messages;
+
 class CSettingsFile {
  public:
   CSettingsFile() = default;
@@ -44,15 +46,15 @@ class CSettingsFile {
   int GetProfileInt(std::string_view section, std::string_view key, int def) const;
   /// False when the file could not be written; the old file is then intact.
   /// Line breaks in value become blanks (a value is one line).
-  bool WriteProfileString(std::string_view section, std::string_view key,
-                          std::string_view value);
-  bool WriteProfileInt(std::string_view section, std::string_view key, int value);
+  [[nodiscard]] bool WriteProfileString(std::string_view section, std::string_view key,
+                                        std::string_view value);
+  [[nodiscard]] bool WriteProfileInt(std::string_view section, std::string_view key, int value);
 
  private:
   /// The whole INI text; nothing when it cannot be read (a missing file
   /// reads as empty text).
-  std::optional<std::string> LoadText() const;
-  bool StoreText(const std::string& text);
+  [[nodiscard]] std::optional<std::string> LoadText() const;
+  [[nodiscard]] bool StoreText(const std::string& text);
 
   /// What tells one state of the file from another without reading it:
   /// a write, a rename over it, a change of its times all change it.
@@ -74,7 +76,14 @@ class CSettingsFile {
     bool settled = false;
   };
 
+  friend void TellOfFailedSettingsWrite(const CSettingsFile& file, Messages& messages);
+
   std::string m_strPath;
   std::optional<std::string> m_memory;
+  mutable bool m_bToldOfFailedWrite = false;
   mutable std::optional<Cached> m_cached;
 };
+
+/// Says that the settings could not be written, the first time only: a file
+/// that cannot be written fails at every change, and once is enough to know.
+void TellOfFailedSettingsWrite(const CSettingsFile& file, Messages& messages);

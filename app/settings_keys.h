@@ -125,7 +125,7 @@ inline int FieldHeight(const CSettingsFile& file, int n) {
 inline bool IsSet(const CSettingsFile& file, const FlagKey& k) {
   return file.GetProfileString(k.section, k.key, k.def ? "TRUE" : "") == "TRUE";
 }
-inline bool Set(CSettingsFile& file, const FlagKey& k, bool on) {
+[[nodiscard]] inline bool Set(CSettingsFile& file, const FlagKey& k, bool on) {
   return file.WriteProfileString(k.section, k.key, on ? "TRUE" : "FALSE");
 }
 

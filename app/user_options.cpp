@@ -5,8 +5,8 @@
 
 namespace {
 
-void Write(CSettingsFile& file, const settings::StringKey& key, const std::string& value) {
-  file.WriteProfileString(key.section, key.key, value);
+bool Write(CSettingsFile& file, const settings::StringKey& key, const std::string& value) {
+  return file.WriteProfileString(key.section, key.key, value);
 }
 
 }  // namespace
@@ -35,33 +35,34 @@ UserOptions ReadUserOptions(const CSettingsFile& file) {
   return options;
 }
 
-void WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
+bool WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
   using namespace settings;
-  Write(file, kFieldDefinitions, options.m_strFieldDefinitions);
-  Set(file, kSortOnSave, options.m_bSortOnSave);
-  Write(file, kBibTeXDirectory, options.m_strBibTeXDir);
-  Write(file, kDefaultStyle, options.m_strDefaultStyle);
-  Set(file, kListEdit, options.m_bListEdit);
-  Set(file, kTciClipboard, options.m_bTciClipboard);
-  Set(file, kTranslate, options.m_bTranslate);
-  Write(file, kAddFields, options.m_strAddFields);
-  Set(file, kBackup, options.m_bBackup);
+  bool written = Write(file, kFieldDefinitions, options.m_strFieldDefinitions);
+  written &= Set(file, kSortOnSave, options.m_bSortOnSave);
+  written &= Write(file, kBibTeXDirectory, options.m_strBibTeXDir);
+  written &= Write(file, kDefaultStyle, options.m_strDefaultStyle);
+  written &= Set(file, kListEdit, options.m_bListEdit);
+  written &= Set(file, kTciClipboard, options.m_bTciClipboard);
+  written &= Set(file, kTranslate, options.m_bTranslate);
+  written &= Write(file, kAddFields, options.m_strAddFields);
+  written &= Set(file, kBackup, options.m_bBackup);
 
-  if (options.m_listColumns.empty()) return;
+  if (options.m_listColumns.empty()) return written;
   const ListColumn& key = options.m_listColumns.front();
-  Write(file, kKeyHeading, key.heading);
-  file.WriteProfileInt(kKeyLength.section, kKeyLength.key, key.width);
+  written &= Write(file, kKeyHeading, key.heading);
+  written &= file.WriteProfileInt(kKeyLength.section, kKeyLength.key, key.width);
   for (int n = 1; n <= kMaxFieldColumns; ++n) {
     const std::size_t row = static_cast<std::size_t>(n);
     const ListColumn column = row < options.m_listColumns.size() ? options.m_listColumns[row] : ListColumn{};
     if (!column.heading.empty()) {
-      file.WriteProfileString(kListHeadings, FieldHeadingKey(n), column.heading);
-      file.WriteProfileInt(kListHeadings, FieldLengthKey(n), column.width);
+      written &= file.WriteProfileString(kListHeadings, FieldHeadingKey(n), column.heading);
+      written &= file.WriteProfileInt(kListHeadings, FieldLengthKey(n), column.width);
     } else if (!file.GetProfileString(kListHeadings, FieldHeadingKey(n)).empty()) {
       // Nothing deletes keys; an empty heading counts as none.
-      file.WriteProfileString(kListHeadings, FieldHeadingKey(n), "");
+      written &= file.WriteProfileString(kListHeadings, FieldHeadingKey(n), "");
     }
   }
+  return written;
 }
 
 std::string StyleNameOfFile(std::string_view path) {

@@ -38,7 +38,7 @@ UserOptions ReadUserOptions(const CSettingsFile& settings);
 /// as "TRUE" or "FALSE", then "Backup" and the list's columns. A field
 /// column without a heading has its heading emptied and its width left
 /// alone.
-void WriteUserOptions(CSettingsFile& settings, const UserOptions& options);
+[[nodiscard]] bool WriteUserOptions(CSettingsFile& settings, const UserOptions& options);
 
 /// The style named by a style file: its file name without folder and
 /// without what follows its last ".".

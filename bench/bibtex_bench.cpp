@@ -32,26 +32,14 @@
 
 namespace {
 
-std::string ReadBytes(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) throw std::runtime_error(std::string("cannot open ") + path);
-  std::string bytes;
-  char chunk[1 << 16];
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long size = std::ftell(file);
-    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
-    std::rewind(file);
-  }
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
-  std::fclose(file);
-  return bytes;
-}
-
 const std::string* BenchFile() {
   static const std::unique_ptr<std::string> bytes = []() -> std::unique_ptr<std::string> {
     const char* path = std::getenv("LITMARK_BENCH_FILE");
     if (path == nullptr || *path == '\0') return nullptr;
-    return std::make_unique<std::string>(ReadBytes(path));
+    std::error_code reason;
+    std::optional<std::string> read = ReadFileBytes(path, &reason);
+    if (!read) throw std::runtime_error(std::string("cannot read ") + path + ": " + reason.message());
+    return std::make_unique<std::string>(std::move(*read));
   }();
   return bytes.get();
 }
@@ -80,7 +68,7 @@ struct Document {
     reader::PieceOptions pieces;
     pieces.passed = &file;
     ReadFile(records, file.View(), std::nullopt, pieces);
-    if (file.Shrunk()) throw std::runtime_error("the file was shortened during the read");
+    if (const std::error_code trouble = file.Trouble()) throw std::runtime_error(trouble.message());
   }
 };
 
@@ -245,6 +233,7 @@ int ReadWriteOnce(const char* input, const char* output) {
 
 int main(int argc, char** argv) {
   GrowHeapsInLargeSteps();  // as the programs do
+  static_cast<void>(GuardMappedFiles());
   if (argc == 4 && std::strcmp(argv[1], "--read-write-once") == 0) {
     try {
       return ReadWriteOnce(argv[2], argv[3]);
@@ -255,6 +244,16 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Every benchmark reads the file: without it they would measure nothing.
+  try {
+    if (!BenchFile()) {
+      std::fprintf(stderr, "set LITMARK_BENCH_FILE to a .bib file (scripts/bench-io.sh makes one)\n");
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/desktop_interfaces.h"
+#include "app/file_bytes.h"
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"
 #include "model/messages.h"
@@ -59,7 +61,9 @@ std::unique_ptr<Program> StartProgram() {
   p->app = std::make_unique<CLitmarkApp>(p->messages, p->chooser, p->cursor);
   p->frame = InitInstance(*p->app, p->messages, p->chooser, {QString::fromUtf8(path)},
                           CLitmarkView::Factory());
-  if (!p->frame) return nullptr;
+  // A file that could not be read (or one not there, which the program
+  // takes for a file to make) leaves a document without records.
+  if (!p->frame || p->app->Document().RecordCount() == 0) return nullptr;
   p->frame->RunCommand(cmd::ViewRecord);
   p->Settle();
   return p;
@@ -151,8 +155,14 @@ BENCHMARK(BM_SelectRecordDialog)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  static_cast<void>(GuardMappedFiles());  // as the programs do
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
+  // Without its document every benchmark would measure nothing.
+  if (!TheProgram()) {
+    std::fprintf(stderr, "LITMARK_BENCH_FILE names no readable file\n");
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   g_program.reset();

@@ -118,7 +118,12 @@ int main(int argc, char** argv) {
   NullHost host;
 
   if (!document.OnNewDocument()) return 1;
-  const double read = Milliseconds([&] { document.OnOpenDocument(ToStdString(bibPath)); });
+  bool opened = false;
+  const double read = Milliseconds([&] { opened = document.OnOpenDocument(ToStdString(bibPath)); });
+  if (!opened) {
+    std::fprintf(stderr, "cannot read %s\n", qPrintable(bibPath));
+    return 1;
+  }
   CBibDatabase& db = document.m_records;
   std::printf("%d records in %s\n", db.GetCount(), qPrintable(bibPath));
   Report("read the file (OnOpenDocument, for reference)", read);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "app/litmark_doc.h"
 #include "app/settings_file.h"
@@ -197,13 +198,14 @@ FindOptions ParseFind(const std::vector<std::string>& args) {
 CSettingsFile MakeSettings(bool translate, std::optional<int> bufferSize,
                            const std::optional<std::string>& definitions) {
   CSettingsFile file = CSettingsFile::InMemory();
-  settings::Set(file, settings::kTranslate, translate);
-  settings::Set(file, settings::kKeepTogether, true);
+  bool written = settings::Set(file, settings::kTranslate, translate);
+  written &= settings::Set(file, settings::kKeepTogether, true);
   if (bufferSize)
-    file.WriteProfileInt(settings::kBufferSize.section, settings::kBufferSize.key, *bufferSize);
+    written &= file.WriteProfileInt(settings::kBufferSize.section, settings::kBufferSize.key, *bufferSize);
   if (definitions)
-    file.WriteProfileString(settings::kFieldDefinitions.section, settings::kFieldDefinitions.key,
-                            *definitions);
+    written &= file.WriteProfileString(settings::kFieldDefinitions.section,
+                                       settings::kFieldDefinitions.key, *definitions);
+  if (!written) throw std::logic_error("settings in memory could not be written");
   return file;
 }
 

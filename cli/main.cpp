@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_bytes.h"
 #include "cli/cli.h"
 #include "cli/heap_growth.h"
 
@@ -15,6 +16,8 @@ constexpr DocumentAtEnd kDocumentAtEnd = DocumentAtEnd::kLeftToTheSystem;
 
 int main(int argc, char** argv) {
   GrowHeapsInLargeSteps();
+  // Before any thread starts (a failure only costs the mapping of files).
+  static_cast<void>(GuardMappedFiles());
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + 1, argv + argc);
   return RunLitmarkCli(args, std::cout, std::cerr, kDocumentAtEnd);

@@ -107,8 +107,12 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
   if (choice.m_strStyle.empty()) choice.m_strStyle = settings::Get(file, settings::kDefaultStyle);
   if (!runDialog(choice)) return false;
 
-  file.WriteProfileString(settings::kPrintStyle.section, settings::kPrintStyle.key, choice.m_strStyle);
-  file.WriteProfileString(settings::kPrintFile.section, settings::kPrintFile.key, choice.m_strFileName);
+  // Remembered for the next time; the print goes on without.
+  bool remembered =
+      file.WriteProfileString(settings::kPrintStyle.section, settings::kPrintStyle.key, choice.m_strStyle);
+  remembered &=
+      file.WriteProfileString(settings::kPrintFile.section, settings::kPrintFile.key, choice.m_strFileName);
+  if (!remembered) TellOfFailedSettingsWrite(file, document.GetMessages());
 
   std::vector<std::string> keys;
   if (choice.m_bSelectedOnly) {

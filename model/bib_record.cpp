@@ -1,6 +1,7 @@
 #include "model/bib_record.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -17,6 +18,21 @@ std::size_t WithRoom(std::size_t needed, std::size_t least) { return needed + ne
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const RareText& text) { return out << text.str(); }
+
+// Called after every change; empty, and so free, in a release build.
+inline void CBibRecord::AssertPacked() const {
+#ifndef NDEBUG
+  if (!m_pBlock) return;
+  const Block& block = *m_pBlock;
+  assert(block.count <= block.capacity && "a block holds no more slots than it has room for");
+  assert(block.used <= block.room && "a block's texts lie within its room");
+  for (int k = 0; static_cast<std::uint32_t>(k) < block.count; ++k) {
+    const Slot slot = SlotOf(m_pBlock, k);
+    assert((slot.size == kPresentEmpty || slot.size <= kSizeMask) && "only an empty slot is marked");
+    assert(slot.offset + (slot.size & kSizeMask) <= block.used && "a slot's text lies in the used text");
+  }
+#endif
+}
 
 CBibRecord::CBibRecord(const CBibRecord& other)
     : m_nType(other.m_nType),
@@ -154,6 +170,7 @@ int CBibRecord::UsedSlotsBelow(int limit) const {
 void CBibRecord::SetField(int i, std::string_view value) {
   if (i < 0 || i > FieldCount()) return;
   Put(i, value, value.empty() && IsPresentEmpty(i));
+  AssertPacked();
 }
 
 void CBibRecord::MarkPresentEmpty(int i, bool present) {
@@ -162,11 +179,13 @@ void CBibRecord::MarkPresentEmpty(int i, bool present) {
     Put(i, std::string_view(), present);
   else
     SetSlot(m_pBlock, i, Slot{SlotOf(m_pBlock, i).offset, SlotOf(m_pBlock, i).size & kSizeMask});
+  AssertPacked();
 }
 
 void CBibRecord::CopyField(int i, const CBibRecord& from, int j) {
   if (i < 0 || i > FieldCount()) return;
   Put(i, from.FieldRef(j), from.IsPresentEmpty(j));
+  AssertPacked();
 }
 
 bool CBibRecord::CopyFieldsInPlace(const CBibRecord& from, int count, int clearTo) {
@@ -210,7 +229,10 @@ void CBibRecord::CopyFields(const CBibRecord& from, int count, int clearTo) {
   count = std::max(count, 0);
   const int own = FieldCount();
   const int newCount = std::max(own, count);
-  if (newCount == 0 || CopyFieldsInPlace(from, count, clearTo)) return;
+  if (newCount == 0 || CopyFieldsInPlace(from, count, clearTo)) {
+    AssertPacked();
+    return;
+  }
   std::size_t sourceBytes = 0;
   for (int k = 0; k < count; ++k) sourceBytes += from.FieldRef(k).size();
   std::size_t bytes = sourceBytes;
@@ -235,6 +257,7 @@ void CBibRecord::CopyFields(const CBibRecord& from, int count, int clearTo) {
   }
   Free();
   m_pBlock = block;
+  AssertPacked();
 }
 
 void CBibRecord::SwapFields(int i, int j) {
@@ -243,6 +266,7 @@ void CBibRecord::SwapFields(int i, int j) {
   const Slot slotI = SlotOf(m_pBlock, i);
   SetSlot(m_pBlock, i, SlotOf(m_pBlock, j));
   SetSlot(m_pBlock, j, slotI);
+  AssertPacked();
 }
 
 void CBibRecord::Reset() {

@@ -225,6 +225,10 @@ class CBibRecord {
   /// Appends slot text to block, which has room for it.
   static void Append(Block* block, std::string_view text, bool mark);
   void Free();
+  /// In a debug build, asserts what every change keeps true of the block:
+  /// its slots lie within the text it has used, which lies within its room,
+  /// and only an empty slot is marked present.
+  void AssertPacked() const;
 
   Block* m_pBlock = nullptr;
 };

@@ -506,10 +506,11 @@ void CBibList::SaveRecords(bool saveAs) {
     sortColumn = 0;
     descending = false;
   }
+  // A save that fails has said why; the list shows the records either way.
   if (saveAs)
-    m_document.SaveDocumentAs();
+    static_cast<void>(m_document.SaveDocumentAs());
   else
-    m_document.SaveDocument();
+    static_cast<void>(m_document.SaveDocument());
   OnInitialUpdate();
   ShowSortOrder(sortColumn, descending);  // a save leaves the order as it was
 }
@@ -523,9 +524,10 @@ void CBibList::SaveColumnWidths() {
   auto width = [&](int column) {
     return column == m_nColumns - 1 ? m_nLastColumnWidth : horizontalHeader()->sectionSize(column);
   };
-  file.WriteProfileInt(settings::kKeyLength.section, settings::kKeyLength.key, width(0));
+  bool written = file.WriteProfileInt(settings::kKeyLength.section, settings::kKeyLength.key, width(0));
   for (int k = 1; k < columns; ++k)
-    file.WriteProfileInt(settings::kListHeadings, settings::FieldLengthKey(k), width(k));
+    written &= file.WriteProfileInt(settings::kListHeadings, settings::FieldLengthKey(k), width(k));
+  if (!written) TellOfFailedSettingsWrite(file, m_document.GetMessages());
 }
 
 bool CBibList::ListEditEnabled() const {

@@ -54,7 +54,8 @@ void CMainFrame::OnOptions() {
   dialog.m_options = ReadUserOptions(file);
   const std::vector<ListColumn> columns = dialog.m_options.m_listColumns;
   if (!m_runDialog(dialog)) return;
-  WriteUserOptions(file, dialog.m_options);
+  if (!WriteUserOptions(file, dialog.m_options) || dialog.m_bSettingsWriteFailed)
+    TellOfFailedSettingsWrite(file, m_messages);
   // Rebuilding the columns loses the selected rows; only new columns do.
   if (m_pListView && ReadUserOptions(file).m_listColumns != columns) m_pListView->ReloadColumns();
 }

@@ -322,11 +322,12 @@ void CLitmarkView::OnFileSave(bool saveAs) {
     OnSortRecords();
   else
     UpdateRecord(true);  // saved as typed; the check has said what is wrong
+  // A save that fails has said why; the form shows the record either way.
   if (saveAs) {
-    m_document.SaveDocumentAs();
+    static_cast<void>(m_document.SaveDocumentAs());
     return;
   }
-  m_document.SaveDocument();
+  static_cast<void>(m_document.SaveDocument());
   UpdateRecord(false);
 }
 

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <cstdio>
 
+#include "app/file_bytes.h"
 #include "app/litmark_app.h"
 #include "cli/heap_growth.h"
 #include "ui/command_line.h"
@@ -21,6 +22,8 @@
 
 int main(int argc, char** argv) {
   GrowHeapsInLargeSteps();
+  // Before any thread starts (a failure only costs the mapping of files).
+  static_cast<void>(GuardMappedFiles());
   // Qt is given no argument of the command line: it would take a file
   // named like one of its options (-reverse, -style ...) for that option.
   // Its settings come from its environment variables instead.

@@ -612,9 +612,9 @@ bool CMainFrame::ReadWindowPlacement(WindowPlacement& placement) const {
 }
 
 void CMainFrame::WriteWindowPlacement(const WindowPlacement& placement) {
-  m_app.Settings().WriteProfileString(settings::kWindowPos.section,
-                                           settings::kWindowPos.key,
-                                           FormatWindowPlacement(placement));
+  if (!m_app.Settings().WriteProfileString(settings::kWindowPos.section, settings::kWindowPos.key,
+                                           FormatWindowPlacement(placement)))
+    TellOfFailedSettingsWrite(m_app.Settings(), m_messages);
 }
 
 void CMainFrame::RestoreWindowPlacement() {

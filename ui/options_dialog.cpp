@@ -104,8 +104,9 @@ void COptionsDlg::OnBrowse() {
   request.initialPath = settings::Get(m_settings, settings::kStyleDirectory);
   if (const std::optional<std::string> path = m_chooser.ChooseFileToOpen(request)) {
     m_options.m_strDefaultStyle = StyleNameOfFile(*path);
-    m_settings.WriteProfileString(settings::kStyleDirectory.section, settings::kStyleDirectory.key,
-                                  FolderOfFile(*path));
+    if (!m_settings.WriteProfileString(settings::kStyleDirectory.section, settings::kStyleDirectory.key,
+                                       FolderOfFile(*path)))
+      m_bSettingsWriteFailed = true;
   }
   LoadControls();
 }

@@ -30,6 +30,7 @@ class COptionsDlg final : public QDialog {
   ~COptionsDlg() override;
 
   UserOptions m_options;
+  bool m_bSettingsWriteFailed = false;  // a choice the settings could not keep
 
   /// Browse: the style becomes the chosen style file's name without folder
   /// and extension, and its folder is stored as "Style Directory" whether or

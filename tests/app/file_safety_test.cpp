@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_bytes.h"
 #include "app/file_stamp.h"
 #include "app/litmark_doc.h"
 #include "app/recovery_files.h"
@@ -50,6 +51,7 @@ void MakeOlder(const std::string& path, int seconds) {
 class FileSafetyTest : public testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(GuardMappedFiles());  // as the programs' main does
     WriteBytes(m_folder / "Litmark.bib", std::string(kDefaultDefinitions));
     m_doc = MakeDocument();
   }
@@ -157,7 +159,7 @@ TEST_F(FileSafetyTest, NoBackupForANewFileOrWhenTheSettingIsOff) {
   ASSERT_TRUE(m_doc->SaveDocument());
   EXPECT_EQ(m_folder.Entries(), (std::vector<std::string>{"Litmark.bib", "refs.bib"}));
 
-  m_settings.WriteProfileString("Files", "Backup", "FALSE");
+  ASSERT_TRUE(m_settings.WriteProfileString("Files", "Backup", "FALSE"));
   Open(*m_doc, m_refs);
   Edit(*m_doc, "off");
   ASSERT_TRUE(m_doc->SaveDocument());
@@ -185,10 +187,11 @@ TEST_F(FileSafetyTest, BackupOfAFileShortenedDuringTheCopyStopsTheSave) {
   WriteBytes(m_refs, kTwoRecords + std::string(100000, ' '));
   Open(*m_doc, m_refs);
   Edit(*m_doc, "changed");
-  m_doc->SetFileHook([](const std::string& opened, CLitmarkDoc::FileMoment) {
-    EXPECT_EQ(::truncate(opened.c_str(), 10), 0);
-  });
+  ChangingOpener opener(ChangingOpener::Moment::Opened, ShortenTo(10));
+  m_doc->SetFileOpener(opener);
   EXPECT_FALSE(m_doc->SaveDocument());
+  EXPECT_EQ(opener.m_opened, std::vector<std::string>{m_refs});
+  EXPECT_EQ(opener.m_failures, std::vector<std::string>{});
   EXPECT_EQ(ReadBytes(m_refs), kTwoRecords.substr(0, 10));
   EXPECT_FALSE(std::filesystem::exists(m_refs + ".bak"));
   EXPECT_TRUE(m_doc->IsModified());
@@ -471,7 +474,7 @@ TEST_F(FileSafetyTest, ActivationSaysNothingForAModifiedOrUntitledDocument) {
 // --- Recovery files ------------------------------------------------------
 
 TEST_F(FileSafetyTest, AutosaveWritesTheModifiedDocumentEveryIntervalAndSaveRemovesIt) {
-  m_settings.WriteProfileInt("Settings", "Autosave Seconds", 30);
+  ASSERT_TRUE(m_settings.WriteProfileInt("Settings", "Autosave Seconds", 30));
   WriteBytes(m_refs, kTwoRecords);
   Open(*m_doc, m_refs);
   const std::string recovery = RecoveryFiles(m_recoveryFolder).PathFor(m_refs);
@@ -522,7 +525,7 @@ TEST_F(FileSafetyTest, RecoveryFileHoldsTheWorkingRecordWhichStaysUnstored) {
 }
 
 TEST_F(FileSafetyTest, AutosaveIsOffAtZeroSeconds) {
-  m_settings.WriteProfileInt("Settings", "Autosave Seconds", 0);
+  ASSERT_TRUE(m_settings.WriteProfileInt("Settings", "Autosave Seconds", 0));
   Edit(*m_doc, "unsaved");
   const Clock::time_point start = Clock::now();
   for (int s = 0; s < 1000; s += 100) m_doc->OnAutosaveTimer(start + std::chrono::seconds(s));
@@ -615,11 +618,9 @@ TEST_F(FileSafetyTest, ARecoveryFileShortenedDuringTheReadFailsTheOpen) {
     ASSERT_TRUE(crashed->WriteRecoveryFile());
   }
   const std::string recovery = RecoveryFiles(m_recoveryFolder).PathFor(m_refs);
-  m_doc->SetFileHook([&](const std::string& opened, CLitmarkDoc::FileMoment moment) {
-    if (opened == recovery && moment == CLitmarkDoc::FileMoment::BeforeRead) {
-      EXPECT_EQ(::truncate(opened.c_str(), 30000), 0);
-    }
-  });
+  ChangingOpener opener(ChangingOpener::Moment::BeforeRead, ShortenTo(30000));
+  opener.m_only = recovery;
+  m_doc->SetFileOpener(opener);
   m_messages.QueueAnswers({Answer::Yes});
   EXPECT_FALSE(m_doc->OnOpenDocument(m_refs));
   const std::vector<std::string> texts = m_messages.Texts();

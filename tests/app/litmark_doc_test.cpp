@@ -1,9 +1,12 @@
 #include "app/litmark_doc.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/file_bytes.h"
 #include "app/settings_file.h"
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
@@ -43,6 +47,7 @@ const std::string kFiveRecords =
 class DocumentTest : public testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(GuardMappedFiles());  // as the programs' main does
     WriteBytes(m_definitionsPath, "@STRING{jan = \"January\"}\n" + std::string(kDefaultDefinitions));
     m_doc = MakeDocument();
   }
@@ -89,6 +94,7 @@ class DocumentTest : public testing::Test {
   FakeFileChooser m_chooser;
   CountingWaitCursor m_wait;
   CountingView m_view;
+  SystemFileOpener m_systemFiles;  // what a test puts back after its own opener
   std::vector<std::string> m_recent;
   std::unique_ptr<CLitmarkDoc> m_doc;
 };
@@ -584,45 +590,109 @@ std::string FileOfSomePages(const std::string& before, const std::string& after)
 
 constexpr const char* kChangedWhileRead = " was changed by another program while it was read.";
 
-using Moment = CLitmarkDoc::FileMoment;
+using Moment = ChangingOpener::Moment;
 
-// Another program shortens the file while Open has it: after opening it,
-// before the checks (the hook stands for such a moment), or after them,
-// just before the records are read. Open fails as a failed read does and
-// says why. Nothing of the zeros in place of the lost bytes is kept, nor
-// asked about as a file that does not look like BibTeX.
+// Another program shortens the file while Open has it, or rewrites it in
+// place at the same size: after opening it, before the checks, or after
+// them, just before the records are read. Open fails as a failed read does
+// and says why. Nothing of the zeros in place of the lost bytes (or of the
+// mix of old and new bytes) is kept, nor asked about as a file that does
+// not look like BibTeX.
 TEST_F(DocumentTest, OpenOfAFileShortenedDuringTheReadFailsAndSaysSo) {
   const std::string large = FileOfSomePages("@article{k", ", note={N}}");
   const auto atAnEntry = static_cast<off_t>(large.find("@article", large.size() / 2));
   const struct {
     const char* name;
     Moment moment;
-    off_t to;
-  } cases[] = {{"to nothing once open", Moment::Opened, 0},
-               {"to some bytes once open", Moment::Opened, 100},
-               {"to half once open", Moment::Opened, atAnEntry},
-               {"to nothing before the read", Moment::BeforeRead, 0},
-               {"to half before the read", Moment::BeforeRead, atAnEntry}};
+    ChangingOpener::Change change;
+  } cases[] = {{"to nothing once open", Moment::Opened, ShortenTo(0)},
+               {"to some bytes once open", Moment::Opened, ShortenTo(100)},
+               {"to half once open", Moment::Opened, ShortenTo(atAnEntry)},
+               {"to nothing before the read", Moment::BeforeRead, ShortenTo(0)},
+               {"to half before the read", Moment::BeforeRead, ShortenTo(atAnEntry)},
+               {"rewritten in place once open", Moment::Opened, RewriteInPlace()},
+               {"rewritten in place before the read", Moment::BeforeRead, RewriteInPlace()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string refs = Write("refs.bib", kFiveRecords);
     ASSERT_TRUE(m_doc->OnOpenDocument(refs));
     m_doc->SetPathName(refs, false);
     const std::string path = Write("large.bib", large);
-    m_doc->SetFileHook([&](const std::string& opened, Moment moment) {
-      EXPECT_EQ(opened, path);
-      if (moment == c.moment) {
-        EXPECT_EQ(::truncate(opened.c_str(), c.to), 0);
-      }
-    });
+    ChangingOpener opener(c.moment, c.change);
+    m_doc->SetFileOpener(opener);
     m_messages.Clear();
 
     EXPECT_FALSE(m_doc->OnOpenDocument(path));
-    m_doc->SetFileHook(nullptr);
+    m_doc->SetFileOpener(m_systemFiles);
+    EXPECT_EQ(opener.m_opened, std::vector<std::string>{path});
+    EXPECT_EQ(opener.m_failures, std::vector<std::string>{});
     EXPECT_FALSE(m_doc->DeclinedLastOpen());
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"The file " + path + kChangedWhileRead});
     EXPECT_EQ(m_messages.m_entries.at(0).kind, Kind::Warning);
     ExpectNewAndEmpty();
+  }
+}
+
+// Opens files as the system does, then has a page of each fail as a page the
+// system cannot read does (a failing disk, a network file system gone): the
+// look at it faults while the file keeps its size and time. (For the fault
+// the file is shortened, and then its size and time are put back.)
+class UnreadablePageOpener final : public FileOpener {
+ public:
+  std::optional<FileBytes> Open(const std::string& path, std::error_code* error) override {
+    std::optional<FileBytes> bytes = FileBytes::Open(path, error);
+    if (bytes && !bytes->View().empty() && !FaultTheLastPage(path, *bytes)) m_failures.push_back(path);
+    return bytes;
+  }
+
+  std::vector<std::string> m_failures;  // the paths whose page could not be made to fault
+
+ private:
+  static bool FaultTheLastPage(const std::string& path, const FileBytes& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    struct stat before {};
+    bool done = fd >= 0 && ::fstat(fd, &before) == 0 && ::ftruncate(fd, 0) == 0;
+    if (done) {
+      const volatile char* view = bytes.View().data();
+      static_cast<void>(view[bytes.View().size() - 1]);
+      const struct timespec times[2] = {before.st_atim, before.st_mtim};
+      done = ::ftruncate(fd, before.st_size) == 0 && ::futimens(fd, times) == 0;
+    }
+    if (fd >= 0) ::close(fd);
+    return done;
+  }
+};
+
+// A page of the file that the system cannot read is a read error, and said
+// as one, not as a change by another program: Open fails as a failed read
+// does, Import takes nothing.
+TEST_F(DocumentTest, APageOfTheFileThatCannotBeReadIsSaidToBeAReadError) {
+  for (const bool import : {false, true}) {
+    SCOPED_TRACE(import ? "Import" : "Open");
+    const std::string refs = Write("refs.bib", kFiveRecords);
+    ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+    m_doc->SetPathName(refs, false);
+    const std::string path = Write("unreadable.bib", FileOfSomePages("@article{k", ", note={N}}"));
+    UnreadablePageOpener opener;
+    m_doc->SetFileOpener(opener);
+    m_messages.Clear();
+
+    if (import) {
+      m_chooser.m_openAnswer = path;
+      m_doc->ImportFile();
+    } else {
+      EXPECT_FALSE(m_doc->OnOpenDocument(path));
+    }
+    m_doc->SetFileOpener(m_systemFiles);
+    EXPECT_EQ(opener.m_failures, std::vector<std::string>{});
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Could not read " + path + ": " + std::strerror(EIO)});
+    EXPECT_EQ(m_messages.m_entries.at(0).kind, Kind::Warning);
+    if (import) {
+      EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+      EXPECT_FALSE(m_doc->IsModified());
+    } else {
+      ExpectNewAndEmpty();
+    }
   }
 }
 
@@ -636,10 +706,11 @@ TEST_F(DocumentTest, ImportOfAFileShortenedDuringTheReadTakesNothingAndSaysSo) {
   const struct {
     const char* name;
     Moment moment;
-    off_t to;
-  } cases[] = {{"to nothing once open", Moment::Opened, 0},
-               {"to nothing before the read", Moment::BeforeRead, 0},
-               {"after some entries before the read", Moment::BeforeRead, atAnEntry}};
+    ChangingOpener::Change change;
+  } cases[] = {{"to nothing once open", Moment::Opened, ShortenTo(0)},
+               {"to nothing before the read", Moment::BeforeRead, ShortenTo(0)},
+               {"after some entries before the read", Moment::BeforeRead, ShortenTo(atAnEntry)},
+               {"rewritten in place before the read", Moment::BeforeRead, RewriteInPlace()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string refs = Write("refs.bib", kFiveRecords);
@@ -651,16 +722,15 @@ TEST_F(DocumentTest, ImportOfAFileShortenedDuringTheReadTakesNothingAndSaysSo) {
     const std::string typesBefore = WriteFileToString(m_doc->m_definitions);
     const std::vector<std::string> macrosBefore = m_doc->m_records.m_astrMacroNames;
     m_chooser.m_openAnswer = Write("more.bib", imported);
-    m_doc->SetFileHook([&](const std::string& opened, Moment moment) {
-      if (moment == c.moment) {
-        EXPECT_EQ(::truncate(opened.c_str(), c.to), 0);
-      }
-    });
+    ChangingOpener opener(c.moment, c.change);
+    m_doc->SetFileOpener(opener);
     m_messages.Clear();
     m_view.m_updates = 0;
 
     m_doc->ImportFile();
-    m_doc->SetFileHook(nullptr);
+    m_doc->SetFileOpener(m_systemFiles);
+    EXPECT_EQ(opener.m_opened, std::vector<std::string>{*m_chooser.m_openAnswer});
+    EXPECT_EQ(opener.m_failures, std::vector<std::string>{});
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"The file " + *m_chooser.m_openAnswer + kChangedWhileRead});
     EXPECT_EQ(m_messages.m_entries.at(0).kind, Kind::Warning);
     EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));

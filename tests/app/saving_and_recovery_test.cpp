@@ -255,7 +255,7 @@ TEST_F(SavingAndRecoveryTest, SaveOverAFileInAFolderThatCannotBeWrittenNeverTrie
   const std::string refs = folder + "/refs.bib";
   WriteBytes(refs, kTwoRecords);
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-  m_settings.WriteProfileString("Files", "Backup", "TRUE");
+  ASSERT_TRUE(m_settings.WriteProfileString("Files", "Backup", "TRUE"));
   std::unique_ptr<CLitmarkDoc> doc = MakeDocument();
   Open(*doc, refs);
   doc->SetModifiedFlag(true);

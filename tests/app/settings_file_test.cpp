@@ -247,7 +247,7 @@ TEST(SettingsFile, AnUnchangedFileIsNotReadAgain) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   EXPECT_EQ(file.GetProfileString("Settings", "List Edit"), "TRUE_");
 
-  CSettingsFile(path).WriteProfileString("Settings", "List Edit", "TRUE");
+  ASSERT_TRUE(CSettingsFile(path).WriteProfileString("Settings", "List Edit", "TRUE"));
   EXPECT_TRUE(settings::IsSet(file, settings::kListEdit));
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/settings_file.h"
+#include "recording_messages.h"
 #include "temp_folder.h"
 
 namespace {
@@ -38,7 +40,7 @@ TEST(UserOptions, OkOnAnEmptyFileWritesTheEightKeysInOrderThenBackup) {
   CSettingsFile file(folder / "litmark.ini");
   UserOptions options = ReadUserOptions(file);
   options.m_listColumns.clear();  // the list's columns are written after these
-  WriteUserOptions(file, options);
+  ASSERT_TRUE(WriteUserOptions(file, options));
   EXPECT_EQ(ReadBytes(folder / "litmark.ini"),
             "[Files]\nField Definitions=\nSort on save=FALSE\nBibTeX Directory=\n"
             "Default Style=abbrv\nBackup=TRUE\n\n[Settings]\nList Edit=FALSE\n"
@@ -55,7 +57,7 @@ TEST(UserOptions, FlagsCountOnlyAsExactlyTrueAndAreRewrittenAsTrueOrFalse) {
   EXPECT_TRUE(options.m_bTranslate);
   EXPECT_FALSE(options.m_bListEdit);
   EXPECT_TRUE(options.m_bTciClipboard);  // the value is read trimmed
-  WriteUserOptions(file, options);
+  ASSERT_TRUE(WriteUserOptions(file, options));
   EXPECT_EQ(file.GetProfileString("Files", "Sort on save"), "FALSE");
   EXPECT_EQ(file.GetProfileString("Files", "Backup"), "FALSE");
   EXPECT_EQ(file.GetProfileString("Settings", "Translate"), "TRUE");
@@ -76,7 +78,7 @@ TEST(UserOptions, RoundTripOfEveryValue) {
   options.m_bListEdit = true;
   options.m_bBackup = false;
   options.m_listColumns = {{"Citation", 90}, {"Author", 150}, {"Year", 40}};
-  WriteUserOptions(file, options);
+  ASSERT_TRUE(WriteUserOptions(file, options));
   EXPECT_EQ(ReadUserOptions(file), options);
 }
 
@@ -91,7 +93,7 @@ TEST(UserOptions, FieldColumnsBeyondAGapAreKeptAndShown) {
   options.m_listColumns[1].heading.clear();
   options.m_listColumns[2] = {"Title", 333};
   options.m_listColumns.resize(3);  // Year goes
-  WriteUserOptions(file, options);
+  ASSERT_TRUE(WriteUserOptions(file, options));
   EXPECT_EQ(file.GetProfileString("List Headings", "Field1", "missing"), "");
   EXPECT_EQ(file.GetProfileInt("List Headings", "FieldLength1", 0), 150);
   EXPECT_EQ(file.GetProfileString("List Headings", "Field2"), "Title");
@@ -99,6 +101,29 @@ TEST(UserOptions, FieldColumnsBeyondAGapAreKeptAndShown) {
   EXPECT_EQ(file.GetProfileString("List Headings", "Field3", "missing"), "");
   EXPECT_EQ(ReadUserOptions(file).m_listColumns,
             (std::vector<ListColumn>{{"K", 60}, {"", 150}, {"Title", 333}}));
+}
+
+// Options that cannot be saved (here the settings file's folder is gone)
+// say so, but only once: a file that cannot be written fails at every
+// change, and a message at each would be noise. A writable file says
+// nothing.
+TEST(UserOptions, OptionsThatCannotBeSavedSaySoOnce) {
+  TempFolder folder;
+  UserOptions options;
+  options.m_strAddFields = "url";
+  options.m_listColumns = {{"Key", 12}, {"Author", 30}};
+  CSettingsFile unwritable(folder / "gone/litmark.ini");
+  RecordingMessages messages;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(WriteUserOptions(unwritable, options));
+    TellOfFailedSettingsWrite(unwritable, messages);
+  }
+  EXPECT_EQ(messages.Texts(),
+            std::vector<std::string>{"The settings could not be saved in " + unwritable.Path() + "."});
+
+  CSettingsFile writable(folder / "litmark.ini");
+  EXPECT_TRUE(WriteUserOptions(writable, options));
+  EXPECT_EQ(ReadUserOptions(writable).m_strAddFields, "url");
 }
 
 TEST(UserOptions, StyleNameAndFolderOfAStyleFile) {

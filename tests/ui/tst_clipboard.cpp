@@ -55,13 +55,13 @@ void TestClipboard::citationFormatNamedBySetting() {
   FrameFixture fixture;
   CMainFrame* frame = fixture.Start();
   QVERIFY(frame);
-  fixture.Settings().WriteProfileString("Settings", "TCI Clipboard Format", "SWPCite");
+  QVERIFY(fixture.Settings().WriteProfileString("Settings", "TCI Clipboard Format", "SWPCite"));
   frame->PutClipboardText("\\nocite{a}", true);
   QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(),
            QStringList({QStringLiteral("SWPCite")}));
 
   // A blank name names no format: the default one is used.
-  fixture.Settings().WriteProfileString("Settings", "TCI Clipboard Format", " ");
+  QVERIFY(fixture.Settings().WriteProfileString("Settings", "TCI Clipboard Format", " "));
   frame->PutClipboardText("\\nocite{a}", true);
   QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(),
            QStringList({QStringLiteral("TCITeX")}));

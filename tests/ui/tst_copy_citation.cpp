@@ -187,9 +187,9 @@ void TestCopyCitation::ctrlBRunsItFromTheList() {
 void TestCopyCitation::tciSetGoesOnlyUnderTheTciFormat() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kThreeRecords);
-  fixture.Settings().WriteProfileString("Settings", "TCI Clipboard", "TRUE");
-  fixture.Settings().WriteProfileString("Clipboard", "Cite", "\\plaincite%s{%s}");
-  fixture.Settings().WriteProfileString("Clipboard", "TCI Cite", "\\tcicite%s{%s}");
+  QVERIFY(fixture.Settings().WriteProfileString("Settings", "TCI Clipboard", "TRUE"));
+  QVERIFY(fixture.Settings().WriteProfileString("Clipboard", "Cite", "\\plaincite%s{%s}"));
+  QVERIFY(fixture.Settings().WriteProfileString("Clipboard", "TCI Cite", "\\tcicite%s{%s}"));
   SelectRows(*frame.ListView(), {0});
   frame.SetDialogRunner(Answer(kCite, QString()));
   fixture.Trigger(cmd::EditCopyCitation);
@@ -199,7 +199,7 @@ void TestCopyCitation::tciSetGoesOnlyUnderTheTciFormat() {
   QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());
 
   // Lower-case true is not set: the plain set, as plain text.
-  fixture.Settings().WriteProfileString("Settings", "TCI Clipboard", "true");
+  QVERIFY(fixture.Settings().WriteProfileString("Settings", "TCI Clipboard", "true"));
   fixture.Trigger(cmd::EditCopyCitation);
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\\plaincite{smith99}"));
 }
@@ -219,7 +219,7 @@ void TestCopyCitation::threeSelectedRowsOneWithoutKey() {
 void TestCopyCitation::templateAskingForThreeArguments() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kThreeRecords);
-  fixture.Settings().WriteProfileString("Clipboard", "Cite", "\\cite%s{%s}%s 100%%");
+  QVERIFY(fixture.Settings().WriteProfileString("Clipboard", "Cite", "\\cite%s{%s}%s 100%%"));
   SelectRows(*frame.ListView(), {0});
   frame.SetDialogRunner(Answer(kCite, QStringLiteral("%s%n")));
   fixture.Trigger(cmd::EditCopyCitation);
@@ -229,7 +229,7 @@ void TestCopyCitation::templateAskingForThreeArguments() {
 void TestCopyCitation::bibliographyNamesTheFileLowerCasedWithoutExtension() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kThreeRecords, "Thesis.Refs.BIB");
-  fixture.Settings().WriteProfileString("Files", "Default Style", "plain");
+  QVERIFY(fixture.Settings().WriteProfileString("Files", "Default Style", "plain"));
   SelectRows(*frame.ListView(), {0});
   frame.SetDialogRunner(Answer(kBibliography, QString()));
   fixture.Trigger(cmd::EditCopyCitation);

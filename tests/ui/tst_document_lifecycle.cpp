@@ -77,7 +77,7 @@ void TestDocumentLifecycle::firstKeystrokeMarksTheDocumentAndTheAutosaveHoldsIt(
   } else {
     fixture.OpenInForm(kArticlesAndBook);
   }
-  fixture.Settings().WriteProfileInt("Settings", "Autosave Seconds", 1);
+  QVERIFY(fixture.Settings().WriteProfileInt("Settings", "Autosave Seconds", 1));
   const QString name = untitled ? QStringLiteral("untitled") : QStringLiteral("test.bib");
   QCOMPARE(Title(fixture), name + QStringLiteral(" - Litmark"));
 
@@ -98,7 +98,7 @@ void TestDocumentLifecycle::firstKeystrokeMarksTheDocumentAndTheAutosaveHoldsIt(
 void TestDocumentLifecycle::unmatchedBracesTypedComeBackWholeAfterACrash() {
   FormFixture fixture;
   fixture.OpenInForm(kArticlesAndBook);
-  fixture.Settings().WriteProfileInt("Settings", "Autosave Seconds", 1);
+  QVERIFY(fixture.Settings().WriteProfileInt("Settings", "Autosave Seconds", 1));
   const std::string path = fixture.Doc().GetPathName();
   const int title = fixture.Row("title");
   QTest::mouseClick(fixture.Edit(title), Qt::LeftButton);

@@ -142,9 +142,9 @@ void TestFormLayout::heightIsReadOnceAndRemembered() {
   const int height = fixture.Edit(2)->height();
   // No row has fewer than one line.
   QCOMPARE(fixture.Edit(3)->height(), fixture.Edit(0)->height());
-  fixture.Settings().WriteProfileString("Field Heights", "Field3", "1");
-  fixture.Settings().WriteProfileString("Field Heights", "Field2", "6");
-  fixture.Settings().WriteProfileString("Field Heights", "Field4", "2");
+  QVERIFY(fixture.Settings().WriteProfileString("Field Heights", "Field3", "1"));
+  QVERIFY(fixture.Settings().WriteProfileString("Field Heights", "Field2", "6"));
+  QVERIFY(fixture.Settings().WriteProfileString("Field Heights", "Field4", "2"));
   QTest::keyClick(fixture.Edit(0), Qt::Key_PageDown);
   QTest::keyClick(fixture.Edit(0), Qt::Key_PageDown);
   QCOMPARE(fixture.Edit(2)->height(), height);

@@ -129,7 +129,7 @@ void TestMainFrame::editClipboardCommandsNeedListEdit() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kThreeRecords);
   if (!listEdit.isNull())
-    fixture.Settings().WriteProfileString("Settings", "List Edit", ToStdString(listEdit));
+    QVERIFY(fixture.Settings().WriteProfileString("Settings", "List Edit", ToStdString(listEdit)));
   frame.UpdateCommandStates();
   for (int id : {57635, 57634, 57637}) QCOMPARE(frame.Action(id)->isEnabled(), enabled);
   for (int id : {32772, 32774, 32775}) QVERIFY(frame.Action(id)->isEnabled());
@@ -290,7 +290,7 @@ void TestMainFrame::closingAsksToSaveChanges() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kThreeRecords);
   fixture.Doc().SetModifiedFlag(true);
-  fixture.Settings().WriteProfileString("Settings", "WindowPos", "");
+  QVERIFY(fixture.Settings().WriteProfileString("Settings", "WindowPos", ""));
 
   fixture.m_messages.QueueAnswers({Messages::Answer::Cancel});
   QVERIFY(!fixture.Close());
@@ -402,7 +402,7 @@ void TestMainFrame::activationOffersToReloadAFileChangedByAnotherProgram() {
 void TestMainFrame::autosaveWritesTheRecoveryFileWhileModified() {
   FrameFixture fixture;
   fixture.StartWith(kThreeRecords);
-  fixture.Settings().WriteProfileInt("Settings", "Autosave Seconds", 1);
+  QVERIFY(fixture.Settings().WriteProfileInt("Settings", "Autosave Seconds", 1));
   const QString recovery = ToQString(fixture.Path("recovery"));
   QVERIFY(!QDir(recovery).exists());
   fixture.Doc().SetModifiedFlag(true);

@@ -79,7 +79,7 @@ void TestPrintFile::selectedOnlyIsProposedForSeveralRows() {
   QFETCH(QString, cited);
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kThreeRecords);
-  fixture.Settings().WriteProfileString("Files", "Print Style", "alpha");
+  QVERIFY(fixture.Settings().WriteProfileString("Files", "Print Style", "alpha"));
   SelectRows(*frame.ListView(), std::vector<int>(rows.begin(), rows.end()));
   const QString printFile = ToQString(fixture.Path("print.tex"));
   frame.SetDialogRunner(DriveDialog<CPrintFileDlg>([&](CPrintFileDlg& dialog) {
@@ -124,7 +124,7 @@ void TestPrintFile::cancelWritesNothing() {
 void TestPrintFile::browseShowsTheStyleFilesFullPath() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kThreeRecords);
-  fixture.Settings().WriteProfileString("Files", "BibTeX Directory", "/texmf/bst");
+  QVERIFY(fixture.Settings().WriteProfileString("Files", "BibTeX Directory", "/texmf/bst"));
   fixture.m_chooser.m_answers.push_back(std::string("/texmf/bst/my.thesis.bst"));
   const QString printFile = ToQString(fixture.Path("print.tex"));
   frame.SetDialogRunner(DriveDialog<CPrintFileDlg>([&](CPrintFileDlg& dialog) {
