@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "app/litmark_doc.h"
 #include "app/settings_file.h"
@@ -24,7 +25,8 @@ struct CheckSession {
   CheckSession(Messages& messages, DatabaseMode mode)
       : settings(CSettingsFile::InMemory()),
         document(settings, messages, chooser, waitCursor, std::string()) {
-    settings::Set(settings, settings::kTranslate, true);
+    if (!settings::Set(settings, settings::kTranslate, true))
+      throw std::logic_error("settings in memory could not be written");
     document.SetBuiltInDefinitions(
         std::string(mode == DatabaseMode::kBiblatex ? kBiblatexDefinitions : kDefaultDefinitions));
     document.SetStampsFiles(false);

@@ -97,7 +97,7 @@ void TestFilterBar::typingNarrowsTheRowsAndEscShowsThemAll() {
 void TestFilterBar::aCutKeepsTheFilter() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kAuthors);
-  fixture.Settings().WriteProfileString("Settings", "List Edit", "TRUE");
+  QVERIFY(fixture.Settings().WriteProfileString("Settings", "List Edit", "TRUE"));
   fixture.Activate();
   CBibList& list = *frame.ListView();
   list.setFocus();
@@ -120,7 +120,7 @@ void TestFilterBar::aCutKeepsTheFilter() {
 void TestFilterBar::aCutWithNoQueryYetIsSeenByTheNextQuery() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kAuthors);
-  fixture.Settings().WriteProfileString("Settings", "List Edit", "TRUE");
+  QVERIFY(fixture.Settings().WriteProfileString("Settings", "List Edit", "TRUE"));
   fixture.Activate();
   CBibList& list = *frame.ListView();
   list.setFocus();
