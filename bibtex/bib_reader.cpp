@@ -12,6 +12,7 @@
 #include "bibtex/reader_scan.h"
 #include "bibtex/tex_accents.h"
 #include "bibtex/text_reader.h"
+#include "bibtex/value_syntax.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
 #include "model/text.h"
@@ -120,29 +121,79 @@ class EntryParser {
       m_db.SyncTypes();
     }
     m_db.m_work.m_strKey = ReadKey();
-    KeepText(m_nameRest);
+    m_bKeepAsWritten = false;
+    m_bInsideComma = false;
+    if (!m_definitions) CheckKeyReadsBack();
     m_seen.assign(static_cast<std::size_t>(std::max(m_db.SlotCount(), 0)), 0);
 
     for (int n = 0;; ++n) {
       const bool more = ParseField(n);
-      if (!m_db.m_strError.empty()) {
-        const std::string question =
-            reader::PossibleErrorQuestion(m_db.m_nRecord, m_db.m_work.m_strKey, m_db.m_strError);
-        m_db.m_strError.clear();
-        if (!AskToContinue(m_db, question)) {
-          // The record stays in the list as it was created; the working
-          // record follows it so that a later store cannot fill it.
-          m_db.LoadRecord(true);
-          return false;
-        }
-      }
+      if (!AskAboutPendingError()) return false;
       if (!more) break;
     }
-    if (!m_definitions && IsEmptyRecord(m_db)) KeepEmptyEntry();
+    // The closing brace of an entry read inside another one is its own; the
+    // one of the entry around it follows.
+    if (m_entryStart > 0 && m_pos < m_text.size() && m_text[m_pos] == '}') ++m_pos;
+    if (!m_definitions) {
+      if (!m_bKeepAsWritten && !BracesBalance(m_db.m_work.m_strInside.str())) {
+        KeepAsWritten(reader::kInsideTextUnbalanced);
+        if (!AskAboutPendingError()) return false;
+      }
+      if (m_bKeepAsWritten) DropKeyAndFields();
+      // A record without key and fields keeps its whole entry as text, which
+      // holds what was kept inside it too.
+      RareText inside = std::move(m_db.m_work.m_strInside);
+      if (IsEmptyRecord(m_db))
+        KeepEmptyEntry();
+      else
+        m_db.m_work.m_strInside = std::move(inside);
+    }
     m_db.StoreRecord();
     m_lastRead = m_db.GetCurrent();
     if (!m_db.m_bAppend) m_db.GoNext(true);
     return true;
+  }
+
+  // Asks about the pending error, if there is one, and clears it. False when
+  // the user chose to stop: the record stays in the list as it was created,
+  // and the working record follows it so that a later store cannot fill it.
+  bool AskAboutPendingError() {
+    if (m_db.m_strError.empty()) return true;
+    const std::string question =
+        reader::PossibleErrorQuestion(m_db.m_nRecord, m_db.m_work.m_strKey, m_db.m_strError);
+    m_db.m_strError.clear();
+    if (AskToContinue(m_db, question)) return true;
+    m_db.LoadRecord(true);
+    return false;
+  }
+
+  // A key BibTeX cannot read (more text before its comma, or braces that do
+  // not pair up) cannot be written back as a record's key and read the same:
+  // the entry is kept as the file has it, as other unreadable entries are.
+  void CheckKeyReadsBack() {
+    const std::string& key = m_db.m_work.m_strKey;
+    if (m_nameRest.empty() && BracesBalance(key)) return;
+    KeepAsWritten(reader::UnbalancedKeyError(key));
+    const std::size_t close = reader::FindUnmatchedClose(m_text, m_pos);
+    m_pos = close == kNone ? m_text.size() : close;
+  }
+
+  // The record being read cannot be written back as it was read and read the
+  // same: its entry is kept as text, as written. reason is the pending error
+  // unless one is pending already.
+  void KeepAsWritten(std::string_view reason) {
+    std::string& error = m_db.m_strError;
+    if (error.empty()) error = reason;
+    if (!m_bKeepAsWritten) error += reader::kKeptAsWritten;
+    m_bKeepAsWritten = true;
+  }
+
+  void DropKeyAndFields() {
+    CBibRecord& work = m_db.m_work;
+    const int type = work.m_nType;
+    work.Reset();
+    work.m_strKey.clear();
+    work.m_nType = type;
   }
 
   // A record without key and fields is not written; the entry it was read
@@ -249,23 +300,29 @@ class EntryParser {
       KeepRestOfEntry(nameStart);
       return false;
     }
-    // What followed the name stays as text after the record.
-    const std::string_view rest = m_nameRest;
+    if (!m_nameRest.empty() && !m_definitions) {
+      // More text between the name and its "=": BibTeX reads no further
+      // here, so neither does the reader.
+      KeepRestOfEntry(nameStart);
+      return false;
+    }
 
-    bool keptAsText = false;
+    bool keptInside = false;
     if (m_definitions)
       ReadDefinitionField(n, name);
     else
-      keptAsText = ReadRecordField(name, nameStart);
-    if (!keptAsText) KeepText(rest);
+      keptInside = ReadRecordField(name, nameStart);
 
     m_pos = reader::SkipWhite(m_text, m_pos);
     if (m_pos < m_text.size()) {
+      // A "}" ends the field list; the next step finds it there.
       const char c = m_text[m_pos];
-      if (c == ',' || c == '}')
+      if (c == ',') {
         m_pos = reader::SkipWhite(m_text, m_pos + 1);
-      else
+        if (keptInside) m_bInsideComma = true;
+      } else if (c != '}') {
         m_db.SetError(reader::CharactersRemainedError(m_db.m_work.m_strTypeName, name));
+      }
     }
     return true;
   }
@@ -294,30 +351,41 @@ class EntryParser {
     return false;
   }
 
-  // The rest of the entry from nameStart to its closing bracket goes to the
-  // working record's trailing text; the cursor moves past that bracket.
+  // The rest of the entry from nameStart to its closing bracket is kept
+  // inside the record as it stands; the cursor moves past that bracket.
   void KeepRestOfEntry(std::size_t nameStart) {
-    const std::size_t close = reader::FindUnmatchedClose(m_text, nameStart);
-    const std::size_t end = close == kNone ? m_text.size() : close;
+    const std::size_t end = FieldListEnd(nameStart);
     if (!m_definitions) {
-      const std::string_view rest =
-          reader::TrimTrailingWhite(m_text.substr(nameStart, end - nameStart));
-      AddToWorkingExtra(rest);
+      if (!m_db.m_strError.empty() && m_db.m_strError.find(reader::kRestKeptInside) == std::string::npos)
+        m_db.m_strError += reader::kRestKeptInside;
+      AddInside(reader::TrimTrailingWhite(m_text.substr(nameStart, end - nameStart)));
     }
-    m_pos = close == kNone ? m_text.size() : close + 1;
+    m_pos = end < m_text.size() ? end + 1 : end;
   }
 
-  // Text of the record that is no part of its key or fields (what followed
-  // the key or a field name), kept after it so that a save writes it back.
-  void KeepText(std::string_view t) {
-    if (!t.empty() && !m_definitions) AddToWorkingExtra(t);
+  // The position of the bracket that closes the entry being read, seen from
+  // pos inside its field list; the text's size when there is none. An entry
+  // that is the whole text ends at its last character, even where a "}"
+  // before it closes nothing (in parenthesis form).
+  std::size_t FieldListEnd(std::size_t pos) const {
+    const std::size_t close = reader::FindUnmatchedClose(m_text, pos);
+    if (close == kNone) return m_text.size();
+    if (m_entryStart == 0 && m_text.back() == '}') return m_text.size() - 1;
+    return close;
   }
 
-  // Text of the record being read that is kept after it.
-  void AddToWorkingExtra(std::string_view t) {
-    RareText& extra = m_db.m_work.m_strExtra;
-    if (!extra.empty()) extra += m_db.LineBreak();
-    extra += t;
+  // Text of the record being read that the reader did not take into its
+  // fields: kept inside the record, in the order read, each piece on a line
+  // of its own after the comma that followed the one before, if any.
+  void AddInside(std::string_view t) {
+    if (t.empty()) return;
+    RareText& inside = m_db.m_work.m_strInside;
+    if (!inside.empty()) {
+      if (m_bInsideComma) inside += ',';
+      inside += m_db.LineBreak();
+    }
+    inside += t;
+    m_bInsideComma = false;
   }
 
   void ReadDefinitionField(int n, const std::string& name) {
@@ -329,16 +397,17 @@ class EntryParser {
     m_db.m_work.m_strExtra += static_cast<unsigned char>(first) < 0x80 ? first : ' ';
   }
 
-  // True when the whole pair was kept as text after the record.
+  // True when the whole pair was kept inside the record as text.
   bool ReadRecordField(const std::string& name, std::size_t nameStart) {
     const int i = SlotOfName(name);
     const bool known = !m_db.FieldName(i).empty();
     if (known && Seen(i)) {
-      // BibTeX takes the first value of a field named twice; the later one
-      // is kept as text after the record, so that nothing is lost.
+      // BibTeX takes the first value of a field named twice, biber the last:
+      // the later one stays inside the record, after the first, where both
+      // find it again.
       m_db.SetError(reader::FieldTwiceError(name));
       NextValue();
-      AddToWorkingExtra(reader::TrimTrailingWhite(m_text.substr(nameStart, m_pos - nameStart)));
+      AddInside(reader::TrimTrailingWhite(m_text.substr(nameStart, m_pos - nameStart)));
       return true;
     }
 
@@ -352,15 +421,39 @@ class EntryParser {
       m_db.m_work.MarkPresentEmpty(i, true);
       return false;
     }
-    const std::string_view text = value.balanced ? value.text : Balanced(value.text);
+    const std::string_view text = value.text;
+    // Braces that do not pair up would end the entry early, or never, when
+    // written back in braces.
+    // (In parenthesis form a braced value may close only at the entry's own
+    // bracket, which it then took.)
+    const bool tookTheBracket = valueStart < m_text.size() && m_text[valueStart] == '{' &&
+                                value.next == m_text.size() && m_text.back() == '}';
+    if (value.error == reader::kUnmatchedBraces || tookTheBracket ||
+        (!value.balanced && !BracesBalance(text)))
+      KeepAsWritten(reader::UnbalancedValueError(name));
     std::string_view source = text;
     if (value.marked || LooksRaw(value, value.text)) {
       m_marked.assign(1, '#');
       m_marked += value.marked ? text : Written(value, valueStart);
       source = m_marked;
     }
-    m_db.m_work.SetField(i, FromTeXView(source, m_db.m_bTranslate, m_folded));
+    // White space at the end of a text is kept as read: other programs keep
+    // it, and a single blank in its place is not what the file held.
+    const std::string_view trailing =
+        source.front() == '#' ? std::string_view() : TrailingWhite(source);
+    if (trailing.empty()) {
+      m_db.m_work.SetField(i, FromTeXView(source, m_db.m_bTranslate, m_folded));
+      return false;
+    }
+    const std::string_view body = source.substr(0, source.size() - trailing.size());
+    std::string withTrailing(FromTeXView(body, m_db.m_bTranslate, m_folded));
+    withTrailing += trailing;
+    m_db.m_work.SetField(i, withTrailing);
     return false;
+  }
+
+  static std::string_view TrailingWhite(std::string_view s) {
+    return s.substr(reader::TrimTrailingWhite(s).size());
   }
 
   // The slot of the record's entry type that holds the field name, or the
@@ -385,29 +478,6 @@ class EntryParser {
     return i;
   }
 
-  // A value whose braces do not pair up (one that ran to the end of its
-  // entry, or a quoted one holding a lone brace) gets the braces it lacks:
-  // written back as it is, it would end its entry early or never, and the
-  // next read would differ. Its text is all kept.
-  std::string_view Balanced(std::string_view value) {
-    int depth = 0;
-    int unopened = 0;
-    for (std::size_t i = reader::FindEither(value, 0, '{', '}'); i < value.size();
-         i = reader::FindEither(value, i + 1, '{', '}')) {
-      if (value[i] == '{')
-        ++depth;
-      else if (depth > 0)
-        --depth;
-      else
-        ++unopened;
-    }
-    if (depth == 0 && unopened == 0) return value;
-    m_balanced.assign(static_cast<std::size_t>(unopened), '{');
-    m_balanced += value;
-    m_balanced.append(static_cast<std::size_t>(depth), '}');
-    return m_balanced;
-  }
-
   reader::ScannedValue NextValue() {
     const reader::ScannedValue value = reader::ScanValue(m_text, m_pos, m_braces);
     m_pos = value.next;
@@ -430,12 +500,16 @@ class EntryParser {
           KeepAsText();
           return;
         }
-        ++m_pos;
+        EndMacroEntry();
         return;
       }
       std::string name(ReadMacroName());
       if (!m_nameRest.empty()) {
-        KeepMacroEntry(body, macros, name);
+        KeepMacroEntry(body, macros, reader::MacroKeptAsTextWarning(name, m_nameRest));
+        return;
+      }
+      if (!CanBeMacroName(name)) {
+        KeepMacroEntry(body, macros, reader::UnreadableMacroWarning(name));
         return;
       }
       const std::size_t valueStart = reader::SkipWhite(m_text, m_pos);
@@ -448,8 +522,12 @@ class EntryParser {
       if (LooksRaw(value, inside)) {
         stored = '#';
         stored += Written(value, valueStart);
+      } else if (BracesBalance(inside)) {
+        stored += inside;
       } else {
-        stored += Balanced(inside);
+        // Written back in braces, it would end the entry early or never.
+        KeepMacroEntry(body, macros, reader::UnreadableMacroWarning(name));
+        return;
       }
       if (m_db.m_bTranslate) {
         TranslateAccents(stored, m_folded);
@@ -461,22 +539,35 @@ class EntryParser {
       m_pos = reader::SkipWhite(m_text, m_pos);
       if (m_pos >= m_text.size()) return;
       if (m_text[m_pos] == '}') {
-        ++m_pos;
+        EndMacroEntry();
         return;
       }
       if (m_text[m_pos] == ',') ++m_pos;
     }
   }
 
-  // A macro name followed by more text before its "=" cannot be written
-  // back as it was read: the entry's macros are dropped again and the whole
-  // entry is kept as text, where it stands in the file.
-  void KeepMacroEntry(std::size_t body, std::size_t macros, const std::string& name) {
-    const std::string rest(m_nameRest);
+  // At a "}" that ends the macros of an @STRING entry. In an entry in
+  // parenthesis form it may come before the entry's own bracket: the cursor
+  // stays at it, and the text from it on is kept as text between entries.
+  void EndMacroEntry() {
+    if (m_entryStart > 0 || m_pos + 1 >= m_text.size()) ++m_pos;
+  }
+
+  // A name BibTeX takes as a macro name: none of the characters it refuses
+  // there (white space is cut off already).
+  static bool CanBeMacroName(std::string_view name) {
+    return !name.empty() && name.find_first_of("\"#%'(),={}") == std::string_view::npos;
+  }
+
+  // A macro that cannot be written back as it was read (a name followed by
+  // more text before its "=", a name BibTeX cannot read, a value whose braces
+  // do not pair up): the entry's macros are dropped again and the whole entry
+  // is kept as text, where it stands in the file.
+  void KeepMacroEntry(std::size_t body, std::size_t macros, const std::string& warning) {
     m_db.SetError("");
     m_db.m_astrMacroNames.resize(macros);
     m_db.m_astrMacroValues.resize(std::min(m_db.m_astrMacroValues.size(), macros));
-    Warn(m_db, reader::MacroKeptAsTextWarning(name, rest));
+    Warn(m_db, warning);
     m_pos = body;
     if (m_definitions) {
       const std::size_t close = reader::FindUnmatchedClose(m_text, body);
@@ -546,7 +637,8 @@ class EntryParser {
   }
 
   // The key ends at the first comma, or before the entry's closing brace
-  // when the entry has no fields; the cursor then stays at that brace.
+  // when the entry has no fields, or before another entry; the cursor then
+  // stays at that brace or "@".
   std::string ReadKey() {
     m_pos = reader::SkipWhite(m_text, m_pos);
     std::size_t i = m_pos;
@@ -554,6 +646,9 @@ class EntryParser {
     for (; i < m_text.size(); ++i) {
       const char c = m_text[i];
       if (c == ',') break;
+      // Another entry begins where the key's comma and closing brace were
+      // forgotten.
+      if (c == '@' && depth == 0 && reader::BeginsEntry(m_text, i)) break;
       if (c == '{') {
         ++depth;
       } else if (c == '}') {
@@ -640,11 +735,12 @@ class EntryParser {
   std::size_t m_pos = 0;
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
+  bool m_bKeepAsWritten = false;  // the record being read is kept as its entry's text
+  bool m_bInsideComma = false;    // a comma followed the text last kept inside the record
   std::vector<unsigned char> m_seen;  // fields of the current record already read
   using SlotGuesses = std::array<int, 64>;
   std::vector<SlotGuesses> m_slotGuesses;  // by entry type: slots that held names
   std::string m_marked;               // scratch: an unbraced value with its "#"
-  std::string m_balanced;             // scratch: a value given its missing braces
   std::string_view m_nameRest;        // what followed the name NameOf cut last
   bool m_bDelimiterFound = false;     // whether ReadToken's token ended at its delimiter
   std::string m_folded;               // scratch: a value after FromTeX

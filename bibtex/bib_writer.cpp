@@ -25,9 +25,13 @@ bool ReadsBackBare(std::string_view value) {
   return !read.error && !read.marked && read.next == value.size() && read.text == value;
 }
 
+// White space that ends a value is written as it is held, never folded into
+// a line break, so that it reads back the same.
 void AppendBraced(std::string_view value, std::string& out) {
+  const std::string_view body = reader::TrimTrailingWhite(value);
   out.push_back('{');
-  AppendToTeX(value, out);
+  AppendToTeX(body, out);
+  out.append(value.substr(body.size()));
   out.push_back('}');
 }
 
@@ -115,7 +119,7 @@ class StoredRecord {
 
 template <class Record>
 bool IsEmpty(const Record& record) {
-  if (!record.Record().m_strKey.empty()) return false;
+  if (!record.Record().m_strKey.empty() || !record.Record().m_strInside.empty()) return false;
   const int slots = record.Slots();
   for (int i = 0; i < slots; ++i)
     if (!record.Value(i).empty() || record.PresentEmpty(i)) return false;
@@ -147,6 +151,14 @@ void AppendRecordText(const Record& record, std::string_view lineBreak, std::str
       out.append("{}");
     else
       AppendFieldValue(value, out);
+  }
+  // What the reader could not take stays where other programs met it: after
+  // the fields, the comma before it kept.
+  const std::string& inside = record.Record().m_strInside;
+  if (!inside.empty()) {
+    out.push_back(',');
+    out.append(lineBreak);
+    out.append(inside);
   }
   out.append(lineBreak);
   out.push_back('}');
@@ -210,7 +222,7 @@ bool DatabaseFits(const CBibDatabase& db, const text::Encoding& encoding) {
     if (!fits(value)) return false;
   for (int k = 0; k < db.GetCount(); ++k) {
     const StoredRecord record(db, *db.RecordAt(k));
-    if (!fits(record.Record().m_strExtra)) return false;
+    if (!fits(record.Record().m_strExtra) || !fits(record.Record().m_strInside)) return false;
     if (IsEmpty(record)) continue;
     if (!fits(record.Record().m_strKey) || !fits(record.TypeName())) return false;
     for (int i = 0; !record.Name(i).empty(); ++i)

@@ -23,6 +23,7 @@ CBibRecord::CBibRecord(const CBibRecord& other)
       m_bSelected(other.m_bSelected),
       m_bWasSelected(other.m_bWasSelected),
       m_strExtra(other.m_strExtra),
+      m_strInside(other.m_strInside),
       m_strTypeName(other.m_strTypeName),
       m_strKey(other.m_strKey) {
   CopyFields(other, other.FieldCount());
@@ -33,6 +34,7 @@ CBibRecord::CBibRecord(CBibRecord&& other) noexcept
       m_bSelected(other.m_bSelected),
       m_bWasSelected(other.m_bWasSelected),
       m_strExtra(std::move(other.m_strExtra)),
+      m_strInside(std::move(other.m_strInside)),
       m_strTypeName(std::move(other.m_strTypeName)),
       m_strKey(std::move(other.m_strKey)),
       m_pBlock(std::exchange(other.m_pBlock, nullptr)) {}
@@ -48,6 +50,7 @@ CBibRecord& CBibRecord::operator=(CBibRecord&& other) noexcept {
   m_bSelected = other.m_bSelected;
   m_bWasSelected = other.m_bWasSelected;
   m_strExtra = std::move(other.m_strExtra);
+  m_strInside = std::move(other.m_strInside);
   m_strTypeName = std::move(other.m_strTypeName);
   m_strKey = std::move(other.m_strKey);
   Free();
@@ -246,6 +249,7 @@ void CBibRecord::Reset() {
   m_nType = 0;
   m_strTypeName.clear();
   m_strExtra.clear();
+  m_strInside.clear();
   m_bSelected = true;
   m_bWasSelected = true;
   Free();

@@ -135,8 +135,8 @@ class CBibRecord {
   /// else is ignored.
   void SwapFields(int i, int j);
 
-  /// Type 0, no slots, no type name or extra text, both marks set. The key
-  /// stays.
+  /// Type 0, no slots, no type name, extra or inside text, both marks set.
+  /// The key stays.
   void Reset();
 
   int m_nType;
@@ -145,6 +145,10 @@ class CBibRecord {
   /// Text of the file kept after the record; for an entry type, its fields'
   /// kind letters.
   RareText m_strExtra;
+  /// Text of the file the reader could not take into the record's fields,
+  /// kept inside the record after them, before its closing bracket, so
+  /// that other programs read on where they read on before.
+  RareText m_strInside;
   /// The name of an entry type; records leave it empty.
   RareText m_strTypeName;
   std::string m_strKey;
