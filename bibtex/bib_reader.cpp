@@ -56,6 +56,57 @@ struct PlainNameChars {
 };
 constexpr PlainNameChars kPlainNameChars;
 
+// The extent of the entry whose "@" is at position at, as ReadFile and Paste
+// take it: up to the bracket that closes the entry's opening bracket, where
+// only brackets of the entry's own kind count.
+struct EntrySpan {
+  std::size_t end = 0;  // one past the closing bracket, or the text's size
+  bool closed = false;
+  bool parenthesis = false;
+  std::size_t bracket = 0;
+};
+
+// The entry's opening bracket is at bracket. Of an entry in brace form,
+// braces gets its top-level braces, as positions from at.
+EntrySpan FindEntrySpan(std::string_view text, std::size_t at, std::size_t bracket,
+                        reader::TopLevelBraces& braces) {
+  EntrySpan span;
+  span.bracket = bracket;
+  span.parenthesis = text[span.bracket] == '(';
+  const char open = span.parenthesis ? '(' : '{';
+  const char close = span.parenthesis ? ')' : '}';
+  braces.Clear();
+  int depth = 1;
+  for (std::size_t i = span.bracket + 1;; ++i) {
+    i = reader::FindEither(text, i, open, close);
+    if (i >= text.size()) break;
+    if (text[i] == open) {
+      if (depth == 1 && !span.parenthesis) braces.Open(i - at);
+      ++depth;
+    } else if (--depth == 1) {
+      if (!span.parenthesis) braces.CloseLast(i - at);
+    } else if (depth == 0) {
+      span.end = i + 1;
+      span.closed = true;
+      return span;
+    }
+  }
+  span.end = text.size();
+  return span;
+}
+
+// The entry text handed to the parser: an entry in parenthesis form is given
+// braces in place of its own brackets.
+std::string_view EntryText(std::string_view text, std::size_t at, const EntrySpan& span,
+                           std::string& buffer) {
+  const std::string_view entry = text.substr(at, span.end - at);
+  if (!span.parenthesis) return entry;
+  buffer.assign(entry);
+  buffer[span.bracket - at] = '{';
+  if (span.closed) buffer.back() = '}';
+  return buffer;
+}
+
 // Parses entry texts into a database. An entry text runs from the "@" of one
 // entry to its closing "}" (an entry in parenthesis form has been given
 // braces); it may hold further entries where a record's closing brace was
@@ -71,22 +122,70 @@ class EntryParser {
   /// brackets), of the same length; entries kept as text are taken from it.
   bool ParseEntryText(std::string_view entry, std::size_t& stoppedAt,
                       std::string_view asWritten, const reader::TopLevelBraces& braces) {
+    const std::string_view written = asWritten.size() == entry.size() ? asWritten : entry;
     m_text = entry;
     m_braces = &braces;
-    m_asWritten = asWritten.size() == entry.size() ? asWritten : entry;
+    m_asWritten = written;
     m_pos = 0;
+    m_bUnclosedParenthesis = false;
     while (m_pos != kNone) {
       const std::size_t at = m_pos;
       m_entryStart = at;
-      if (!ParseEntry()) {
-        stoppedAt = at;
-        return false;
+      bool goOn = true;
+      if (at > 0 && entry[reader::EntryBracketAt(entry, at)] == '(') {
+        goOn = ParseParenthesisEntryInside(entry, at, stoppedAt);
+        m_text = entry;
+        m_braces = &braces;
+        m_asWritten = written;
+        if (!goOn) return false;
+      } else {
+        // An entry that begins inside another one is read up to its own
+        // closing brace, as it is read once it stands on its own in a saved
+        // file; the text after it is text between entries.
+        m_text = entry.substr(0, at > 0 ? OwnEnd(entry, at) : entry.size());
+        goOn = ParseEntry();
+        m_text = entry;
+        if (!goOn) {
+          stoppedAt = at;
+          return false;
+        }
       }
-      const std::size_t next = FindBraceEntry(m_pos);
+      const std::size_t next = FindEntryInside(m_pos);
       KeepTextBetween(m_pos, next);
       m_pos = next;
     }
     return true;
+  }
+
+  /// An entry in parenthesis form at position at inside entry, closed
+  /// there (see FindEntryInside), read as an entry text of its own, with
+  /// braces for its brackets, as it is read from a saved file; the cursor
+  /// then follows it in entry. False when the user chose to stop.
+  bool ParseParenthesisEntryInside(std::string_view entry, std::size_t at, std::size_t& stoppedAt) {
+    reader::TopLevelBraces braces;
+    const EntrySpan span = FindEntrySpan(entry, at, reader::EntryBracketAt(entry, at), braces);
+    std::string buffer;
+    const std::string_view text = EntryText(entry, at, span, buffer);
+    ++m_nDepth;
+    std::size_t stoppedInside = 0;
+    const bool goOn = ParseEntryText(text, stoppedInside, m_asWritten.substr(at, span.end - at), braces);
+    --m_nDepth;
+    m_bUnclosedParenthesis = false;
+    if (!goOn) {
+      stoppedAt = at + stoppedInside;
+      return false;
+    }
+    m_pos = span.end;
+    return true;
+  }
+
+  /// One past the closing brace of the entry in brace form whose "@" is at
+  /// position at of text; the text's size when it has none.
+  static std::size_t OwnEnd(std::string_view text, std::size_t at) {
+    const std::size_t bracket = reader::EntryBracketAt(text, at);
+    if (bracket == kNone) return text.size();
+    const std::size_t close = reader::FindUnmatchedClose(text, bracket + 1);
+    return close == kNone ? text.size() : close + 1;
   }
 
   /// The record this parser stored last, if any.
@@ -174,8 +273,7 @@ class EntryParser {
     const std::string& key = m_db.m_work.m_strKey;
     if (m_nameRest.empty() && BracesBalance(key)) return;
     KeepAsWritten(reader::UnbalancedKeyError(key));
-    const std::size_t close = reader::FindUnmatchedClose(m_text, m_pos);
-    m_pos = close == kNone ? m_text.size() : close;
+    m_pos = FieldListEnd(m_pos);
   }
 
   // The record being read cannot be written back as it was read and read the
@@ -203,7 +301,7 @@ class EntryParser {
   // bracket that ended the record.
   void KeepEmptyEntry() {
     std::size_t end = m_text.size();
-    if (m_entryStart > 0) end = m_pos < m_text.size() && m_text[m_pos] == '}' ? m_pos + 1 : m_pos;
+    if (m_entryStart > 0) end = m_pos;  // past the entry's closing brace, if it has one
     const std::string_view from = m_entryStart == 0 ? m_asWritten : m_text;
     std::string entry(reader::TrimTrailingWhite(from.substr(m_entryStart, end - m_entryStart)));
     RareText& extra = m_db.m_work.m_strExtra;
@@ -243,13 +341,22 @@ class EntryParser {
     preamble += m_db.LineBreak();
   }
 
-  // The next entry in brace form at or after pos. An entry in parenthesis
-  // form inside an entry text cannot be read there (its brackets were not
-  // turned into braces); it stays part of the text between entries.
-  std::size_t FindBraceEntry(std::size_t pos) const {
+  // The next entry at or after pos. One in parenthesis form is read as an
+  // entry when its brackets close inside the entry text (not deeper than a
+  // few inside each other, and none after one that does not close: looking
+  // for each one's end could take long); otherwise it is text.
+  std::size_t FindEntryInside(std::size_t pos) {
+    constexpr int kDeepest = 32;
     for (;;) {
-      const std::size_t at = reader::FindEntryStart(m_text, pos);
-      if (at == kNone || m_text[reader::EntryBracketAt(m_text, at)] == '{') return at;
+      std::size_t bracket = 0;
+      const std::size_t at = reader::FindEntryStart(m_text, pos, &bracket);
+      if (at == kNone || m_text[bracket] == '{') return at;
+      if (!m_bUnclosedParenthesis && m_nDepth < kDeepest) {
+        reader::TopLevelBraces unused;
+        const EntrySpan span = FindEntrySpan(m_text, at, bracket, unused);
+        if (span.closed && span.end < m_text.size()) return at;
+        m_bUnclosedParenthesis = true;
+      }
       pos = at + 1;
     }
   }
@@ -329,19 +436,18 @@ class EntryParser {
 
   // A name that cannot be a field name ends the field list. When it is the
   // beginning of another entry (a record whose closing brace was forgotten)
-  // nothing is reported, and an entry in brace form is read next. Otherwise
-  // the rest of the entry is kept as the record's trailing text.
+  // nothing is reported, and that entry is read next; one in parenthesis
+  // form only where it can be (see FindEntryInside). Otherwise the rest of
+  // the entry is kept inside the record.
   bool RefuseName(const std::string& name, std::size_t nameStart) {
     if (!name.empty() && name.front() == '@') {
       const std::size_t bracket = reader::EntryBracketAt(m_text, nameStart);
       if (bracket != kNone) {
         m_db.SetError("");
-        if (m_text[bracket] == '{') {
+        if (m_text[bracket] == '{' || FindEntryInside(nameStart) == nameStart) {
           m_pos = nameStart;
           return false;
         }
-        // An entry in parenthesis form cannot be read inside a brace-form
-        // text; it is kept as text, and reads as an entry from the saved file.
         KeepRestOfEntry(nameStart);
         return false;
       }
@@ -364,14 +470,13 @@ class EntryParser {
   }
 
   // The position of the bracket that closes the entry being read, seen from
-  // pos inside its field list; the text's size when there is none. An entry
-  // that is the whole text ends at its last character, even where a "}"
-  // before it closes nothing (in parenthesis form).
+  // pos inside its field list; the text's size when there is none. The text
+  // ends with the entry, at its last character, even where a "}" before it
+  // closes nothing (in parenthesis form, or after a key that opened a brace).
   std::size_t FieldListEnd(std::size_t pos) const {
     const std::size_t close = reader::FindUnmatchedClose(m_text, pos);
     if (close == kNone) return m_text.size();
-    if (m_entryStart == 0 && m_text.back() == '}') return m_text.size() - 1;
-    return close;
+    return m_text.back() == '}' ? m_text.size() - 1 : close;
   }
 
   // Text of the record being read that the reader did not take into its
@@ -735,6 +840,8 @@ class EntryParser {
   std::size_t m_pos = 0;
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
+  int m_nDepth = 0;                      // entries in parenthesis form being read inside others
+  bool m_bUnclosedParenthesis = false;   // one inside this entry text does not close in it
   bool m_bKeepAsWritten = false;  // the record being read is kept as its entry's text
   bool m_bInsideComma = false;    // a comma followed the text last kept inside the record
   std::vector<unsigned char> m_seen;  // fields of the current record already read
@@ -746,57 +853,6 @@ class EntryParser {
   std::string m_folded;               // scratch: a value after FromTeX
   std::string m_lowerName;            // scratch: a field name in lower case
 };
-
-// The extent of the entry whose "@" is at position at, as ReadFile and Paste
-// take it: up to the bracket that closes the entry's opening bracket, where
-// only brackets of the entry's own kind count.
-struct EntrySpan {
-  std::size_t end = 0;  // one past the closing bracket, or the text's size
-  bool closed = false;
-  bool parenthesis = false;
-  std::size_t bracket = 0;
-};
-
-// The entry's opening bracket is at bracket. Of an entry in brace form,
-// braces gets its top-level braces, as positions from at.
-EntrySpan FindEntrySpan(std::string_view text, std::size_t at, std::size_t bracket,
-                        reader::TopLevelBraces& braces) {
-  EntrySpan span;
-  span.bracket = bracket;
-  span.parenthesis = text[span.bracket] == '(';
-  const char open = span.parenthesis ? '(' : '{';
-  const char close = span.parenthesis ? ')' : '}';
-  braces.Clear();
-  int depth = 1;
-  for (std::size_t i = span.bracket + 1;; ++i) {
-    i = reader::FindEither(text, i, open, close);
-    if (i >= text.size()) break;
-    if (text[i] == open) {
-      if (depth == 1 && !span.parenthesis) braces.Open(i - at);
-      ++depth;
-    } else if (--depth == 1) {
-      if (!span.parenthesis) braces.CloseLast(i - at);
-    } else if (depth == 0) {
-      span.end = i + 1;
-      span.closed = true;
-      return span;
-    }
-  }
-  span.end = text.size();
-  return span;
-}
-
-// The entry text handed to the parser: an entry in parenthesis form is given
-// braces in place of its own brackets.
-std::string_view EntryText(std::string_view text, std::size_t at, const EntrySpan& span,
-                           std::string& buffer) {
-  const std::string_view entry = text.substr(at, span.end - at);
-  if (!span.parenthesis) return entry;
-  buffer.assign(entry);
-  buffer[span.bracket - at] = '{';
-  if (span.closed) buffer.back() = '}';
-  return buffer;
-}
 
 // Reads a whole decoded file entry by entry.
 class FileReader {

@@ -110,24 +110,27 @@ TEST(RoundTrip, KeepsTheCodePageOfAFileInAnotherScript) {
 
 // An entry in parenthesis form inside a record whose closing brace was
 // forgotten was dropped without a word, or read as a brace-form entry that
-// lost its first field name; kept after the record, it became a record of
-// its own at the next save. Where the record's fields end at it, it is kept
-// inside the record, where it was.
-TEST(RoundTrip, KeepsAParenthesisEntryInsideAnUnclosedRecord) {
-  const std::string first = ReadAndWrite("@article{k, title={x},\n@article(j, title={y}) after}").bytes;
-  EXPECT_EQ(first, "@article{k,\n\ttitle={x},\n@article(j, title={y}) after\n}\n\n");
-  EXPECT_EQ(ReadAndWrite(first).bytes, first);
-}
-
-// After another entry read inside the record it is kept as text after the
-// record, and reads as an entry of its own from the saved file.
-TEST(RoundTrip, KeepsAParenthesisEntryAfterAnEntryInsideAnUnclosedRecord) {
-  const std::string first =
-      ReadAndWrite("@article{k, title={x},\n@string{s={t}}\n@article(j, title={y}) after}").bytes;
-  EXPECT_EQ(first, "@STRING{ s = \"t\"}\n@article{k,\n\ttitle={x}\n}\n\n@article(j, title={y}) after\n\n");
-  const std::string second = ReadAndWrite(first).bytes;
-  EXPECT_NE(second.find("@article{j,\n\ttitle={y}\n}\n\nafter\n\n"), std::string::npos) << second;
-  EXPECT_EQ(ReadAndWrite(second).bytes, second);
+// lost its first field name; kept as text after the record, it became a
+// record of its own only at the next save. It is read as a record at once,
+// as BibTeX reads it, and the text after it follows it.
+TEST(RoundTrip, ReadsAParenthesisEntryInsideAnUnclosedRecord) {
+  const std::string records = "@article{k,\n\ttitle={x}\n}\n\n@article{j,\n\ttitle={y}\n}\n\nafter\n\n";
+  const struct {
+    std::string input;
+    std::string written;
+  } cases[] = {
+      {"@article{k, title={x},\n@article(j, title={y}) after}", records},
+      {"@article{k, title={x},\n@string{s={t}}\n@article(j, title={y}) after}",
+       "@STRING{ s = \"t\"}\n" + records},
+      // One that does not close inside the record stays inside it.
+      {"@article{k, title={x},\n@article(j, title={y} after}",
+       "@article{k,\n\ttitle={x},\n@article(j, title={y} after\n}\n\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string first = ReadAndWrite(c.input).bytes;
+    EXPECT_EQ(first, c.written) << c.input;
+    EXPECT_EQ(ReadAndWrite(first).bytes, first) << c.input;
+  }
 }
 
 }  // namespace
