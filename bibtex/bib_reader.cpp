@@ -474,9 +474,9 @@ class EntryParser {
   // ends with the entry, at its last character, even where a "}" before it
   // closes nothing (in parenthesis form, or after a key that opened a brace).
   std::size_t FieldListEnd(std::size_t pos) const {
+    if (m_text.back() == '}') return m_text.size() - 1;
     const std::size_t close = reader::FindUnmatchedClose(m_text, pos);
-    if (close == kNone) return m_text.size();
-    return m_text.back() == '}' ? m_text.size() - 1 : close;
+    return close == kNone ? m_text.size() : close;
   }
 
   // Text of the record being read that the reader did not take into its

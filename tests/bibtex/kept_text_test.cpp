@@ -200,6 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeptTextCase{"KeyWithABraceBeforeARecord", "@article{{k, title={t}}}\n@article{b, title={u}}",
                      "@article{{k, title={t}}}\n\n@article{b,\n\ttitle={u}\n}\n\n",
                      "Possible error in record 1, {k\nThe braces of the key {k do not pair up.\n"},
+        KeptTextCase{"BraceOpenedInTextAfterTheFields", "@article(k, title = {t}, %x {y)",
+                     "@article(k, title = {t}, %x {y)\n\n",
+                     "Possible error in record 1, k\n\nField contains invalid name: %x\n"},
         KeptTextCase{"EntryInsideAnother", "@article{k, t={x}, @book{b}}",
                      "@article{k,\n\tt={x}\n}\n\n@book{b\n}\n\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
