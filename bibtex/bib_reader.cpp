@@ -944,8 +944,22 @@ class FileReader {
 
   // The file's own text from where the read stopped, kept so that saving the
   // database loses nothing of the file.
+  // It is copied a step at a time, each step of the file let go once
+  // copied, so that a large rest is held once, not twice.
   void KeepUnread(std::size_t from) {
-    m_db.m_strUnreadText = reader::TrimTrailingWhite(m_text.substr(from));
+    const std::string_view rest = reader::TrimTrailingWhite(m_text.substr(from));
+    std::string& unread = m_db.m_strUnreadText;
+    unread.clear();
+    unread.reserve(rest.size());
+    constexpr std::size_t kStep = 4 << 20;
+    for (std::size_t at = 0; at < rest.size(); at += kStep) {
+      unread.append(rest.substr(at, kStep));
+      const std::size_t copied = from + std::min(rest.size(), at + kStep);
+      if (m_start.passed && copied > m_passedTo) {
+        m_start.passed->Passed(m_passedTo, copied);
+        m_passedTo = copied;
+      }
+    }
   }
 
   CBibDatabase& m_db;

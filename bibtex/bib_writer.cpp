@@ -274,9 +274,16 @@ class ChunkedOutput {
       m_sink.Write(text);
       return;
     }
-    const std::optional<std::string> bytes = text::Encode(text, m_encoding);
-    if (!bytes) throw std::logic_error("text changed its encoding while being written");
-    m_sink.Write(*bytes);
+    // A large text is encoded a piece at a time, cut between characters, so
+    // that it is never held a second time whole.
+    while (!text.empty()) {
+      std::size_t cut = std::min(text.size(), kChunkSize);
+      while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+      const std::optional<std::string> bytes = text::Encode(text.substr(0, cut), m_encoding);
+      if (!bytes) throw std::logic_error("text changed its encoding while being written");
+      m_sink.Write(*bytes);
+      text.remove_prefix(cut);
+    }
   }
 
   static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
@@ -306,26 +313,27 @@ void AppendMacros(const CBibDatabase& db, std::string& out) {
 // The preamble text with the macros inside it: after the free text it
 // begins with and before its first entry. An entry there (one of a type
 // the definitions lack, such as @preamble) may use the macros, and BibTeX
-// knows a macro only from its definition on.
-void AppendPreambleAndMacros(const CBibDatabase& db, std::string& out) {
+// knows a macro only from its definition on. (A large preamble goes out
+// as it is held, never copied.)
+void AppendPreambleAndMacros(const CBibDatabase& db, ChunkedOutput& out) {
   const std::string_view preamble = db.m_strPreamble;
   const std::string_view lineBreak = db.LineBreak();
   const std::size_t firstEntry = reader::FindEntryStart(preamble, 0);
   if (firstEntry == reader::kNone) {
     if (!preamble.empty()) {
-      out.append(preamble);
-      out.append(lineBreak);
+      out.AppendWhole(preamble);
+      out.AppendWhole(lineBreak);
     }
-    AppendMacros(db, out);
+    AppendMacros(db, out.Buffer());
     return;
   }
   const std::string_view freeText = preamble.substr(0, firstEntry);
-  out.append(freeText);
+  out.AppendWhole(freeText);
   if (!freeText.empty() && freeText.back() != '\n' && !db.m_astrMacroNames.empty())
-    out.append(lineBreak);
-  AppendMacros(db, out);
-  out.append(preamble.substr(firstEntry));
-  out.append(lineBreak);
+    out.AppendWhole(lineBreak);
+  AppendMacros(db, out.Buffer());
+  out.AppendWhole(preamble.substr(firstEntry));
+  out.AppendWhole(lineBreak);
 }
 
 void AppendStoredRecord(const CBibDatabase& db, int k, std::string& out) {
@@ -365,7 +373,7 @@ void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& enco
   const std::string_view lineBreak = db.LineBreak();
   ChunkedOutput out(sink, encoding);
   std::string& buffer = out.Buffer();
-  AppendPreambleAndMacros(db, buffer);
+  AppendPreambleAndMacros(db, out);
   out.FlushWhenFull();
 
   if (parallel::UsableCores() > 1) {
@@ -378,8 +386,8 @@ void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& enco
   }
 
   if (!db.m_strUnreadText.empty()) {
-    buffer.append(db.m_strUnreadText);
-    buffer.append(lineBreak);
+    out.AppendWhole(db.m_strUnreadText);
+    out.AppendWhole(lineBreak);
   }
   out.Flush();
 }
