@@ -512,7 +512,10 @@ class EntryParser {
       // find it again.
       m_db.SetError(reader::FieldTwiceError(name));
       NextValue();
-      AddInside(reader::TrimTrailingWhite(m_text.substr(nameStart, m_pos - nameStart)));
+      // A value left open takes the text up to the entry's bracket, not
+      // the bracket itself.
+      const std::size_t end = std::min(m_pos, FieldListEnd(m_pos));
+      AddInside(reader::TrimTrailingWhite(m_text.substr(nameStart, end - nameStart)));
       return true;
     }
 

@@ -203,6 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeptTextCase{"BraceOpenedInTextAfterTheFields", "@article(k, title = {t}, %x {y)",
                      "@article(k, title = {t}, %x {y)\n\n",
                      "Possible error in record 1, k\n\nField contains invalid name: %x\n"},
+        KeptTextCase{"FieldTwiceWithAValueLeftOpen", "@article(k, title = {T}, title = \"a {b)",
+                     "@article(k, title = {T}, title = \"a {b)\n\n",
+                     "Possible error in record 1, k\nUnmatched quotes in record."},
         KeptTextCase{"EntryInsideAnother", "@article{k, t={x}, @book{b}}",
                      "@article{k,\n\tt={x}\n}\n\n@book{b\n}\n\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
