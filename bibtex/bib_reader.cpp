@@ -128,6 +128,7 @@ class EntryParser {
     m_asWritten = written;
     m_pos = 0;
     m_bUnclosedParenthesis = false;
+    m_resumeAt = kNone;
     while (m_pos != kNone) {
       const std::size_t at = m_pos;
       m_entryStart = at;
@@ -151,11 +152,20 @@ class EntryParser {
         }
       }
       const std::size_t next = FindEntryInside(m_pos);
+      if (m_resumeAt != kNone) {
+        KeepTextBetween(m_pos, m_resumeAt);
+        return true;
+      }
       KeepTextBetween(m_pos, next);
       m_pos = next;
     }
     return true;
   }
+
+  /// After ParseEntryText: where the file is to be read on as text outside
+  /// entries (see FindEntryInside), as a position in the entry text; kNone
+  /// when the whole entry text has been read.
+  std::size_t ResumeAt() const { return m_resumeAt; }
 
   /// An entry in parenthesis form at position at inside entry, closed
   /// there (see FindEntryInside), read as an entry text of its own, with
@@ -344,7 +354,9 @@ class EntryParser {
   // The next entry at or after pos. One in parenthesis form is read as an
   // entry when its brackets close inside the entry text (not deeper than a
   // few inside each other, and none after one that does not close: looking
-  // for each one's end could take long); otherwise it is text.
+  // for each one's end could take long); otherwise it is text. One that does
+  // not close inside an entry text of the file is where the file is read on
+  // (m_resumeAt), as it is read once the text before it is saved.
   std::size_t FindEntryInside(std::size_t pos) {
     constexpr int kDeepest = 32;
     for (;;) {
@@ -355,6 +367,10 @@ class EntryParser {
         reader::TopLevelBraces unused;
         const EntrySpan span = FindEntrySpan(m_text, at, bracket, unused);
         if (span.closed && span.end < m_text.size()) return at;
+        if (m_nDepth == 0) {
+          m_resumeAt = at;
+          return at;
+        }
         m_bUnclosedParenthesis = true;
       }
       pos = at + 1;
@@ -845,6 +861,7 @@ class EntryParser {
   CBibRecord* m_lastRead = nullptr;
   int m_nDepth = 0;                      // entries in parenthesis form being read inside others
   bool m_bUnclosedParenthesis = false;   // one inside this entry text does not close in it
+  std::size_t m_resumeAt = kNone;        // see ResumeAt
   bool m_bKeepAsWritten = false;  // the record being read is kept as its entry's text
   bool m_bInsideComma = false;    // a comma followed the text last kept inside the record
   std::vector<unsigned char> m_seen;  // fields of the current record already read
@@ -918,7 +935,8 @@ class FileReader {
         return entryNumber;
       }
       ++entryNumber;
-      pos = span.end;
+      const std::size_t resume = m_parser.ResumeAt();
+      pos = resume == kNone ? span.end : at + resume;
       TellPassed(pos);
     }
   }
@@ -1038,7 +1056,8 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
     if (!parser.ParseEntryText(EntryText(text, at, span, buffer), stoppedAt,
                                text.substr(at, span.end - at), braces))
       return false;
-    at = reader::FindEntryStart(text, span.end, &bracket);
+    const std::size_t resume = parser.ResumeAt();
+    at = reader::FindEntryStart(text, resume == kNone ? span.end : at + resume, &bracket);
   }
   return true;
 }

@@ -122,9 +122,12 @@ TEST(RoundTrip, ReadsAParenthesisEntryInsideAnUnclosedRecord) {
       {"@article{k, title={x},\n@article(j, title={y}) after}", records},
       {"@article{k, title={x},\n@string{s={t}}\n@article(j, title={y}) after}",
        "@STRING{ s = \"t\"}\n" + records},
-      // One that does not close inside the record stays inside it.
+      // From one that does not close inside the record the file is read on
+      // as from one after the record.
       {"@article{k, title={x},\n@article(j, title={y} after}",
-       "@article{k,\n\ttitle={x},\n@article(j, title={y} after\n}\n\n"},
+       "@article{k,\n\ttitle={x}\n}\n\n@article(j, title={y} after}\n"},
+      {"@article{k, title={x},\n@article(j, title={y} after}\n, note = {n})\n@misc{m}",
+       "@article{k,\n\ttitle={x}\n}\n\n@article(j, title={y} after}\n, note = {n})\n\n@misc{m\n}\n\n"},
   };
   for (const auto& c : cases) {
     const std::string first = ReadAndWrite(c.input).bytes;
