@@ -386,8 +386,14 @@ class EntryParser {
       if (to > from && m_text[to - 1] == '}') --to;
     }
     if (from >= to) return;
-    const std::string_view between =
+    std::string_view between =
         reader::TrimTrailingWhite(reader::TrimLeadingWhite(m_text.substr(from, to - from)));
+    // An "@" at its end would begin an entry with the text kept after it;
+    // the closing brace of the entry text that followed it stays with it.
+    if (!between.empty() && between.back() == '@' && to < m_text.size() && m_text[to] == '}') {
+      const auto start = static_cast<std::size_t>(between.data() - m_text.data());
+      between = m_text.substr(start, to + 1 - start);
+    }
     if (!between.empty()) AddTrailingText(between);
   }
 

@@ -206,6 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeptTextCase{"FieldTwiceWithAValueLeftOpen", "@article(k, title = {T}, title = \"a {b)",
                      "@article(k, title = {T}, title = \"a {b)\n\n",
                      "Possible error in record 1, k\nUnmatched quotes in record."},
+        KeptTextCase{"AtSignBeforeTheClosingBraceOfAnEntryAroundAnother",
+                     "@misc{k, title={T}, @misc{b} @}\nmisc{c}",
+                     "@misc{k,\n\ttitle={T}\n}\n\n@misc{b\n}\n\n@}\nmisc{c}\n\n", ""},
         KeptTextCase{"EntryInsideAnother", "@article{k, t={x}, @book{b}}",
                      "@article{k,\n\tt={x}\n}\n\n@book{b\n}\n\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
