@@ -388,13 +388,24 @@ class EntryParser {
     if (from >= to) return;
     std::string_view between =
         reader::TrimTrailingWhite(reader::TrimLeadingWhite(m_text.substr(from, to - from)));
-    // An "@" at its end would begin an entry with the text kept after it;
-    // the closing brace of the entry text that followed it stays with it.
-    if (!between.empty() && between.back() == '@' && to < m_text.size() && m_text[to] == '}') {
+    // An "@" at its end, alone or with a name, would begin an entry with
+    // the text kept after it: the closing brace of the entry text that
+    // followed it stays with it.
+    if (to < m_text.size() && m_text[to] == '}' && EndsLikeAnEntryStart(between)) {
       const auto start = static_cast<std::size_t>(between.data() - m_text.data());
       between = m_text.substr(start, to + 1 - start);
     }
     if (!between.empty()) AddTrailingText(between);
+  }
+
+  // True when t ends with an "@", then perhaps white space and a name: the
+  // beginning of an entry that lacks only its bracket.
+  static bool EndsLikeAnEntryStart(std::string_view t) {
+    const std::size_t at = t.rfind('@');
+    if (at == std::string_view::npos) return false;
+    if (t.size() - at == 1) return true;
+    const std::string probe = std::string(t.substr(at)) + "{";
+    return reader::EntryBracketAt(probe, 0) == probe.size() - 1;
   }
 
   void AddTrailingText(std::string_view t) {
@@ -561,6 +572,10 @@ class EntryParser {
     if (value.error == reader::kUnmatchedBraces || tookTheBracket ||
         (!value.balanced && !BracesBalance(text)))
       KeepAsWritten(reader::UnbalancedValueError(name));
+    // A text left open that begins with "#" cannot be told from a raw value
+    // once stored.
+    if (value.error && !value.marked && !text.empty() && text.front() == '#')
+      KeepAsWritten(value.error);
     std::string_view source = text;
     if (value.marked || LooksRaw(value, value.text)) {
       m_marked.assign(1, '#');

@@ -209,6 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeptTextCase{"AtSignBeforeTheClosingBraceOfAnEntryAroundAnother",
                      "@misc{k, title={T}, @misc{b} @}\nmisc{c}",
                      "@misc{k,\n\ttitle={T}\n}\n\n@misc{b\n}\n\n@}\nmisc{c}\n\n", ""},
+        KeptTextCase{"AtSignAndTypeBeforeTheClosingBraceOfAnEntryAroundAnother",
+                     "@misc{k, title={T}, @misc{b} @misc}\n{c, title={U}}",
+                     "@misc{k,\n\ttitle={T}\n}\n\n@misc{b\n}\n\n@misc}\n{c, title={U}}\n\n", ""},
+        KeptTextCase{"OpenQuotedTextBeginningWithANumberSign", "@article{k, title = {T}, note = \" # x}",
+                     "@article{k, title = {T}, note = \" # x}\n\n",
+                     "Possible error in record 1, k\nUnmatched quotes in record.\n"
+                     "The record is kept as text, as the file has it."},
         KeptTextCase{"EntryInsideAnother", "@article{k, t={x}, @book{b}}",
                      "@article{k,\n\tt={x}\n}\n\n@book{b\n}\n\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
