@@ -12,6 +12,7 @@
 #include "bibtex/reader_scan.h"
 #include "bibtex/tex_accents.h"
 #include "bibtex/text_reader.h"
+#include "bibtex/value_syntax.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
 #include "model/text.h"
@@ -70,6 +71,57 @@ struct PlainNameChars {
 };
 constexpr PlainNameChars kPlainNameChars;
 
+// The extent of the entry whose "@" is at position at, as ReadFile and Paste
+// take it: up to the bracket that closes the entry's opening bracket, where
+// only brackets of the entry's own kind count.
+struct EntrySpan {
+  std::size_t end = 0;  // one past the closing bracket, or the text's size
+  bool closed = false;
+  bool parenthesis = false;
+  std::size_t bracket = 0;
+};
+
+// The entry's opening bracket is at bracket. Of an entry in brace form,
+// braces gets its top-level braces, as positions from at.
+EntrySpan FindEntrySpan(std::string_view text, std::size_t at, std::size_t bracket,
+                        reader::TopLevelBraces& braces) {
+  EntrySpan span;
+  span.bracket = bracket;
+  span.parenthesis = text[span.bracket] == '(';
+  const char open = span.parenthesis ? '(' : '{';
+  const char close = span.parenthesis ? ')' : '}';
+  braces.Clear();
+  int depth = 1;
+  for (std::size_t i = span.bracket + 1;; ++i) {
+    i = reader::FindEither(text, i, open, close);
+    if (i >= text.size()) break;
+    if (text[i] == open) {
+      if (depth == 1 && !span.parenthesis) braces.Open(i - at);
+      ++depth;
+    } else if (--depth == 1) {
+      if (!span.parenthesis) braces.CloseLast(i - at);
+    } else if (depth == 0) {
+      span.end = i + 1;
+      span.closed = true;
+      return span;
+    }
+  }
+  span.end = text.size();
+  return span;
+}
+
+// The entry text handed to the parser: an entry in parenthesis form is given
+// braces in place of its own brackets.
+std::string_view EntryText(std::string_view text, std::size_t at, const EntrySpan& span,
+                           std::string& buffer) {
+  const std::string_view entry = text.substr(at, span.end - at);
+  if (!span.parenthesis) return entry;
+  buffer.assign(entry);
+  buffer[span.bracket - at] = '{';
+  if (span.closed) buffer.back() = '}';
+  return buffer;
+}
+
 // Parses entry texts into a database. An entry text runs from the "@" of one
 // entry to its closing "}" (an entry in parenthesis form has been given
 // braces); it may hold further entries where a record's closing brace was
@@ -85,22 +137,80 @@ class EntryParser {
   /// brackets), of the same length; entries kept as text are taken from it.
   bool ParseEntryText(std::string_view entry, std::size_t& stoppedAt,
                       std::string_view asWritten, const reader::TopLevelBraces& braces) {
+    const std::string_view written = asWritten.size() == entry.size() ? asWritten : entry;
     m_text = entry;
     m_braces = &braces;
-    m_asWritten = asWritten.size() == entry.size() ? asWritten : entry;
+    m_asWritten = written;
     m_pos = 0;
+    m_bUnclosedParenthesis = false;
+    m_resumeAt = kNone;
     while (m_pos != kNone) {
       const std::size_t at = m_pos;
       m_entryStart = at;
-      if (!ParseEntry()) {
-        stoppedAt = at;
-        return false;
+      bool goOn = true;
+      if (at > 0 && entry[reader::EntryBracketAt(entry, at)] == '(') {
+        goOn = ParseParenthesisEntryInside(entry, at, stoppedAt);
+        m_text = entry;
+        m_braces = &braces;
+        m_asWritten = written;
+        if (!goOn) return false;
+      } else {
+        // An entry that begins inside another one is read up to its own
+        // closing brace, as it is read once it stands on its own in a saved
+        // file; the text after it is text between entries.
+        m_text = entry.substr(0, at > 0 ? OwnEnd(entry, at) : entry.size());
+        goOn = ParseEntry();
+        m_text = entry;
+        if (!goOn) {
+          stoppedAt = at;
+          return false;
+        }
       }
-      const std::size_t next = FindBraceEntry(m_pos);
+      const std::size_t next = FindEntryInside(m_pos);
+      if (m_resumeAt != kNone) {
+        KeepTextBetween(m_pos, m_resumeAt);
+        return true;
+      }
       KeepTextBetween(m_pos, next);
       m_pos = next;
     }
     return true;
+  }
+
+  /// After ParseEntryText: where the file is to be read on as text outside
+  /// entries (see FindEntryInside), as a position in the entry text; kNone
+  /// when the whole entry text has been read.
+  std::size_t ResumeAt() const { return m_resumeAt; }
+
+  /// An entry in parenthesis form at position at inside entry, closed
+  /// there (see FindEntryInside), read as an entry text of its own, with
+  /// braces for its brackets, as it is read from a saved file; the cursor
+  /// then follows it in entry. False when the user chose to stop.
+  bool ParseParenthesisEntryInside(std::string_view entry, std::size_t at, std::size_t& stoppedAt) {
+    reader::TopLevelBraces braces;
+    const EntrySpan span = FindEntrySpan(entry, at, reader::EntryBracketAt(entry, at), braces);
+    std::string buffer;
+    const std::string_view text = EntryText(entry, at, span, buffer);
+    ++m_nDepth;
+    std::size_t stoppedInside = 0;
+    const bool goOn = ParseEntryText(text, stoppedInside, m_asWritten.substr(at, span.end - at), braces);
+    --m_nDepth;
+    m_bUnclosedParenthesis = false;
+    if (!goOn) {
+      stoppedAt = at + stoppedInside;
+      return false;
+    }
+    m_pos = span.end;
+    return true;
+  }
+
+  /// One past the closing brace of the entry in brace form whose "@" is at
+  /// position at of text; the text's size when it has none.
+  static std::size_t OwnEnd(std::string_view text, std::size_t at) {
+    const std::size_t bracket = reader::EntryBracketAt(text, at);
+    if (bracket == kNone) return text.size();
+    const std::size_t close = reader::FindUnmatchedClose(text, bracket + 1);
+    return close == kNone ? text.size() : close + 1;
   }
 
   /// The record this parser stored last, if any.
@@ -135,30 +245,79 @@ class EntryParser {
       m_db.SyncTypes();
     }
     m_db.m_work.m_strKey = ReadKey();
-    KeepText(m_nameRest);
+    m_bKeepAsWritten = false;
+    m_bInsideComma = false;
+    if (!m_definitions) CheckKeyReadsBack();
     m_seen.assign(static_cast<std::size_t>(std::max(m_db.SlotCount(), 0)), 0);
 
     for (int n = 0;; ++n) {
       const bool more = ParseField(n);
-      if (!m_db.m_strError.empty()) {
-        const std::string question =
-            reader::PossibleErrorQuestion(m_db.m_nRecord, m_db.m_work.m_strKey, m_db.m_strError);
-        m_db.m_strError.clear();
-        if (!AskToContinue(m_db, question)) {
-          // The record stays in the list as it was created; the working
-          // record follows it so that a later store cannot fill it.
-          m_db.LoadRecord(true);
-          return false;
-        }
-      }
+      if (!AskAboutPendingError()) return false;
       if (!more) break;
     }
-    if (!m_definitions && IsEmptyRecord(m_db)) KeepEmptyEntry();
+    // The closing brace of an entry read inside another one is its own; the
+    // one of the entry around it follows.
+    if (m_entryStart > 0 && m_pos < m_text.size() && m_text[m_pos] == '}') ++m_pos;
+    if (!m_definitions) {
+      if (!m_bKeepAsWritten && !BracesBalance(m_db.m_work.m_strInside.str())) {
+        KeepAsWritten(reader::kInsideTextUnbalanced);
+        if (!AskAboutPendingError()) return false;
+      }
+      if (m_bKeepAsWritten) DropKeyAndFields();
+      // A record without key and fields keeps its whole entry as text, which
+      // holds what was kept inside it too.
+      RareText inside = std::move(m_db.m_work.m_strInside);
+      if (IsEmptyRecord(m_db))
+        KeepEmptyEntry();
+      else
+        m_db.m_work.m_strInside = std::move(inside);
+    }
     m_db.StoreRecord();
     m_lastRead = m_db.GetCurrent();
     if (!m_definitions && m_lastRead) TakeTextBefore(m_db, *m_lastRead);
     if (!m_db.m_bAppend) m_db.GoNext(true);
     return true;
+  }
+
+  // Asks about the pending error, if there is one, and clears it. False when
+  // the user chose to stop: the record stays in the list as it was created,
+  // and the working record follows it so that a later store cannot fill it.
+  bool AskAboutPendingError() {
+    if (m_db.m_strError.empty()) return true;
+    const std::string question =
+        reader::PossibleErrorQuestion(m_db.m_nRecord, m_db.m_work.m_strKey, m_db.m_strError);
+    m_db.m_strError.clear();
+    if (AskToContinue(m_db, question)) return true;
+    m_db.LoadRecord(true);
+    return false;
+  }
+
+  // A key BibTeX cannot read (more text before its comma, or braces that do
+  // not pair up) cannot be written back as a record's key and read the same:
+  // the entry is kept as the file has it, as other unreadable entries are.
+  void CheckKeyReadsBack() {
+    const std::string& key = m_db.m_work.m_strKey;
+    if (m_nameRest.empty() && BracesBalance(key)) return;
+    KeepAsWritten(reader::UnbalancedKeyError(key));
+    m_pos = FieldListEnd(m_pos);
+  }
+
+  // The record being read cannot be written back as it was read and read the
+  // same: its entry is kept as text, as written. reason is the pending error
+  // unless one is pending already.
+  void KeepAsWritten(std::string_view reason) {
+    std::string& error = m_db.m_strError;
+    if (error.empty()) error = reason;
+    if (!m_bKeepAsWritten) error += reader::kKeptAsWritten;
+    m_bKeepAsWritten = true;
+  }
+
+  void DropKeyAndFields() {
+    CBibRecord& work = m_db.m_work;
+    const int type = work.m_nType;
+    work.Reset();
+    work.m_strKey.clear();
+    work.m_nType = type;
   }
 
   // A record without key and fields is not written; the entry it was read
@@ -168,7 +327,7 @@ class EntryParser {
   // bracket that ended the record.
   void KeepEmptyEntry() {
     std::size_t end = m_text.size();
-    if (m_entryStart > 0) end = m_pos < m_text.size() && m_text[m_pos] == '}' ? m_pos + 1 : m_pos;
+    if (m_entryStart > 0) end = m_pos;  // past the entry's closing brace, if it has one
     const std::string_view from = m_entryStart == 0 ? m_asWritten : m_text;
     std::string entry(reader::TrimTrailingWhite(from.substr(m_entryStart, end - m_entryStart)));
     RareText& extra = m_db.m_work.m_strExtra;
@@ -208,13 +367,28 @@ class EntryParser {
     preamble += m_db.LineBreak();
   }
 
-  // The next entry in brace form at or after pos. An entry in parenthesis
-  // form inside an entry text cannot be read there (its brackets were not
-  // turned into braces); it stays part of the text between entries.
-  std::size_t FindBraceEntry(std::size_t pos) const {
+  // The next entry at or after pos. One in parenthesis form is read as an
+  // entry when its brackets close inside the entry text (not deeper than a
+  // few inside each other, and none after one that does not close: looking
+  // for each one's end could take long); otherwise it is text. One that does
+  // not close inside an entry text of the file is where the file is read on
+  // (m_resumeAt), as it is read once the text before it is saved.
+  std::size_t FindEntryInside(std::size_t pos) {
+    constexpr int kDeepest = 32;
     for (;;) {
-      const std::size_t at = reader::FindEntryStart(m_text, pos);
-      if (at == kNone || m_text[reader::EntryBracketAt(m_text, at)] == '{') return at;
+      std::size_t bracket = 0;
+      const std::size_t at = reader::FindEntryStart(m_text, pos, &bracket);
+      if (at == kNone || m_text[bracket] == '{') return at;
+      if (!m_bUnclosedParenthesis && m_nDepth < kDeepest) {
+        reader::TopLevelBraces unused;
+        const EntrySpan span = FindEntrySpan(m_text, at, bracket, unused);
+        if (span.closed && span.end < m_text.size()) return at;
+        if (m_nDepth == 0) {
+          m_resumeAt = at;
+          return at;
+        }
+        m_bUnclosedParenthesis = true;
+      }
       pos = at + 1;
     }
   }
@@ -228,9 +402,26 @@ class EntryParser {
       if (to > from && m_text[to - 1] == '}') --to;
     }
     if (from >= to) return;
-    const std::string_view between =
+    std::string_view between =
         reader::TrimTrailingWhite(reader::TrimLeadingWhite(m_text.substr(from, to - from)));
+    // An "@" at its end, alone or with a name, would begin an entry with
+    // the text kept after it: the closing brace of the entry text that
+    // followed it stays with it.
+    if (to < m_text.size() && m_text[to] == '}' && EndsLikeAnEntryStart(between)) {
+      const auto start = static_cast<std::size_t>(between.data() - m_text.data());
+      between = m_text.substr(start, to + 1 - start);
+    }
     if (!between.empty()) AddTrailingText(between);
+  }
+
+  // True when t ends with an "@", then perhaps white space and a name: the
+  // beginning of an entry that lacks only its bracket.
+  static bool EndsLikeAnEntryStart(std::string_view t) {
+    const std::size_t at = t.rfind('@');
+    if (at == std::string_view::npos) return false;
+    if (t.size() - at == 1) return true;
+    const std::string probe = std::string(t.substr(at)) + "{";
+    return reader::EntryBracketAt(probe, 0) == probe.size() - 1;
   }
 
   void AddTrailingText(std::string_view t) {
@@ -260,42 +451,47 @@ class EntryParser {
       KeepRestOfEntry(nameStart);
       return false;
     }
-    // What followed the name stays as text after the record.
-    const std::string_view rest = m_nameRest;
+    if (!m_nameRest.empty() && !m_definitions) {
+      // More text between the name and its "=": BibTeX reads no further
+      // here, so neither does the reader.
+      KeepRestOfEntry(nameStart);
+      return false;
+    }
 
-    bool keptAsText = false;
+    bool keptInside = false;
     if (m_definitions)
       ReadDefinitionField(n, name);
     else
-      keptAsText = ReadRecordField(name, nameStart);
-    if (!keptAsText) KeepText(rest);
+      keptInside = ReadRecordField(name, nameStart);
 
     m_pos = reader::SkipWhite(m_text, m_pos);
     if (m_pos < m_text.size()) {
+      // A "}" ends the field list; the next step finds it there.
       const char c = m_text[m_pos];
-      if (c == ',' || c == '}')
+      if (c == ',') {
         m_pos = reader::SkipWhite(m_text, m_pos + 1);
-      else
+        if (keptInside) m_bInsideComma = true;
+      } else if (c != '}') {
         m_db.SetError(reader::CharactersRemainedError(m_db.m_work.m_strTypeName, name));
+      }
     }
     return true;
   }
 
   // A name that cannot be a field name ends the field list. When it is the
   // beginning of another entry (a record whose closing brace was forgotten)
-  // nothing is reported, and an entry in brace form is read next. Otherwise
-  // the rest of the entry is kept as the record's trailing text.
+  // nothing is reported, and that entry is read next; one in parenthesis
+  // form only where it can be (see FindEntryInside). Otherwise the rest of
+  // the entry is kept inside the record.
   bool RefuseName(const std::string& name, std::size_t nameStart) {
     if (!name.empty() && name.front() == '@') {
       const std::size_t bracket = reader::EntryBracketAt(m_text, nameStart);
       if (bracket != kNone) {
         m_db.SetError("");
-        if (m_text[bracket] == '{') {
+        if (m_text[bracket] == '{' || FindEntryInside(nameStart) == nameStart) {
           m_pos = nameStart;
           return false;
         }
-        // An entry in parenthesis form cannot be read inside a brace-form
-        // text; it is kept as text, and reads as an entry from the saved file.
         KeepRestOfEntry(nameStart);
         return false;
       }
@@ -305,30 +501,40 @@ class EntryParser {
     return false;
   }
 
-  // The rest of the entry from nameStart to its closing bracket goes to the
-  // working record's trailing text; the cursor moves past that bracket.
+  // The rest of the entry from nameStart to its closing bracket is kept
+  // inside the record as it stands; the cursor moves past that bracket.
   void KeepRestOfEntry(std::size_t nameStart) {
-    const std::size_t close = reader::FindUnmatchedClose(m_text, nameStart);
-    const std::size_t end = close == kNone ? m_text.size() : close;
+    const std::size_t end = FieldListEnd(nameStart);
     if (!m_definitions) {
-      const std::string_view rest =
-          reader::TrimTrailingWhite(m_text.substr(nameStart, end - nameStart));
-      AddToWorkingExtra(rest);
+      if (!m_db.m_strError.empty() && m_db.m_strError.find(reader::kRestKeptInside) == std::string::npos)
+        m_db.m_strError += reader::kRestKeptInside;
+      AddInside(reader::TrimTrailingWhite(m_text.substr(nameStart, end - nameStart)));
     }
-    m_pos = close == kNone ? m_text.size() : close + 1;
+    m_pos = end < m_text.size() ? end + 1 : end;
   }
 
-  // Text of the record that is no part of its key or fields (what followed
-  // the key or a field name), kept after it so that a save writes it back.
-  void KeepText(std::string_view t) {
-    if (!t.empty() && !m_definitions) AddToWorkingExtra(t);
+  // The position of the bracket that closes the entry being read, seen from
+  // pos inside its field list; the text's size when there is none. The text
+  // ends with the entry, at its last character, even where a "}" before it
+  // closes nothing (in parenthesis form, or after a key that opened a brace).
+  std::size_t FieldListEnd(std::size_t pos) const {
+    if (m_text.back() == '}') return m_text.size() - 1;
+    const std::size_t close = reader::FindUnmatchedClose(m_text, pos);
+    return close == kNone ? m_text.size() : close;
   }
 
-  // Text of the record being read that is kept after it.
-  void AddToWorkingExtra(std::string_view t) {
-    RareText& extra = m_db.m_work.m_strExtra;
-    if (!extra.empty()) extra += m_db.LineBreak();
-    extra += t;
+  // Text of the record being read that the reader did not take into its
+  // fields: kept inside the record, in the order read, each piece on a line
+  // of its own after the comma that followed the one before, if any.
+  void AddInside(std::string_view t) {
+    if (t.empty()) return;
+    RareText& inside = m_db.m_work.m_strInside;
+    if (!inside.empty()) {
+      if (m_bInsideComma) inside += ',';
+      inside += m_db.LineBreak();
+    }
+    inside += t;
+    m_bInsideComma = false;
   }
 
   void ReadDefinitionField(int n, const std::string& name) {
@@ -340,16 +546,20 @@ class EntryParser {
     m_db.m_work.m_strExtra += static_cast<unsigned char>(first) < 0x80 ? first : ' ';
   }
 
-  // True when the whole pair was kept as text after the record.
+  // True when the whole pair was kept inside the record as text.
   bool ReadRecordField(const std::string& name, std::size_t nameStart) {
     const int i = SlotOfName(name);
     const bool known = !m_db.FieldName(i).empty();
     if (known && Seen(i)) {
-      // BibTeX takes the first value of a field named twice; the later one
-      // is kept as text after the record, so that nothing is lost.
+      // BibTeX takes the first value of a field named twice, biber the last:
+      // the later one stays inside the record, after the first, where both
+      // find it again.
       m_db.SetError(reader::FieldTwiceError(name));
       NextValue();
-      AddToWorkingExtra(reader::TrimTrailingWhite(m_text.substr(nameStart, m_pos - nameStart)));
+      // A value left open takes the text up to the entry's bracket, not
+      // the bracket itself.
+      const std::size_t end = std::min(m_pos, FieldListEnd(m_pos));
+      AddInside(reader::TrimTrailingWhite(m_text.substr(nameStart, end - nameStart)));
       return true;
     }
 
@@ -363,15 +573,43 @@ class EntryParser {
       m_db.m_work.MarkPresentEmpty(i, true);
       return false;
     }
-    const std::string_view text = value.balanced ? value.text : Balanced(value.text);
+    const std::string_view text = value.text;
+    // Braces that do not pair up would end the entry early, or never, when
+    // written back in braces.
+    // (In parenthesis form a braced value may close only at the entry's own
+    // bracket, which it then took.)
+    const bool tookTheBracket = valueStart < m_text.size() && m_text[valueStart] == '{' &&
+                                value.next == m_text.size() && m_text.back() == '}';
+    if (value.error == reader::kUnmatchedBraces || tookTheBracket ||
+        (!value.balanced && !BracesBalance(text)))
+      KeepAsWritten(reader::UnbalancedValueError(name));
+    // A text left open that begins with "#" cannot be told from a raw value
+    // once stored.
+    if (value.error && !value.marked && !text.empty() && text.front() == '#')
+      KeepAsWritten(value.error);
     std::string_view source = text;
     if (value.marked || LooksRaw(value, value.text)) {
       m_marked.assign(1, '#');
       m_marked += value.marked ? text : Written(value, valueStart);
       source = m_marked;
     }
-    m_db.m_work.SetField(i, FromTeXView(source, m_db.m_bTranslate, m_folded));
+    // White space at the end of a text is kept as read: other programs keep
+    // it, and a single blank in its place is not what the file held.
+    const std::string_view trailing =
+        source.front() == '#' ? std::string_view() : TrailingWhite(source);
+    if (trailing.empty()) {
+      m_db.m_work.SetField(i, FromTeXView(source, m_db.m_bTranslate, m_folded));
+      return false;
+    }
+    const std::string_view body = source.substr(0, source.size() - trailing.size());
+    std::string withTrailing(FromTeXView(body, m_db.m_bTranslate, m_folded));
+    withTrailing += trailing;
+    m_db.m_work.SetField(i, withTrailing);
     return false;
+  }
+
+  static std::string_view TrailingWhite(std::string_view s) {
+    return s.substr(reader::TrimTrailingWhite(s).size());
   }
 
   // The slot of the record's entry type that holds the field name, or the
@@ -396,29 +634,6 @@ class EntryParser {
     return i;
   }
 
-  // A value whose braces do not pair up (one that ran to the end of its
-  // entry, or a quoted one holding a lone brace) gets the braces it lacks:
-  // written back as it is, it would end its entry early or never, and the
-  // next read would differ. Its text is all kept.
-  std::string_view Balanced(std::string_view value) {
-    int depth = 0;
-    int unopened = 0;
-    for (std::size_t i = reader::FindEither(value, 0, '{', '}'); i < value.size();
-         i = reader::FindEither(value, i + 1, '{', '}')) {
-      if (value[i] == '{')
-        ++depth;
-      else if (depth > 0)
-        --depth;
-      else
-        ++unopened;
-    }
-    if (depth == 0 && unopened == 0) return value;
-    m_balanced.assign(static_cast<std::size_t>(unopened), '{');
-    m_balanced += value;
-    m_balanced.append(static_cast<std::size_t>(depth), '}');
-    return m_balanced;
-  }
-
   reader::ScannedValue NextValue() {
     const reader::ScannedValue value = reader::ScanValue(m_text, m_pos, m_braces);
     m_pos = value.next;
@@ -441,12 +656,16 @@ class EntryParser {
           KeepAsText();
           return;
         }
-        ++m_pos;
+        EndMacroEntry();
         return;
       }
       std::string name(ReadMacroName());
       if (!m_nameRest.empty()) {
-        KeepMacroEntry(body, macros, name);
+        KeepMacroEntry(body, macros, reader::MacroKeptAsTextWarning(name, m_nameRest));
+        return;
+      }
+      if (!CanBeMacroName(name)) {
+        KeepMacroEntry(body, macros, reader::UnreadableMacroWarning(name));
         return;
       }
       const std::size_t valueStart = reader::SkipWhite(m_text, m_pos);
@@ -459,8 +678,12 @@ class EntryParser {
       if (LooksRaw(value, inside)) {
         stored = '#';
         stored += Written(value, valueStart);
+      } else if (BracesBalance(inside)) {
+        stored += inside;
       } else {
-        stored += Balanced(inside);
+        // Written back in braces, it would end the entry early or never.
+        KeepMacroEntry(body, macros, reader::UnreadableMacroWarning(name));
+        return;
       }
       if (m_db.m_bTranslate) {
         TranslateAccents(stored, m_folded);
@@ -472,22 +695,35 @@ class EntryParser {
       m_pos = reader::SkipWhite(m_text, m_pos);
       if (m_pos >= m_text.size()) return;
       if (m_text[m_pos] == '}') {
-        ++m_pos;
+        EndMacroEntry();
         return;
       }
       if (m_text[m_pos] == ',') ++m_pos;
     }
   }
 
-  // A macro name followed by more text before its "=" cannot be written
-  // back as it was read: the entry's macros are dropped again and the whole
-  // entry is kept as text, where it stands in the file.
-  void KeepMacroEntry(std::size_t body, std::size_t macros, const std::string& name) {
-    const std::string rest(m_nameRest);
+  // At a "}" that ends the macros of an @STRING entry. In an entry in
+  // parenthesis form it may come before the entry's own bracket: the cursor
+  // stays at it, and the text from it on is kept as text between entries.
+  void EndMacroEntry() {
+    if (m_entryStart > 0 || m_pos + 1 >= m_text.size()) ++m_pos;
+  }
+
+  // A name BibTeX takes as a macro name: none of the characters it refuses
+  // there (white space is cut off already).
+  static bool CanBeMacroName(std::string_view name) {
+    return !name.empty() && name.find_first_of("\"#%'(),={}") == std::string_view::npos;
+  }
+
+  // A macro that cannot be written back as it was read (a name followed by
+  // more text before its "=", a name BibTeX cannot read, a value whose braces
+  // do not pair up): the entry's macros are dropped again and the whole entry
+  // is kept as text, where it stands in the file.
+  void KeepMacroEntry(std::size_t body, std::size_t macros, const std::string& warning) {
     m_db.SetError("");
     m_db.m_astrMacroNames.resize(macros);
     m_db.m_astrMacroValues.resize(std::min(m_db.m_astrMacroValues.size(), macros));
-    Warn(m_db, reader::MacroKeptAsTextWarning(name, rest));
+    Warn(m_db, warning);
     m_pos = body;
     if (m_definitions) {
       const std::size_t close = reader::FindUnmatchedClose(m_text, body);
@@ -557,7 +793,8 @@ class EntryParser {
   }
 
   // The key ends at the first comma, or before the entry's closing brace
-  // when the entry has no fields; the cursor then stays at that brace.
+  // when the entry has no fields, or before another entry; the cursor then
+  // stays at that brace or "@".
   std::string ReadKey() {
     m_pos = reader::SkipWhite(m_text, m_pos);
     std::size_t i = m_pos;
@@ -565,6 +802,9 @@ class EntryParser {
     for (; i < m_text.size(); ++i) {
       const char c = m_text[i];
       if (c == ',') break;
+      // Another entry begins where the key's comma and closing brace were
+      // forgotten.
+      if (c == '@' && depth == 0 && reader::BeginsEntry(m_text, i)) break;
       if (c == '{') {
         ++depth;
       } else if (c == '}') {
@@ -651,67 +891,20 @@ class EntryParser {
   std::size_t m_pos = 0;
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
+  int m_nDepth = 0;                      // entries in parenthesis form being read inside others
+  bool m_bUnclosedParenthesis = false;   // one inside this entry text does not close in it
+  std::size_t m_resumeAt = kNone;        // see ResumeAt
+  bool m_bKeepAsWritten = false;  // the record being read is kept as its entry's text
+  bool m_bInsideComma = false;    // a comma followed the text last kept inside the record
   std::vector<unsigned char> m_seen;  // fields of the current record already read
   using SlotGuesses = std::array<int, 64>;
   std::vector<SlotGuesses> m_slotGuesses;  // by entry type: slots that held names
   std::string m_marked;               // scratch: an unbraced value with its "#"
-  std::string m_balanced;             // scratch: a value given its missing braces
   std::string_view m_nameRest;        // what followed the name NameOf cut last
   bool m_bDelimiterFound = false;     // whether ReadToken's token ended at its delimiter
   std::string m_folded;               // scratch: a value after FromTeX
   std::string m_lowerName;            // scratch: a field name in lower case
 };
-
-// The extent of the entry whose "@" is at position at, as ReadFile and Paste
-// take it: up to the bracket that closes the entry's opening bracket, where
-// only brackets of the entry's own kind count.
-struct EntrySpan {
-  std::size_t end = 0;  // one past the closing bracket, or the text's size
-  bool closed = false;
-  bool parenthesis = false;
-  std::size_t bracket = 0;
-};
-
-// The entry's opening bracket is at bracket. Of an entry in brace form,
-// braces gets its top-level braces, as positions from at.
-EntrySpan FindEntrySpan(std::string_view text, std::size_t at, std::size_t bracket,
-                        reader::TopLevelBraces& braces) {
-  EntrySpan span;
-  span.bracket = bracket;
-  span.parenthesis = text[span.bracket] == '(';
-  const char open = span.parenthesis ? '(' : '{';
-  const char close = span.parenthesis ? ')' : '}';
-  braces.Clear();
-  int depth = 1;
-  for (std::size_t i = span.bracket + 1;; ++i) {
-    i = reader::FindEither(text, i, open, close);
-    if (i >= text.size()) break;
-    if (text[i] == open) {
-      if (depth == 1 && !span.parenthesis) braces.Open(i - at);
-      ++depth;
-    } else if (--depth == 1) {
-      if (!span.parenthesis) braces.CloseLast(i - at);
-    } else if (depth == 0) {
-      span.end = i + 1;
-      span.closed = true;
-      return span;
-    }
-  }
-  span.end = text.size();
-  return span;
-}
-
-// The entry text handed to the parser: an entry in parenthesis form is given
-// braces in place of its own brackets.
-std::string_view EntryText(std::string_view text, std::size_t at, const EntrySpan& span,
-                           std::string& buffer) {
-  const std::string_view entry = text.substr(at, span.end - at);
-  if (!span.parenthesis) return entry;
-  buffer.assign(entry);
-  buffer[span.bracket - at] = '{';
-  if (span.closed) buffer.back() = '}';
-  return buffer;
-}
 
 // Reads a whole decoded file entry by entry.
 class FileReader {
@@ -781,7 +974,8 @@ class FileReader {
         return entryNumber;
       }
       ++entryNumber;
-      pos = span.end;
+      const std::size_t resume = m_parser.ResumeAt();
+      pos = resume == kNone ? span.end : at + resume;
       TellPassed(pos);
     }
   }
@@ -803,8 +997,22 @@ class FileReader {
 
   // The file's own text from where the read stopped, kept so that saving the
   // database loses nothing of the file.
+  // It is copied a step at a time, each step of the file let go once
+  // copied, so that a large rest is held once, not twice.
   void KeepUnread(std::size_t from) {
-    m_db.m_strUnreadText = reader::TrimTrailingWhite(m_text.substr(from));
+    const std::string_view rest = reader::TrimTrailingWhite(m_text.substr(from));
+    std::string& unread = m_db.m_strUnreadText;
+    unread.clear();
+    unread.reserve(rest.size());
+    constexpr std::size_t kStep = 4 << 20;
+    for (std::size_t at = 0; at < rest.size(); at += kStep) {
+      unread.append(rest.substr(at, kStep));
+      const std::size_t copied = from + std::min(rest.size(), at + kStep);
+      if (m_start.passed && copied > m_passedTo) {
+        m_start.passed->Passed(m_passedTo, copied);
+        m_passedTo = copied;
+      }
+    }
   }
 
   CBibDatabase& m_db;
@@ -937,8 +1145,10 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
       inserted.KeepAfter(parser.LastRead());
       return false;
     }
-    at = reader::FindEntryStart(text, span.end, &bracket);
-    keepBetween(span.end, at == kNone ? text.size() : at);
+    const std::size_t resume = parser.ResumeAt();
+    const std::size_t from = resume == kNone ? span.end : at + resume;
+    at = reader::FindEntryStart(text, from, &bracket);
+    keepBetween(from, at == kNone ? text.size() : at);
   }
   inserted.KeepAfter(parser.LastRead());
   return true;

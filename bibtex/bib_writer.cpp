@@ -25,9 +25,13 @@ bool ReadsBackBare(std::string_view value) {
   return !read.error && !read.marked && read.next == value.size() && read.text == value;
 }
 
+// White space that ends a value is written as it is held, never folded into
+// a line break, so that it reads back the same.
 void AppendBraced(std::string_view value, std::string& out) {
+  const std::string_view body = reader::TrimTrailingWhite(value);
   out.push_back('{');
-  AppendToTeX(value, out);
+  AppendToTeX(body, out);
+  out.append(value.substr(body.size()));
   out.push_back('}');
 }
 
@@ -50,7 +54,11 @@ void AppendFieldValue(std::string_view value, std::string& out) {
     const std::string_view raw = value.substr(1);
     out.push_back(' ');
     AppendToTeX(raw, out, 1);
-    if (IsBibTeXValue(std::string_view(out).substr(start + 1)) || !CanEncloseRaw(raw)) return;
+    const std::string_view bare = std::string_view(out).substr(start + 1);
+    // A TeX form in braces at its start would make it read back as a braced
+    // text, not as the raw value it is.
+    const bool braceAdded = !bare.empty() && bare.front() == '{' && (raw.empty() || raw.front() != '{');
+    if ((IsBibTeXValue(bare) && !braceAdded) || !CanEncloseRaw(raw)) return;
     out.resize(start);
     AppendBraced(raw, out);
     return;
@@ -115,7 +123,7 @@ class StoredRecord {
 
 template <class Record>
 bool IsEmpty(const Record& record) {
-  if (!record.Record().m_strKey.empty()) return false;
+  if (!record.Record().m_strKey.empty() || !record.Record().m_strInside.empty()) return false;
   const int slots = record.Slots();
   for (int i = 0; i < slots; ++i)
     if (!record.Value(i).empty() || record.PresentEmpty(i)) return false;
@@ -147,6 +155,14 @@ void AppendRecordText(const Record& record, std::string_view lineBreak, std::str
       out.append("{}");
     else
       AppendFieldValue(value, out);
+  }
+  // What the reader could not take stays where other programs met it: after
+  // the fields, the comma before it kept.
+  const std::string& inside = record.Record().m_strInside;
+  if (!inside.empty()) {
+    out.push_back(',');
+    out.append(lineBreak);
+    out.append(inside);
   }
   out.append(lineBreak);
   out.push_back('}');
@@ -210,7 +226,9 @@ bool DatabaseFits(const CBibDatabase& db, const text::Encoding& encoding) {
     if (!fits(value)) return false;
   for (int k = 0; k < db.GetCount(); ++k) {
     const StoredRecord record(db, *db.RecordAt(k));
-    if (!fits(record.Record().m_strExtra) || !fits(record.Record().m_strLeading)) return false;
+    if (!fits(record.Record().m_strExtra) || !fits(record.Record().m_strLeading) ||
+        !fits(record.Record().m_strInside))
+      return false;
     if (IsEmpty(record)) continue;
     if (!fits(record.Record().m_strKey) || !fits(record.TypeName())) return false;
     for (int i = 0; !record.Name(i).empty(); ++i)
@@ -258,9 +276,16 @@ class ChunkedOutput {
       m_sink.Write(text);
       return;
     }
-    const std::optional<std::string> bytes = text::Encode(text, m_encoding);
-    if (!bytes) throw std::logic_error("text changed its encoding while being written");
-    m_sink.Write(*bytes);
+    // A large text is encoded a piece at a time, cut between characters, so
+    // that it is never held a second time whole.
+    while (!text.empty()) {
+      std::size_t cut = std::min(text.size(), kChunkSize);
+      while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+      const std::optional<std::string> bytes = text::Encode(text.substr(0, cut), m_encoding);
+      if (!bytes) throw std::logic_error("text changed its encoding while being written");
+      m_sink.Write(*bytes);
+      text.remove_prefix(cut);
+    }
   }
 
   static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
@@ -290,26 +315,27 @@ void AppendMacros(const CBibDatabase& db, std::string& out) {
 // The preamble text with the macros inside it: after the free text it
 // begins with and before its first entry. An entry there (one of a type
 // the definitions lack, such as @preamble) may use the macros, and BibTeX
-// knows a macro only from its definition on.
-void AppendPreambleAndMacros(const CBibDatabase& db, std::string& out) {
+// knows a macro only from its definition on. (A large preamble goes out
+// as it is held, never copied.)
+void AppendPreambleAndMacros(const CBibDatabase& db, ChunkedOutput& out) {
   const std::string_view preamble = db.m_strPreamble;
   const std::string_view lineBreak = db.LineBreak();
   const std::size_t firstEntry = reader::FindEntryStart(preamble, 0);
   if (firstEntry == reader::kNone) {
     if (!preamble.empty()) {
-      out.append(preamble);
-      out.append(lineBreak);
+      out.AppendWhole(preamble);
+      out.AppendWhole(lineBreak);
     }
-    AppendMacros(db, out);
+    AppendMacros(db, out.Buffer());
     return;
   }
   const std::string_view freeText = preamble.substr(0, firstEntry);
-  out.append(freeText);
+  out.AppendWhole(freeText);
   if (!freeText.empty() && freeText.back() != '\n' && !db.m_astrMacroNames.empty())
-    out.append(lineBreak);
-  AppendMacros(db, out);
-  out.append(preamble.substr(firstEntry));
-  out.append(lineBreak);
+    out.AppendWhole(lineBreak);
+  AppendMacros(db, out.Buffer());
+  out.AppendWhole(preamble.substr(firstEntry));
+  out.AppendWhole(lineBreak);
 }
 
 void AppendStoredRecord(const CBibDatabase& db, int k, std::string& out) {
@@ -358,7 +384,7 @@ void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& enco
   if (const std::string_view mark = encoding.ByteOrderMark(); !mark.empty()) sink.Write(mark);
   ChunkedOutput out(sink, encoding);
   std::string& buffer = out.Buffer();
-  AppendPreambleAndMacros(db, buffer);
+  AppendPreambleAndMacros(db, out);
   out.FlushWhenFull();
 
   if (parallel::UsableCores() > 1) {
@@ -375,8 +401,8 @@ void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& enco
     AppendBlankLine(lineBreak, buffer);
   }
   if (!db.m_strUnreadText.empty()) {
-    buffer.append(db.m_strUnreadText);
-    buffer.append(lineBreak);
+    out.AppendWhole(db.m_strUnreadText);
+    out.AppendWhole(lineBreak);
   }
   out.Flush();
 }

@@ -56,7 +56,7 @@ std::string TextAfterNameError(std::string_view name, std::string_view rest) {
 std::string InvalidFieldNameError(std::string_view name) {
   std::string s = "\nField contains invalid name: ";
   s += name;
-  s += "\nThe rest of the record can not be loaded.";
+  s += kRestKeptInside;
   return s;
 }
 
@@ -71,7 +71,28 @@ std::string CharactersRemainedError(std::string_view typeName, std::string_view 
 std::string FieldTwiceError(std::string_view name) {
   std::string s = "\nField appears twice: ";
   s += name;
-  s += "\nThe first value is kept; the other is kept as text after the record.";
+  s += "\nThe first value is kept; the other is kept as text inside the record.";
+  return s;
+}
+
+std::string UnbalancedKeyError(std::string_view key) {
+  std::string s = "The braces of the key ";
+  s += key;
+  s += " do not pair up.";
+  return s;
+}
+
+std::string UnbalancedValueError(std::string_view fieldName) {
+  std::string s = "The braces of field ";
+  s += fieldName;
+  s += " do not pair up.";
+  return s;
+}
+
+std::string UnreadableMacroWarning(std::string_view name) {
+  std::string s = "The macro ";
+  s += name;
+  s += " can not be written back as it is read; its @STRING entry is kept as text.";
   return s;
 }
 

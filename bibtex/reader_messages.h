@@ -20,6 +20,15 @@ inline constexpr std::string_view kTextBetweenTooLong =
 inline constexpr std::string_view kTextBetweenTooLongImport =
     "Text between records is too long; the rest of the file is not imported.";
 
+/// Ends a problem's text when the rest of the record is kept inside it.
+inline constexpr std::string_view kRestKeptInside =
+    "\nThe rest of the record can not be loaded; it is kept as text inside the record.";
+/// Ends a problem's text when the whole record is kept as the file has it.
+inline constexpr std::string_view kKeptAsWritten =
+    "\nThe record is kept as text, as the file has it.";
+inline constexpr std::string_view kInsideTextUnbalanced =
+    "The braces of the text kept inside the record do not pair up.";
+
 /// The question asked after a problem inside a record.
 std::string PossibleErrorQuestion(int record, std::string_view key, std::string_view error);
 
@@ -43,6 +52,10 @@ std::string TextAfterNameError(std::string_view name, std::string_view rest);
 std::string InvalidFieldNameError(std::string_view name);
 std::string CharactersRemainedError(std::string_view typeName, std::string_view fieldName);
 std::string FieldTwiceError(std::string_view name);
+std::string UnbalancedKeyError(std::string_view key);
+std::string UnbalancedValueError(std::string_view fieldName);
+/// An @STRING entry whose macro cannot be written back as it was read.
+std::string UnreadableMacroWarning(std::string_view name);
 /// An @STRING entry whose macro name is followed by more text before "=".
 std::string MacroKeptAsTextWarning(std::string_view name, std::string_view rest);
 

@@ -114,12 +114,25 @@ std::size_t EntryBracketAt(std::string_view text, std::size_t at) {
   return kNone;
 }
 
+bool CommentedOut(std::string_view text, std::size_t at) {
+  bool percent = false;
+  for (std::size_t i = at; i > 0; --i) {
+    const char c = text[i - 1];
+    if (c == '\n' || c == '\r') break;
+    if (c == '%')
+      percent = true;
+    else if (c != ' ' && c != '\t')
+      return false;
+  }
+  return percent;
+}
+
 std::size_t FindEntryStart(std::string_view text, std::size_t pos, std::size_t* bracket) {
   while (pos < text.size()) {
     const void* hit = std::memchr(text.data() + pos, '@', text.size() - pos);
     if (!hit) return kNone;
     const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-    if (const std::size_t found = EntryBracketAt(text, at); found != kNone) {
+    if (const std::size_t found = EntryBracketAt(text, at); found != kNone && !CommentedOut(text, at)) {
       if (bracket) *bracket = found;
       return at;
     }
@@ -152,7 +165,7 @@ ScannedValue ScanValue(std::string_view text, std::size_t pos, const TopLevelBra
       // The value took the entry's own closing bracket: give it back.
       const std::size_t end = size - 1 > pos ? size - 1 : pos + 1;
       return {TrimLeadingWhite(text.substr(pos + 1, end - (pos + 1))), false,
-              "Unmatched braces in record.", size};
+              kUnmatchedBraces, size};
     }
     const std::size_t after = SkipWhite(text, close + 1);
     if (after >= size || text[after] != '#')
@@ -216,7 +229,7 @@ ScannedValue ScanValue(std::string_view text, std::size_t pos, const TopLevelBra
   const char* error = nullptr;
   std::size_t end = i;
   if (i >= size && (depth > 0 || inQuotes)) {
-    error = depth > 0 ? "Unmatched braces in record." : "Unmatched quotes in record.";
+    error = depth > 0 ? kUnmatchedBraces : "Unmatched quotes in record.";
     end = size - 1 > pos ? size - 1 : pos + 1;
   }
   // Outside quotes braces end the value or pair up; inside them only a

@@ -52,7 +52,17 @@ bool LongerThan(std::string_view utf8, std::int64_t limit);
 /// "@" (an e-mail address in a comment) is ordinary text.
 std::size_t EntryBracketAt(std::string_view text, std::size_t at);
 
-/// The first "@" at or after pos that begins an entry, or kNone. bracket,
+/// True when the "@" at position at follows a "%" on its own line, with only
+/// blanks or more "%" between: an entry commented out, which is text.
+bool CommentedOut(std::string_view text, std::size_t at);
+
+/// True when an entry that is not commented out begins at position at.
+inline bool BeginsEntry(std::string_view text, std::size_t at) {
+  return EntryBracketAt(text, at) != kNone && !CommentedOut(text, at);
+}
+
+/// The first "@" at or after pos that begins an entry (one not commented
+/// out), or kNone. bracket,
 /// when given, gets the position of that entry's opening bracket.
 std::size_t FindEntryStart(std::string_view text, std::size_t pos, std::size_t* bracket = nullptr);
 
@@ -77,6 +87,8 @@ class TopLevelBraces {
  private:
   std::vector<std::pair<std::size_t, std::size_t>> m_pairs;
 };
+
+inline constexpr char kUnmatchedBraces[] = "Unmatched braces in record.";
 
 /// One field or macro value as the reader found it.
 struct ScannedValue {

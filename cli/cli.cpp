@@ -62,6 +62,19 @@ const std::string_view kCliUsage =
 
 namespace {
 
+// Writes a saved file straight to a stream, so that a large one is never
+// held whole beside the database.
+class StreamSink final : public ByteSink {
+ public:
+  explicit StreamSink(std::ostream& out) : m_out(out) {}
+  void Write(std::string_view bytes) override {
+    m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::ostream& m_out;
+};
+
 struct UsageError {
   std::string text;
 };
@@ -269,8 +282,8 @@ int Normalize(const NormalizeOptions& options, std::ostream& out, std::ostream& 
   if (options.output) return doc.OnSaveDocument(*options.output) ? kExitSuccess : kExitFailure;
 
   doc.m_records.StoreRecord();
-  const std::string bytes = WriteFileToString(doc.m_records);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  StreamSink sink(out);
+  WriteFile(doc.m_records, sink);
   out.flush();
   if (!out) {
     err << "litmark-cli: cannot write standard output\n";

@@ -80,6 +80,7 @@ void CBibDatabase::StoreRecord() {
     if (!r) return;
   }
   r->m_strExtra = m_work.m_strExtra;
+  r->m_strInside = m_work.m_strInside;
   r->m_strTypeName = m_work.m_strTypeName;
   if (r->m_strKey != m_work.m_strKey) {
     m_keys.Rename(r->m_strKey, m_work.m_strKey);
@@ -97,6 +98,7 @@ void CBibDatabase::LoadRecord(bool sync) {
   const CBibRecord* r = GetCurrent();
   if (!r) return;
   m_work.m_strExtra = r->m_strExtra;
+  m_work.m_strInside = r->m_strInside;
   m_work.m_strTypeName = r->m_strTypeName;
   m_work.m_strKey = r->m_strKey;
   const int slots = SlotCount();

@@ -40,6 +40,7 @@ CBibRecord::CBibRecord(const CBibRecord& other)
       m_bWasSelected(other.m_bWasSelected),
       m_strExtra(other.m_strExtra),
       m_strLeading(other.m_strLeading),
+      m_strInside(other.m_strInside),
       m_strTypeName(other.m_strTypeName),
       m_strKey(other.m_strKey) {
   CopyFields(other, other.FieldCount());
@@ -51,6 +52,7 @@ CBibRecord::CBibRecord(CBibRecord&& other) noexcept
       m_bWasSelected(other.m_bWasSelected),
       m_strExtra(std::move(other.m_strExtra)),
       m_strLeading(std::move(other.m_strLeading)),
+      m_strInside(std::move(other.m_strInside)),
       m_strTypeName(std::move(other.m_strTypeName)),
       m_strKey(std::move(other.m_strKey)),
       m_pBlock(std::exchange(other.m_pBlock, nullptr)) {}
@@ -67,6 +69,7 @@ CBibRecord& CBibRecord::operator=(CBibRecord&& other) noexcept {
   m_bWasSelected = other.m_bWasSelected;
   m_strExtra = std::move(other.m_strExtra);
   m_strLeading = std::move(other.m_strLeading);
+  m_strInside = std::move(other.m_strInside);
   m_strTypeName = std::move(other.m_strTypeName);
   m_strKey = std::move(other.m_strKey);
   Free();
@@ -274,6 +277,7 @@ void CBibRecord::Reset() {
   m_strTypeName.clear();
   m_strExtra.clear();
   m_strLeading.clear();
+  m_strInside.clear();
   m_bSelected = true;
   m_bWasSelected = true;
   Free();

@@ -135,7 +135,8 @@ class CBibRecord {
   /// else is ignored.
   void SwapFields(int i, int j);
 
-  /// Type 0, no slots, no type name, extra or leading text, both marks set.
+  /// Type 0, no slots, no type name, extra, leading or inside text, both
+  /// marks set.
   /// The key stays.
   void Reset();
 
@@ -150,6 +151,10 @@ class CBibRecord {
   /// it goes wherever the record goes. Written before the record. Kept in
   /// the list only: the working record never carries it.
   RareText m_strLeading;
+  /// Text of the file the reader could not take into the record's fields,
+  /// kept inside the record after them, before its closing bracket, so
+  /// that other programs read on where they read on before.
+  RareText m_strInside;
   /// The name of an entry type; records leave it empty.
   RareText m_strTypeName;
   std::string m_strKey;

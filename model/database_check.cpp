@@ -289,7 +289,7 @@ class Checker {
     for (int i = 0; i < m_db.GetCount(); ++i) {
       const CBibRecord& record = *m_db.RecordAt(i);
       ((kept += '\n') += record.m_strLeading.str()) += '\n';
-      kept += record.m_strExtra.str();
+      ((kept += record.m_strInside.str()) += '\n') += record.m_strExtra.str();
     }
     return (kept += m_db.m_strUnreadText) += m_db.m_strTrailingText;
   }

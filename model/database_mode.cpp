@@ -89,6 +89,7 @@ DetectedMode DetectDatabaseMode(const CBibDatabase& records) {
     const CBibRecord& record = *records.RecordAt(i);
     if (!record.m_strLeading.empty()) kept.push_back(record.m_strLeading);
     if (!record.m_strExtra.empty()) kept.push_back(record.m_strExtra);
+    if (!record.m_strInside.empty()) kept.push_back(record.m_strInside);
   }
   for (const std::string_view text : kept) {
     if (const auto mode = ModeComment(text)) {

@@ -206,12 +206,12 @@ TEST_F(CliFiles, QuestionsAreAnsweredAsToldAndRecordedAsJsonLines) {
 
   const CliRun yes = RunCli({"normalize", in, "--messages", messages});
   ASSERT_EQ(yes.status, 0);
-  EXPECT_NE(yes.out.find("\tauthor={A}\n}\n\nauthor={B}\n"), std::string::npos) << yes.out;
+  EXPECT_NE(yes.out.find("\tauthor={A},\nauthor={B}\n}\n"), std::string::npos) << yes.out;
   EXPECT_NE(yes.out.find("@article{z,"), std::string::npos);
   const std::string line = ReadBytes(messages);
   EXPECT_EQ(line.rfind("{\"kind\":\"question\",\"text\":\"", 0), 0u) << line;
   EXPECT_NE(line.find("\\nField appears twice: author\\nThe first value is kept; the other is "
-                      "kept as text after the record."),
+                      "kept as text inside the record."),
             std::string::npos)
       << line;
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one message, one line";

@@ -48,8 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"QuotedAndQuotedConcatenation",
                    "@article{k, title = \"A title\", note = \"abc\" # jan,}",
                    "article|k|title=A title|note=\"abc\" # jan"},
+        // Inside a value runs fold; at its end white space stays as read.
         RecordCase{"WhiteSpaceFolded", "@misc{k, title = { Spaced  }, note = {Two\n\t lines}}",
-                   "misc|k|title=Spaced |note=Two lines"},
+                   "misc|k|title=Spaced  |note=Two lines"},
+        RecordCase{"TrailingWhiteSpaceKeptAsRead",
+                   "@article{k, journal = \"World journal of  urology\t  \", note = {n \n}, year = 1999 }",
+                   "article|k|journal=World journal of urology\t  |year=#1999|note=n \n"},
         RecordCase{"EscapedQuotesInQuotedValue", "@article{k, title = \"a \\\"q\\\" b\"}",
                    "article|k|title=a \\\"q\\\" b"},
         RecordCase{"MacroConcatenatedWithBracedText",
@@ -93,14 +97,16 @@ TEST_F(ReaderTest, EmptyValueOfFieldTheTypeLacksIsKeptAndAddsTheName) {
   EXPECT_TRUE(m_recorder.m_entries.empty());
 }
 
-TEST_F(ReaderTest, FieldNamedTwiceKeepsTheFirstValueAndTheOtherAsTextAfterTheRecord) {
-  // BibTeX uses the first value and ignores the later ones.
+TEST_F(ReaderTest, FieldNamedTwiceKeepsTheFirstValueAndTheOtherAsTextInsideTheRecord) {
+  // BibTeX uses the first value and ignores the later ones; biber takes the
+  // last. The later ones stay inside the record with the commas after them.
   Read("@book{k, Title = {T}, Author = {Last, First}, note = \"\",\n"
        "  AUTHOR = {Last2, First} , year = 1999, author = x # \"y\", note = {n}}\n% after");
   EXPECT_EQ(Describe(1), "book|k|author=Last, First|title=T|year=#1999|note=");
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "AUTHOR = {Last2, First}\nauthor = x # \"y\"\nnote = {n}");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strInside,
+            "AUTHOR = {Last2, First},\nauthor = x # \"y\",\nnote = {n}");
   EXPECT_EQ(m_records.m_strTrailingText, "% after");
-  const std::string twice = "\nThe first value is kept; the other is kept as text after the record.";
+  const std::string twice = "\nThe first value is kept; the other is kept as text inside the record.";
   const std::vector<RecordingMessages::Entry> expected = {
       {Kind::Question, Question(1, "k", "\nField appears twice: author" + twice)},
       {Kind::Question, Question(1, "k", "\nField appears twice: author" + twice)},
@@ -119,40 +125,61 @@ TEST_F(ReaderTest, CharactersAfterValueThenInvalidNameAskTwiceAndKeepTheRest) {
        Question(1, "k", "Characters remained after \" or } \nin record: \nfield:title")},
       {Kind::Question,
        Question(1, "k",
-                "\nField contains invalid name: xyz,\nThe rest of the record can not be loaded.")},
+                "\nField contains invalid name: xyz,\nThe rest of the record can not be loaded; "
+                "it is kept as text inside the record.")},
   };
   EXPECT_EQ(m_recorder.m_entries, expected);
   EXPECT_EQ(Describe(1), "article|k|title=abc");
-  // The unread rest of the entry goes back after the record; the text that
+  // The unread rest of the entry stays inside the record; the text that
   // followed the entry stays after it.
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "xyz, year = 1999");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strInside, "xyz, year = 1999");
   EXPECT_EQ(m_records.m_strTrailingText, "% after");
 }
 
 TEST_F(ReaderTest, InvalidFieldNameKeepsTheRestAndReadsTheNextEntry) {
   Read("@article{a, title = {x}, bad,name = {y}, year = 2000}\n@article{b, title = {z}}");
   EXPECT_EQ(Describe(1), "article|a|title=x");
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "bad,name = {y}, year = 2000");
+  EXPECT_EQ(m_records.RecordAt(0)->m_strInside, "bad,name = {y}, year = 2000");
   EXPECT_EQ(Describe(2), "article|b|title=z");
   ASSERT_EQ(Questions().size(), 1u);
   EXPECT_EQ(Questions()[0].text,
             Question(1, "a",
-                     "\nField contains invalid name: bad,name\nThe rest of the record can not be loaded."));
+                     "\nField contains invalid name: bad,name\nThe rest of the record can not be "
+                     "loaded; it is kept as text inside the record."));
 }
 
 TEST_F(ReaderTest, EmptyFieldNameIsInvalid) {
   Read("@article{k, title = {x}, = {y}}");
   ASSERT_EQ(Questions().size(), 1u);
   EXPECT_EQ(Questions()[0].text,
-            Question(1, "k", "\nField contains invalid name: \nThe rest of the record can not be loaded."));
-  EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "= {y}");
+            Question(1, "k",
+                     "\nField contains invalid name: \nThe rest of the record can not be loaded; it "
+                     "is kept as text inside the record."));
+  EXPECT_EQ(m_records.RecordAt(0)->m_strInside, "= {y}");
 }
 
-TEST_F(ReaderTest, TextAfterKeyIsReportedAndTheKeyUsed) {
-  Read("@article{k extra, title = {x}}");
-  EXPECT_EQ(Describe(1), "article|k|title=x");
-  ASSERT_EQ(Questions().size(), 1u);
-  EXPECT_EQ(Questions()[0].text, Question(1, "k", "Text after Name k: extra"));
+// BibTeX reads no entry whose key is followed by more text before its comma,
+// or whose braces do not pair up: such an entry is kept as the file has it.
+TEST_F(ReaderTest, UnreadableKeyKeepsTheEntryAsWritten) {
+  const struct {
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {"@article{k extra, title = {x}}", "Text after Name k: extra"},
+      {"@article{{k, title={t}}}", "The braces of the key {k do not pair up."},
+  };
+  for (const auto& c : cases) {
+    m_records.Clear();
+    m_recorder.m_entries.clear();
+    Read(std::string(c.file) + "\n@article{b, title = {u}}");
+    EXPECT_EQ(m_records.RecordAt(0)->m_strKey, "") << c.file;
+    EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, c.file);
+    EXPECT_EQ(Describe(2), "article|b|title=u");
+    ASSERT_EQ(Questions().size(), 1u) << c.file;
+    EXPECT_EQ(Questions()[0].text,
+              Question(1, c.error == std::string("Text after Name k: extra") ? "k" : "{k",
+                       std::string(c.error) + "\nThe record is kept as text, as the file has it."));
+  }
 }
 
 TEST_F(ReaderTest, UnmatchedQuoteDoesNotTakeTheEntrysBracket) {

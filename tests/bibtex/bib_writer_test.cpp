@@ -63,7 +63,9 @@ TEST_F(WriterTest, EnclosesEachKindOfValueSoThatItReadsBack) {
       {"quoted concatenation", "\"A\" # b", "title=\"A\" # b"},
       {"leading space stays inside the braces", " x", "title={ x}"},
       {"accents become TeX forms", "Über Ça", "title={{\\\"U}ber {\\c{C}}a}"},
-      {"accents in a raw value", "#Ä", "title= {\\\"A}"},
+      // Bare, a TeX form in braces at its start would read back as a text.
+      {"accents in a raw value", "#Ä", "title={{\\\"A}}"},
+      {"accents inside a raw value", "#jan # \"Ä\"", "title= jan # \"{\\\"A}\""},
       // BibTeX stops at a raw value it cannot read and loses the fields
       // after it: such a value goes in braces.
       {"raw value that is no BibTeX value", "#12--15", "title={12--15}"},

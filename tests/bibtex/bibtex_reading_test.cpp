@@ -96,14 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     FieldTwice, SavedAsBibTeXReadsIt,
     ::testing::Values(
-        SaveCase{"FirstValueKeptTheOtherAfterTheRecord",
+        // The later value stays inside the entry, after the first: BibTeX
+        // takes the first, biber the last, as they did from the file read.
+        SaveCase{"FirstValueKeptTheOtherInsideTheRecord",
                  "@Book{k, Title = {T}, Author = {Last, First}, Author = {Last2, First}}",
-                 "@book{k,\n\tauthor={Last, First},\n\ttitle={T}\n}\n\nAuthor = {Last2, First}\n\n"},
-        SaveCase{"SeveralLaterValuesInTheirOrderBeforeTheTextAfter",
+                 "@book{k,\n\tauthor={Last, First},\n\ttitle={T},\nAuthor = {Last2, First}\n}\n\n"},
+        SaveCase{"SeveralLaterValuesInTheirOrderWithTheirCommas",
                  "@misc{k, note = {1}, note = \"2\", year = 1999, note = 3}\n% after",
-                 "@misc{k,\n\tnote={1},\n\tyear= 1999\n}\n\nnote = \"2\"\nnote = 3\n\n% after\n\n"},
+                 "@misc{k,\n\tnote={1},\n\tyear= 1999,\nnote = \"2\",\nnote = 3\n}\n\n% after\n\n"},
         SaveCase{"EmptyFirstValueWins", "@article{k, key = \"\", key = {GAJ}}",
-                 "@article{k,\n\tkey={}\n}\n\nkey = {GAJ}\n\n"}),
+                 "@article{k,\n\tkey={},\nkey = {GAJ}\n}\n\n"}),
     kCaseName);
 
 // An empty field can matter: key = "" stops a cross-referencing entry from

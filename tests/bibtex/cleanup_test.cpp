@@ -139,7 +139,7 @@ TEST_F(CleanupOfRecords, ThePreviewIsWhatApplyingItGives) {
                           // The crossref child's empty organization stays: it
                           // keeps the parent's out.
                           "a.note:  -> ",
-                          "b.title: Spaced  -> Spaced",
+                          "b.title: Spaced   -> Spaced",
                           "a.doi: doi:10.1/x -> 10.1/x",
                       }));
   EXPECT_EQ(

@@ -47,7 +47,7 @@ TEST_F(FreeTextTest, TextBetweenRecordsIsTheNextRecordsAndTheLastStaysAtTheEnd) 
   EXPECT_EQ(Leading(2), "% Alpha is the one the reviewer asked for.\n@comment{checked 2024}");
   EXPECT_EQ(Leading(3), "% mid: about mid");
   // What stood inside a record stays that record's.
-  EXPECT_EQ(m_records.RecordAt(2)->m_strExtra, "junk");
+  EXPECT_EQ(m_records.RecordAt(2)->m_strInside, "junk");
   EXPECT_EQ(m_records.RecordAt(0)->m_strExtra, "");
   EXPECT_EQ(m_records.m_strTrailingText, "% End of file.");
 }

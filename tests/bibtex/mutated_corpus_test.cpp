@@ -1,6 +1,7 @@
 // Damaged versions of the real-world files of the shared corpus, read with
 // every question answered Yes and written again: no letter or digit of the
-// file may be lost on the way.
+// file may be lost on the way, none may be written twice, and a second save
+// must write the same bytes as the first.
 //
 // LITMARK_MUTATIONS sets the number of damaged versions of each file
 // (default 100); scripts/mutate-corpus.sh runs many more, and keeps a version
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "bibtex/bib_reader.h"
+#include "bibtex/tex_accents.h"
+#include "model/encoding.h"
 #include "read_and_write.h"
 
 namespace {
@@ -193,6 +196,44 @@ std::string Missing(std::string_view input, std::string_view output, const Count
   return missing;
 }
 
+/// The letters and digits the writer adds of its own: the TeX forms of the
+/// characters it writes as such, and the type name of each macro line.
+Counts Added(std::string_view input, std::string_view output) {
+  const std::string decoded = text::DecodeFileBytes(input).text;
+  std::string characters;
+  for (std::size_t i = 0; i < decoded.size();) {
+    std::size_t length = 1;
+    while (i + length < decoded.size() && (static_cast<unsigned char>(decoded[i + length]) & 0xC0) == 0x80)
+      ++length;
+    if (static_cast<unsigned char>(decoded[i]) >= 0x80) (characters += decoded.substr(i, length)) += ' ';
+    i += length;
+  }
+  std::string forms;
+  ToTeX(characters, forms);
+  Counts added{};
+  Count(forms, added);
+  static constexpr std::string_view kMacroLine = "@STRING{ ";
+  for (std::size_t at = output.find(kMacroLine); at != std::string_view::npos;
+       at = output.find(kMacroLine, at + 1))
+    Count("string", added);
+  return added;
+}
+
+/// The letters and digits (case ignored) that output holds more often than
+/// input beyond what the writer adds, as text for the failure message; empty
+/// when none: no text of the file is written twice.
+std::string Doubled(std::string_view input, std::string_view output) {
+  Counts counts{};
+  Count(output, counts);
+  Count(input, counts, -1);
+  const Counts added = Added(input, output);
+  std::string doubled;
+  for (int c = 0; c < 128; ++c)
+    if (counts[c] > added[c])
+      doubled += std::string(1, static_cast<char>(c)) + "×" + std::to_string(counts[c] - added[c]) + " ";
+  return doubled;
+}
+
 /// Where the damaged version first differs from the original file, with
 /// the text around that place.
 std::string WhereDamaged(const std::string& original, const std::string& damaged) {
@@ -250,13 +291,55 @@ TEST(MutatedCorpus, NoLetterOrDigitIsLost) {
         missing = Missing(input, first.bytes, Allowance(input, first.messages));
       }
       EXPECT_EQ(missing, "") << WhereDamaged(original, input);
-      if (!missing.empty()) KeepForInspection(file.stem().string() + "-" + std::to_string(m), input, first);
-      if (HasFailure()) return;
+      EXPECT_EQ(Doubled(input, first.bytes), "") << WhereDamaged(original, input);
+      // The second save, with accents translated as the settings have it
+      // by default (untranslated TeX forms count as longer text, which moves
+      // the folds of long values).
+      const std::string saved = ReadAndWrite(input).bytes;
+      const std::string second = ReadAndWrite(saved).bytes;
+      EXPECT_TRUE(second == saved) << "the second save differs, " << WhereDamaged(saved, second);
+      if (HasFailure()) {
+        KeepForInspection(file.stem().string() + "-" + std::to_string(m), input, first);
+        return;
+      }
     }
   }
   std::cout << checked << " damaged versions read and saved, " << allowed
             << " of them losing only empty or doubled fields; " << abandoned
             << " not opened (a name over the limit)\n";
+}
+
+// Small files whose saves lost or doubled text, or changed them again at
+// every save, held to the same three rules.
+TEST(MutatedCorpus, SmallFilesThatChangedAtEverySaveSettle) {
+  const std::string inputs[] = {
+      "@article{,b}",
+      "@misc{,\n  howpublished\n}",
+      "@article{{ c}}",
+      "@BOOK{{\n}v}",
+      "@article{n\n@article{a}}",
+      "@BOOK({,)",
+      "@@string{\"}a{",
+      "@BOOK((\t)@E())",
+      "@article{k x {y, z}}",
+      "@string(s = {x}})",
+      "@article(k, note = x}y)",
+      "@article(k, title = \"a}b\")",
+      "@string{{x = \"y\"}}",
+      "@article{{k, title={t}}}\n@article{b, title={u}}",
+      "@article{k, t={x}, @book{b}}",
+      "%@Article{,\n%  author = {},\n%}\n@misc{a, title = {T}}",
+      "@book{c, title = {N},\n%shorttitle = {Netz},\npublisher = {Mohr}, year = {2019}}",
+      "@book{d, publisher = {DANTE}, publisher = {Heidelberg}, year = 2000, publisher = x}",
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    const Written first = ReadAndWrite(input, false);
+    EXPECT_EQ(Missing(input, first.bytes, Counts{}), "") << first.bytes;
+    EXPECT_EQ(Doubled(input, first.bytes), "") << first.bytes;
+    const std::string saved = ReadAndWrite(input).bytes;
+    EXPECT_EQ(ReadAndWrite(saved).bytes, saved);
+  }
 }
 
 }  // namespace

@@ -127,26 +127,29 @@ TEST(RoundTrip, KeepsAUtf16FileInUtf16WithItsMark) {
 
 // An entry in parenthesis form inside a record whose closing brace was
 // forgotten was dropped without a word, or read as a brace-form entry that
-// lost its first field name. It is kept as text after the record and reads
-// as an entry of its own from the saved file.
-TEST(RoundTrip, KeepsAParenthesisEntryInsideAnUnclosedRecord) {
-  const std::string record = "@article{k,\n\ttitle={x}\n}\n\n";
+// lost its first field name; kept as text after the record, it became a
+// record of its own only at the next save. It is read as a record at once,
+// as BibTeX reads it, and the text after it follows it.
+TEST(RoundTrip, ReadsAParenthesisEntryInsideAnUnclosedRecord) {
+  const std::string records = "@article{k,\n\ttitle={x}\n}\n\n@article{j,\n\ttitle={y}\n}\n\nafter\n\n";
   const struct {
     std::string input;
     std::string written;
   } cases[] = {
-      {"@article{k, title={x},\n@article(j, title={y}) after}",
-       record + "@article(j, title={y}) after\n\n"},
+      {"@article{k, title={x},\n@article(j, title={y}) after}", records},
       {"@article{k, title={x},\n@string{s={t}}\n@article(j, title={y}) after}",
-       "@STRING{ s = \"t\"}\n" + record + "@article(j, title={y}) after\n\n"},
+       "@STRING{ s = \"t\"}\n" + records},
+      // From one that does not close inside the record the file is read on
+      // as from one after the record.
+      {"@article{k, title={x},\n@article(j, title={y} after}",
+       "@article{k,\n\ttitle={x}\n}\n\n@article(j, title={y} after}\n"},
+      {"@article{k, title={x},\n@article(j, title={y} after}\n, note = {n})\n@misc{m}",
+       "@article{k,\n\ttitle={x}\n}\n\n@article(j, title={y} after}\n, note = {n})\n\n@misc{m\n}\n\n"},
   };
   for (const auto& c : cases) {
     const std::string first = ReadAndWrite(c.input).bytes;
     EXPECT_EQ(first, c.written) << c.input;
-    const std::string second = ReadAndWrite(first).bytes;
-    EXPECT_NE(second.find("@article{j,\n\ttitle={y}\n}\n\nafter\n\n"), std::string::npos)
-        << second;
-    EXPECT_EQ(ReadAndWrite(second).bytes, second) << c.input;
+    EXPECT_EQ(ReadAndWrite(first).bytes, first) << c.input;
   }
 }
 
