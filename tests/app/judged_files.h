@@ -86,6 +86,38 @@ inline std::vector<JudgedFile> SmallFiles() {
                   "  publisher = {Springer}, address = {Berlin}, year = {1988}}\n",
                   "windows-1252"),
        "windows-1252"},
+      // Text the reader skips inside an entry stays inside it: biber reads
+      // the entry on, BibTeX stops where it stopped.
+      {"CommentedFieldLineInsideAnEntry",
+       {},
+       "@book{c, author = {Coupette, Corinna}, title = {Netzwerkforschung},\n"
+       "%shorttitle = {Netz},\n"
+       "publisher = {Mohr Siebeck}, year = {2019}}\n",
+       {}},
+      {"CommentedFieldLineRightAfterTheKey",
+       {},
+       "@article{silva1988,\n"
+       "% keywords = {networks},\n"
+       "author = {Silva, Ana}, title = {Redes}, journal = {Revista}, year = {1988}}\n"
+       "@misc{after, title = {After}, year = {2000}}\n",
+       {}},
+      // BibTeX takes the first value of a field named twice, biber the last.
+      {"FieldNamedTwice",
+       {},
+       "@book{dante, title = {Festschrift}, author = {Knappen, J\\\"org},\n"
+       "  publisher = {DANTE}, publisher = {Heidelberg and Berlin}, year = {2003}}\n",
+       {}},
+      // An entry commented out stays a comment.
+      {"CommentedOutEntry",
+       {},
+       "%@Article{,\n%  author = {},\n%}\n@misc{a, title = {T}, year = {2001}}\n",
+       {}},
+      // Trailing blanks of a value are kept as read.
+      {"ValueEndingInWhiteSpace",
+       {},
+       "@article{u, author = {Roe, Ann}, title = {Stones},\n"
+       "  journal = \"World journal of urology\t  \", year = {2010}}\n",
+       {}},
       // UTF-16 files, as some Windows programs write them.
       {"Utf16LittleEndianWithMark", {}, InCodePage(kUtf16Text, "UTF-16LE"), "UTF-16LE"},
       {"Utf16BigEndianWithMark", {}, InCodePage(kUtf16Text, "UTF-16BE"), "UTF-16BE"},
