@@ -304,4 +304,18 @@ TEST_F(RecordLinksTest, AttachFileWritesThePathRelativeToTheDatabase) {
   EXPECT_FALSE(Links().AttachFile(m_chooser));
 }
 
+TEST_F(RecordLinksTest, AnAttachedPathWithSeparatorsSurvivesSaveAndOpen) {
+  WriteBytes(m_folder / "refs/papers/a:b;c\\d.pdf", "%PDF");
+  Open("@article{a, title={T}, file={Text:x.pdf:PDF}}\n");
+  m_chooser.m_openAnswer = m_folder / "refs/papers/a:b;c\\d.pdf";
+  ASSERT_TRUE(Links().AttachFile(m_chooser));
+  m_doc->m_records.StoreRecord();
+  ASSERT_TRUE(m_doc->OnSaveDocument(m_strBib));
+  Open(ReadBytes(m_strBib));
+  EXPECT_EQ(links::ParseFileField(FileField()),
+            (std::vector<links::LinkedFile>{{"Text", "x.pdf", "PDF", true}, {"", "papers/a:b;c\\d.pdf", "PDF", true}}));
+  Links().OpenFiles();
+  EXPECT_EQ(m_opener.m_files, std::vector<std::string>{m_folder / "refs/papers/a:b;c\\d.pdf"});
+}
+
 }  // namespace
