@@ -1,7 +1,8 @@
 #pragma once
 
 // What the document and the application need from the desktop besides
-// messages (model/messages.h): file choosers and the wait cursor.
+// messages (model/messages.h): file choosers, the wait cursor and the
+// desktop's own programs for web pages and documents.
 
 #include <optional>
 #include <string>
@@ -50,4 +51,16 @@ class NoWaitCursor final : public WaitCursor {
  public:
   void Begin() override {}
   void End() override {}
+};
+
+/// Hands a web address or a local document to the desktop, which opens it
+/// with the user's browser or viewer. Nothing is ever run through a shell.
+class LinkOpener {
+ public:
+  virtual ~LinkOpener() = default;
+  /// An absolute URL; false when the desktop could not open it.
+  virtual bool OpenUrl(const std::string& url) = 0;
+  /// An absolute path of an existing file; false when the desktop could not
+  /// open it.
+  virtual bool OpenFile(const std::string& path) = 0;
 };

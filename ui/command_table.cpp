@@ -78,6 +78,12 @@ constexpr std::array kCommands = {
     CommandInfo{RecordRestore, "Record", "&Restore\tCtrl+Shift+Z", "Ctrl+Shift+Z", false,
                 "Restore Record to version of last update"},
     CommandInfo{RecordSort, "Record", "&Sort", "", false, "Sort all records by key"},
+    CommandInfo{RecordOpenLink, "Record", "Open &Link\tCtrl+Shift+O", "Ctrl+Shift+O", false,
+                "Open the record's DOI, or else its URL, in the web browser"},
+    CommandInfo{RecordOpenFile, "Record", "&Open File", "", false,
+                "Open the documents named in the record's file field"},
+    CommandInfo{RecordAttachFile, "Record", "Attac&h File...", "", false,
+                "Choose a document and name it in the record's file field"},
     // Select
     CommandInfo{NextRecord, "Select", "&Next Record\tPgDn", "Ctrl+Tab", true,
                 "Move to next record"},
@@ -124,7 +130,8 @@ constexpr std::array kEditItems = {
     int{EditAddField}, 0, int{EditOptions}};
 constexpr std::array kRecordItems = {
     int{RecordAdd}, int{RecordInsert}, int{RecordCut}, int{RecordCopy}, int{RecordPaste},
-    int{RecordRestore}, 0, int{RecordSort}};
+    int{RecordRestore}, 0, int{RecordSort}, 0, int{RecordOpenLink}, int{RecordOpenFile},
+    int{RecordAttachFile}};
 constexpr std::array kSelectItems = {
     int{NextRecord}, int{PrevRecord}, int{FirstRecord}, int{LastRecord}, 0, int{Find}};
 constexpr std::array kViewItems = {

@@ -1,10 +1,12 @@
 #include "ui/desktop_services.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QUrl>
 
 #include "ui/qt_text.h"
 
@@ -124,6 +126,15 @@ std::optional<std::string> QtFileChooser::ChooseFileToOpen(const Request& reques
 
 std::optional<std::string> QtFileChooser::ChooseFileToSave(const Request& request) {
   return RunFileDialog(m_parent, request, QFileDialog::AcceptSave);
+}
+
+bool QtLinkOpener::OpenUrl(const std::string& url) {
+  const QUrl link(ToQString(url), QUrl::StrictMode);
+  return link.isValid() && QDesktopServices::openUrl(link);
+}
+
+bool QtLinkOpener::OpenFile(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path)));
 }
 
 void QtWaitCursor::Begin() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The core's desktop interfaces answered with Qt: message boxes captioned
-// "Litmark", the desktop's file dialogs and the wait cursor.
+// "Litmark", the desktop's file dialogs, its browser and viewers, and the
+// wait cursor.
 
 #include <QPointer>
 #include <functional>
@@ -45,6 +46,14 @@ class QtFileChooser final : public FileChooser {
 
  private:
   QPointer<QWidget> m_parent;
+};
+
+/// Web pages and documents opened by the desktop's browser and viewers
+/// (the programs the user chose for them), never through a shell.
+class QtLinkOpener final : public LinkOpener {
+ public:
+  bool OpenUrl(const std::string& url) override;
+  bool OpenFile(const std::string& path) override;
 };
 
 class QtWaitCursor final : public WaitCursor {

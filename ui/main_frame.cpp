@@ -37,6 +37,7 @@
 #include "ui/command_keys.h"
 #include "ui/command_table.h"
 #include "ui/context_menu.h"
+#include "ui/desktop_services.h"
 #include "ui/document_commands.h"
 #include "ui/filter_bar.h"
 #include "ui/help_window.h"
@@ -114,7 +115,9 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
       m_pDocumentTarget(m_pDocumentCommands.get()),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
-      m_pAutosaveTimer(new QTimer(this)) {
+      m_pAutosaveTimer(new QTimer(this)),
+      m_pDesktopLinks(std::make_unique<QtLinkOpener>()),
+      m_pLinkOpener(m_pDesktopLinks.get()) {
   // The icons and the manual are compiled into this static library, whose
   // resources a program must ask for.
   Q_INIT_RESOURCE(litmark);
@@ -380,6 +383,11 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
     case cmd::RecordCopy:
       state.enabled = formActive;
       return true;
+    case cmd::RecordOpenLink:
+    case cmd::RecordOpenFile:
+    case cmd::RecordAttachFile:
+      state.enabled = LinkCommandEnabled(id);
+      return true;
     case cmd::ViewList:
       state.checked = IsListViewActive();
       return true;
@@ -410,6 +418,9 @@ void CMainFrame::ExecuteCommand(int id) {
     case cmd::RecordCopy: OnRecordCopy(); break;
     case cmd::RecordPaste: OnRecordPaste(); break;
     case cmd::EditCopyCitation: OnCopyCitation(); break;
+    case cmd::RecordOpenLink: OnOpenLink(); break;
+    case cmd::RecordOpenFile: OnOpenFile(); break;
+    case cmd::RecordAttachFile: OnAttachFile(); break;
     case cmd::EditOptions: OnOptions(); break;
     case cmd::PrintFile: OnPrintFile(); break;
     case cmd::ViewList: OnViewList(); break;

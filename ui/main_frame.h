@@ -28,6 +28,7 @@ class QLabel;
 class QStackedWidget;
 class QTimer;
 class InputWatcher;
+class LinkOpener;
 class QToolBar;
 class QVBoxLayout;
 
@@ -117,6 +118,10 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void ShowHelp(const QString& topic);
   HelpWindow* Help() const;
 
+  /// Replaces the desktop's browser and viewers for the record's links
+  /// (tests record what would be opened); opener must outlive the frame.
+  void SetLinkOpener(LinkOpener& opener) { m_pLinkOpener = &opener; }
+
   CLitmarkApp& App() { return m_app; }
   CLitmarkDoc& Document();
   Messages& GetMessages() { return m_messages; }
@@ -154,6 +159,13 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void OnOptions();
   void OnPrintFile();
 
+  // The record's links: its DOI or URL, and the documents of its file field.
+  void OnOpenLink();
+  void OnOpenFile();
+  void OnAttachFile();
+  /// The enabling of those commands for the current record.
+  bool LinkCommandEnabled(int id);
+
   CLitmarkApp& m_app;
   Messages& m_messages;
   FileChooser& m_chooser;
@@ -182,4 +194,6 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   bool m_bCheckingFile = false;  // the activation check's question is open
   QPointer<HelpWindow> m_pHelpWindow;
   WindowPlacement m_placementRead;  // keeps the minimized/maximized positions
+  std::unique_ptr<LinkOpener> m_pDesktopLinks;
+  LinkOpener* m_pLinkOpener;  // the desktop's, unless a test gave another
 };
