@@ -95,7 +95,7 @@ constexpr std::array kCommands = {
     CommandInfo{ViewRecord, "View", "&Record\tEnter", "", true, "View a record"},
     CommandInfo{ViewFilter, "View", "&Filter\tCtrl+K", "Ctrl+K", false,
                 "Show only the records that match what is typed"},
-    CommandInfo{ViewRecordSource, "View", "Record &Source\tCtrl+Shift+U", "Ctrl+Shift+U", false,
+    CommandInfo{ViewRecordSource, "View", "Record Sour&ce\tCtrl+Shift+U", "Ctrl+Shift+U", false,
                 "Show and edit the current record as BibTeX text"},
     // Help
     CommandInfo{HelpTopics, "Help", "&Help Topics", "", true, "List Help topics"},

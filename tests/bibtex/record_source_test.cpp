@@ -62,6 +62,8 @@ struct GoodText {
   const char* expected;
 };
 
+void PrintTo(const GoodText& c, std::ostream* os) { *os << c.name; }
+
 class RecordSourceGoodTest : public RecordSourceTest, public ::testing::WithParamInterface<GoodText> {};
 
 TEST_P(RecordSourceGoodTest, ReadsAsOneRecord) {
@@ -95,6 +97,8 @@ struct BrokenText {
   int column;
   const char* why;  // a part of the message
 };
+
+void PrintTo(const BrokenText& c, std::ostream* os) { *os << c.name; }
 
 class RecordSourceBrokenTest : public RecordSourceTest,
                                public ::testing::WithParamInterface<BrokenText> {};
