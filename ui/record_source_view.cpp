@@ -1,6 +1,7 @@
 #include "ui/record_source_view.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,6 +48,9 @@ RecordSourceView::RecordSourceView(CLitmarkDoc& document, QWidget* parent)
   m_pErrorBar->hide();
 
   m_pEditor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // The writer indents each field with a tab: four blanks wide, not the
+  // editor's default of several words.
+  m_pEditor->setTabStopDistance(QFontMetricsF(m_pEditor->font()).horizontalAdvance(QLatin1Char(' ')) * 4);
   m_pEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_pEditor->setWhatsThis(QStringLiteral(
       "The current record as BibTeX text. Edit it as in the file: it is read back and stored "
