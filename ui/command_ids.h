@@ -47,6 +47,7 @@ enum Id : int {
   ViewList = 32794,
   ViewRecord = 32795,
   ViewFilter = 33010,
+  ViewRecordSource = 33020,
   HelpTopics = 57667,
   PrintFile = 57607,
   SelectRecord = 32777,

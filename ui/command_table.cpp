@@ -101,6 +101,8 @@ constexpr std::array kCommands = {
     CommandInfo{ViewRecord, "View", "&Record\tEnter", "", true, "View a record"},
     CommandInfo{ViewFilter, "View", "&Filter\tCtrl+K", "Ctrl+K", false,
                 "Show only the records that match what is typed"},
+    CommandInfo{ViewRecordSource, "View", "Record Sour&ce\tCtrl+Shift+U", "Ctrl+Shift+U", false,
+                "Show and edit the current record as BibTeX text"},
     // Help
     CommandInfo{HelpTopics, "Help", "&Help Topics", "", true, "List Help topics"},
     CommandInfo{AppAbout, "Help", "&About Litmark...", "", false,
@@ -135,7 +137,7 @@ constexpr std::array kRecordItems = {
 constexpr std::array kSelectItems = {
     int{NextRecord}, int{PrevRecord}, int{FirstRecord}, int{LastRecord}, 0, int{Find}};
 constexpr std::array kViewItems = {
-    int{ViewToolbar}, int{ViewStatusBar}, 0, int{ViewList}, int{ViewRecord}, int{ViewFilter}};
+    int{ViewToolbar}, int{ViewStatusBar}, 0, int{ViewList}, int{ViewRecord}, int{ViewRecordSource}, int{ViewFilter}};
 constexpr std::array kHelpItems = {int{HelpTopics}, 0, int{AppAbout}};
 
 const std::array kPopups = {

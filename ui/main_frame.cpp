@@ -45,6 +45,7 @@
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
 #include "ui/qt_text.h"
+#include "ui/record_source_view.h"
 #include "ui/screen_fit.h"
 #include "ui/status_pane.h"
 
@@ -82,7 +83,7 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::EditLabels ||
+         id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::ViewRecordSource || id == cmd::EditLabels ||
          (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
@@ -145,6 +146,8 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
   // document holds changes.
   Document().SetEditsCollector([this] {
     if (m_pFormView && m_nActiveView == kFormViewId) m_pFormView->UpdateRecord(true);
+    // A text that does not read stays on the screen, its message with it.
+    if (m_nActiveView == kSourceViewId) static_cast<void>(m_pSourceView->Leave());
   });
   UpdateTitle();
   UpdateRecentFileMenu();
@@ -326,6 +329,7 @@ constexpr std::string_view kCommandStopped =
 CommandTarget* CMainFrame::ActiveView() const {
   if (m_nActiveView == kListViewId) return m_pListView;
   if (m_nActiveView == kFormViewId) return m_pFormView;
+  if (m_nActiveView == kSourceViewId) return m_pSourceView;
   return nullptr;
 }
 
@@ -398,6 +402,9 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
     case cmd::ViewFilter:
       state.checked = m_pFilterBar && m_pFilterBar->IsOpen();
       return true;
+    case cmd::ViewRecordSource:
+      state.checked = m_nActiveView == kSourceViewId;
+      return true;
     case cmd::ViewToolbar:
       state.checked = !m_pToolBar->isHidden();
       return true;
@@ -426,6 +433,7 @@ void CMainFrame::ExecuteCommand(int id) {
     case cmd::ViewList: OnViewList(); break;
     case cmd::ViewRecord: OnViewRecord(); break;
     case cmd::ViewFilter: OnViewFilter(); break;
+    case cmd::ViewRecordSource: OnViewRecordSource(); break;
     case cmd::ViewToolbar: m_pToolBar->setVisible(m_pToolBar->isHidden()); break;
     case cmd::ViewStatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
     case cmd::HelpTopics:
@@ -444,10 +452,15 @@ bool CMainFrame::IsListViewActive() const { return m_nActiveView == kListViewId;
 QWidget* CMainFrame::ViewWidget(int viewId) const {
   if (viewId == kListViewId) return m_pListView;
   if (viewId == kFormViewId && m_pFormView) return m_pFormView->Widget();
+  if (viewId == kSourceViewId) return m_pSourceView;
   return nullptr;
 }
 
 void CMainFrame::SwitchToView(int viewId) {
+  if (viewId == kSourceViewId && !m_pSourceView) {
+    m_pSourceView = new RecordSourceView(Document(), m_pClientArea);
+    m_pClientArea->addWidget(m_pSourceView);
+  }
   if (viewId == kFormViewId && !m_pFormView) {
     if (!m_formFactory) return;  // this build has no record form
     m_pFormView = m_formFactory(Document(), m_pClientArea);
@@ -455,7 +468,7 @@ void CMainFrame::SwitchToView(int viewId) {
     m_pContextMenu->AttachTo(*m_pFormView->Widget());
     m_pClientArea->addWidget(m_pFormView->Widget());
     m_pFormView->OnInitialUpdate();
-  } else if (viewId != kFormViewId && !m_pListView) {
+  } else if (viewId == kListViewId && !m_pListView) {
     m_pListView = new CBibList(Document(), m_app.m_findValues, *this, m_pClientArea);
     m_pListView->setWhatsThis(QStringLiteral(
         "The records of the open file, one per row. Click a row to make its record current; "
@@ -472,7 +485,7 @@ void CMainFrame::SwitchToView(int viewId) {
     });
     m_pListView->OnInitialUpdate();
   }
-  const int id = viewId == kFormViewId ? kFormViewId : kListViewId;
+  const int id = viewId == kFormViewId || viewId == kSourceViewId ? viewId : kListViewId;
   QWidget* view = ViewWidget(id);
   m_nActiveView = id;
   if (m_pFilterBar) m_pFilterBar->setVisible(id == kListViewId && m_pFilterBar->IsOpen());
@@ -497,7 +510,9 @@ void CMainFrame::OnViewList() {
     m_pListView->RedrawAllRows();
     return;
   }
-  if (m_pFormView) m_pFormView->UpdateRecord(true);  // its texts are taken even when invalid
+  if (m_nActiveView == kSourceViewId && !m_pSourceView->Leave()) return;
+  if (m_pFormView && m_nActiveView == kFormViewId)
+    m_pFormView->UpdateRecord(true);  // its texts are taken even when invalid
   Document().m_records.StoreRecordCheckingKey();
   SwitchToView(kListViewId);
   m_pListView->FocusCurrentRow();
@@ -509,14 +524,43 @@ void CMainFrame::OnViewList() {
 }
 
 void CMainFrame::OnViewRecord() {
+  if (m_nActiveView == kSourceViewId && m_formFactory) {
+    if (!m_pSourceView->Leave()) return;
+    SwitchToView(kFormViewId);
+    m_pFormView->OnRecordRestore();
+    return;
+  }
   if (!IsListViewActive() || !m_formFactory) return;
   if (!m_pListView->SelectFocusedRecord()) m_messages.Message("This should not happen, contact me!");
   SwitchToView(kFormViewId);
   m_pFormView->OnRecordRestore();
 }
 
+void CMainFrame::OnViewRecordSource() {
+  if (m_nActiveView == kSourceViewId) {
+    if (!m_pSourceView->Leave()) return;
+    if (m_formFactory) {
+      OnViewRecord();
+    } else {
+      OnViewList();
+    }
+    return;
+  }
+  CLitmarkDoc& doc = Document();
+  if (IsListViewActive()) {
+    m_pListView->SelectFocusedRecord();
+  } else if (m_pFormView) {
+    if (!m_pFormView->UpdateRecord(true)) return;  // the form has said what is wrong
+    doc.m_records.StoreRecordCheckingKey();
+  }
+  SwitchToView(kSourceViewId);
+  m_pSourceView->ShowWorkingRecord();
+}
+
 void CMainFrame::OnDocumentReloaded() {
   CLitmarkDoc& doc = Document();
+  // The text of a record of the document that went has no place any more.
+  if (m_nActiveView == kSourceViewId) SwitchToView(m_formFactory ? kFormViewId : kListViewId);
   // Without the record form, the list shows the record a command-line search
   // text finds.
   if (!m_pFormView && doc.m_bJustOpened && !m_app.m_strGoToText.empty()) {
@@ -649,6 +693,11 @@ void CMainFrame::RestoreWindowPlacement() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // Written even when the user then cancels the close.
   WriteWindowPlacement(CurrentWindowPlacement(*this, m_placementRead));
+  // A record text that does not read keeps the window open with its message.
+  if (m_nActiveView == kSourceViewId && !m_pSourceView->Leave()) {
+    event->ignore();
+    return;
+  }
   if (!Document().SaveModified()) {
     event->ignore();
     return;

@@ -31,6 +31,7 @@ class InputWatcher;
 class LinkOpener;
 class QToolBar;
 class QVBoxLayout;
+class RecordSourceView;
 
 /// The main window: menus, tool bar and status bar built from the command
 /// table, and a client area showing one of the document's two views, the
@@ -43,6 +44,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   /// View ids: the ids a hidden view keeps.
   static constexpr int kFormViewId = 1;
   static constexpr int kListViewId = 2;
+  static constexpr int kSourceViewId = 3;
 
   /// Status bar panes, left to right.
   enum Pane { kMessagePane, kRecordPane, kTypePane, kEncodingPane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
@@ -61,6 +63,11 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void OnViewFilter();
   FilterBar* GetFilterBar() const { return m_pFilterBar; }
   void OnViewRecord() override;
+  /// Shows the current record's BibTeX text in the form's place, or, from
+  /// there, the form again once the text is stored.
+  void OnViewRecordSource();
+  /// The record source view, or nullptr before it was first shown.
+  RecordSourceView* SourceView() const { return m_pSourceView; }
   bool IsListViewActive() const;
   /// The list view, or nullptr before it was first shown.
   CBibList* ListView() const { return m_pListView; }
@@ -181,7 +188,8 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   FilterBar* m_pFilterBar = nullptr;      // above the client area, made with the list
   QVBoxLayout* m_pCentralLayout = nullptr;
   RecordFormView* m_pFormView = nullptr;  // its widget is a child of the client area
-  int m_nActiveView = 0;                  // kFormViewId or kListViewId
+  RecordSourceView* m_pSourceView = nullptr;  // child of the client area
+  int m_nActiveView = 0;                  // kFormViewId, kListViewId or kSourceViewId
   bool m_bListViewCreated = false;
 
   std::map<int, QAction*> m_actions;
