@@ -140,10 +140,11 @@ void RecordSourceView::MoveTo(void (*go)(CLitmarkDoc& document)) {
 
 void RecordSourceView::Save(bool saveAs) {
   if (!Leave()) return;  // the message says what keeps the record from being stored
+  // A save that fails has said why; the source shows the record either way.
   if (saveAs)
-    m_document.SaveDocumentAs();
+    static_cast<void>(m_document.SaveDocumentAs());
   else
-    m_document.SaveDocument();
+    static_cast<void>(m_document.SaveDocument());
   ShowWorkingRecord();
 }
 
