@@ -193,7 +193,16 @@ class EntryParser {
     const std::string_view text = EntryText(entry, at, span, buffer);
     ++m_nDepth;
     std::size_t stoppedInside = 0;
-    const bool goOn = ParseEntryText(text, stoppedInside, m_asWritten.substr(at, span.end - at), braces);
+    // The inner read points the parser at this function's text and braces;
+    // it points back at the outer entry's before they go.
+    const std::string_view outerText = m_text;
+    const reader::TopLevelBraces* const outerBraces = m_braces;
+    const std::string_view outerWritten = m_asWritten;
+    const bool goOn =
+        ParseEntryText(text, stoppedInside, m_asWritten.substr(at, span.end - at), braces);
+    m_text = outerText;
+    m_braces = outerBraces;
+    m_asWritten = outerWritten;
     --m_nDepth;
     m_bUnclosedParenthesis = false;
     if (!goOn) {
@@ -506,7 +515,8 @@ class EntryParser {
   void KeepRestOfEntry(std::size_t nameStart) {
     const std::size_t end = FieldListEnd(nameStart);
     if (!m_definitions) {
-      if (!m_db.m_strError.empty() && m_db.m_strError.find(reader::kRestKeptInside) == std::string::npos)
+      if (!m_db.m_strError.empty() &&
+          m_db.m_strError.find(reader::kRestKeptInside) == std::string::npos)
         m_db.m_strError += reader::kRestKeptInside;
       AddInside(reader::TrimTrailingWhite(m_text.substr(nameStart, end - nameStart)));
     }

@@ -18,7 +18,7 @@ namespace {
 
 const std::string kLongText = [] {
   std::string s;
-  while (s.size() < 12 * 1024 * 1024) s += "a line of text that no entry ever closes, ";
+  while (s.size() < std::size_t{12} * 1024 * 1024) s += "a line of text that no entry ever closes, ";
   return s;
 }();
 
