@@ -44,7 +44,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 // the characters TeX would take otherwise, and braces that only group.
 std::string WithoutTeX(std::string_view text) {
   text = Trimmed(text);
-  if (text.substr(0, 5) == "\\url{" && text.back() == '}') text = Trimmed(text.substr(5, text.size() - 6));
+  if (text.substr(0, 5) == "\\url{" && text.back() == '}')
+    text = Trimmed(text.substr(5, text.size() - 6));
   std::string plain;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -65,9 +66,10 @@ std::string Encoded(std::string_view text, std::string_view keep, bool keepEscap
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const bool escape = c == '%' && keepEscapes && i + 2 < text.size() && IsHex(text[i + 1]) &&
-                        IsHex(text[i + 2]);
-    if (IsAsciiLetter(c) || IsDigit(c) || escape || (c != '%' && keep.find(c) != std::string_view::npos)) {
+    const bool escape =
+        c == '%' && keepEscapes && i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2]);
+    if (IsAsciiLetter(c) || IsDigit(c) || escape ||
+        (c != '%' && keep.find(c) != std::string_view::npos)) {
       out += c;
       continue;
     }
@@ -93,7 +95,8 @@ bool IsWebScheme(std::string_view url) {
 // "www.example.org/x" and "example.org": an address without its scheme.
 bool LooksLikeHost(std::string_view text) {
   const std::string_view host = text.substr(0, text.find_first_of("/?#"));
-  if (host.find('.') == std::string_view::npos || host.front() == '.' || host.back() == '.') return false;
+  if (host.find('.') == std::string_view::npos || host.front() == '.' || host.back() == '.')
+    return false;
   for (const char c : host)
     if (!IsAsciiLetter(c) && !IsDigit(c) && c != '-' && c != '.' && c != ':') return false;
   return true;
@@ -161,8 +164,9 @@ std::optional<std::string> DoiUrl(std::string_view doi) {
   std::string_view bare = plain;
   bool fromLink = false;
   static constexpr std::array<std::string_view, 8> kLinkPrefixes = {
-      "https://doi.org/",    "http://doi.org/",    "https://dx.doi.org/", "http://dx.doi.org/",
-      "https://www.doi.org/", "http://www.doi.org/", "doi.org/",            "dx.doi.org/"};
+      "https://doi.org/",   "http://doi.org/",      "https://dx.doi.org/",
+      "http://dx.doi.org/", "https://www.doi.org/", "http://www.doi.org/",
+      "doi.org/",           "dx.doi.org/"};
   for (const std::string_view prefix : kLinkPrefixes) {
     if (StartsWithNoCase(bare, prefix)) {
       bare.remove_prefix(prefix.size());
@@ -172,7 +176,8 @@ std::optional<std::string> DoiUrl(std::string_view doi) {
   }
   if (!fromLink && StartsWithNoCase(bare, "doi:")) bare = Trimmed(bare.substr(4));
   const std::size_t slash = bare.find('/');
-  if (bare.substr(0, 3) != "10." || slash == std::string_view::npos || slash == 3 || slash + 1 == bare.size())
+  if (bare.substr(0, 3) != "10." || slash == std::string_view::npos || slash == 3 ||
+      slash + 1 == bare.size())
     return std::nullopt;
   for (std::size_t i = 3; i < slash; ++i)
     if (!IsDigit(bare[i]) && bare[i] != '.') return std::nullopt;
@@ -221,7 +226,8 @@ std::string FileFieldWith(std::string_view field, const std::string& path) {
   for (const LinkedFile& file : files) described = described || file.described;
   const std::string item = described ? ":" + Escaped(path) + ":" + Escaped(TypeOfPath(path)) : path;
   std::string kept(Trimmed(field));
-  while (!kept.empty() && kept.back() == ';') kept = std::string(Trimmed(kept.substr(0, kept.size() - 1)));
+  while (!kept.empty() && kept.back() == ';')
+    kept = std::string(Trimmed(kept.substr(0, kept.size() - 1)));
   if (files.empty()) return item;
   return kept + ";" + item;
 }
@@ -307,11 +313,13 @@ void RecordLinks::OpenLink() {
   const std::string url = Value("url");
   std::optional<std::string> address = links::DoiUrl(doi);
   if (!address) address = links::WebUrl(url);
-  if (!address && url.empty()) address = links::WebUrl(doi);  // a doi field holding a publisher's link
+  if (!address && url.empty())
+    address = links::WebUrl(doi);  // a doi field holding a publisher's link
   if (!address) {
     if (!url.empty())
       m_messages.Warning(text::FillIn(
-          "The url %1 is not a web address (http, https or ftp); Litmark opens only those.", {url}));
+          "The url %1 is not a web address (http, https or ftp); Litmark opens only those.",
+          {url}));
     else
       m_messages.Warning(text::FillIn("The DOI %1 does not have the form 10.NNNN/suffix.", {doi}));
     return;
@@ -326,7 +334,8 @@ void RecordLinks::OpenFiles() {
     problems += text;
   };
   for (const links::LinkedFile& file : links::ParseFileField(Value("file"))) {
-    if (const std::optional<std::string> web = links::WebUrl(file.path); web && links::HasScheme(file.path)) {
+    if (const std::optional<std::string> web = links::WebUrl(file.path);
+        web && links::HasScheme(file.path)) {
       if (!m_opener.OpenUrl(*web)) report(text::FillIn(kNotOpened, {*web}));
       continue;
     }
@@ -364,7 +373,8 @@ bool RecordLinks::AttachFile(FileChooser& chooser) {
   FileChooser::Request request;
   request.title = "Attach File";
   request.filter =
-      "Documents (*.pdf *.djvu *.ps *.epub *.html *.odt *.docx)|*.pdf;*.djvu;*.ps;*.epub;*.html;*.odt;"
+      "Documents (*.pdf *.djvu *.ps *.epub *.html *.odt "
+      "*.docx)|*.pdf;*.djvu;*.ps;*.epub;*.html;*.odt;"
       "*.docx|All Files (*.*)|*.*||";
   request.initialPath = m_strFolder;
   const std::optional<std::string> chosen = chooser.ChooseFileToOpen(request);

@@ -901,15 +901,15 @@ class EntryParser {
   std::size_t m_pos = 0;
   std::size_t m_entryStart = 0;  // the "@" of the entry being read
   CBibRecord* m_lastRead = nullptr;
-  int m_nDepth = 0;                      // entries in parenthesis form being read inside others
-  bool m_bUnclosedParenthesis = false;   // one inside this entry text does not close in it
-  std::size_t m_resumeAt = kNone;        // see ResumeAt
-  bool m_bKeepAsWritten = false;  // the record being read is kept as its entry's text
-  bool m_bInsideComma = false;    // a comma followed the text last kept inside the record
+  int m_nDepth = 0;                     // entries in parenthesis form being read inside others
+  bool m_bUnclosedParenthesis = false;  // one inside this entry text does not close in it
+  std::size_t m_resumeAt = kNone;       // see ResumeAt
+  bool m_bKeepAsWritten = false;        // the record being read is kept as its entry's text
+  bool m_bInsideComma = false;          // a comma followed the text last kept inside the record
   std::vector<unsigned char> m_seen;  // fields of the current record already read
   using SlotGuesses = std::array<int, 64>;
   std::vector<SlotGuesses> m_slotGuesses;  // by entry type: slots that held names
-  std::string m_marked;               // scratch: an unbraced value with its "#"
+  std::string m_marked;                    // scratch: an unbraced value with its "#"
   std::string_view m_nameRest;        // what followed the name NameOf cut last
   bool m_bDelimiterFound = false;     // whether ReadToken's token ended at its delimiter
   std::string m_folded;               // scratch: a value after FromTeX

@@ -57,7 +57,8 @@ void AppendFieldValue(std::string_view value, std::string& out) {
     const std::string_view bare = std::string_view(out).substr(start + 1);
     // A TeX form in braces at its start would make it read back as a braced
     // text, not as the raw value it is.
-    const bool braceAdded = !bare.empty() && bare.front() == '{' && (raw.empty() || raw.front() != '{');
+    const bool braceAdded =
+        !bare.empty() && bare.front() == '{' && (raw.empty() || raw.front() != '{');
     if ((IsBibTeXValue(bare) && !braceAdded) || !CanEncloseRaw(raw)) return;
     out.resize(start);
     AppendBraced(raw, out);

@@ -132,7 +132,8 @@ std::size_t FindEntryStart(std::string_view text, std::size_t pos, std::size_t* 
     const void* hit = std::memchr(text.data() + pos, '@', text.size() - pos);
     if (!hit) return kNone;
     const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-    if (const std::size_t found = EntryBracketAt(text, at); found != kNone && !CommentedOut(text, at)) {
+    if (const std::size_t found = EntryBracketAt(text, at);
+        found != kNone && !CommentedOut(text, at)) {
       if (bracket) *bracket = found;
       return at;
     }
@@ -164,8 +165,8 @@ ScannedValue ScanValue(std::string_view text, std::size_t pos, const TopLevelBra
     if (close == kNone) {
       // The value took the entry's own closing bracket: give it back.
       const std::size_t end = size - 1 > pos ? size - 1 : pos + 1;
-      return {TrimLeadingWhite(text.substr(pos + 1, end - (pos + 1))), false,
-              kUnmatchedBraces, size};
+      return {TrimLeadingWhite(text.substr(pos + 1, end - (pos + 1))), false, kUnmatchedBraces,
+              size};
     }
     const std::size_t after = SkipWhite(text, close + 1);
     if (after >= size || text[after] != '#')

@@ -28,7 +28,9 @@ constexpr std::string_view kKeyRefused = " \t\r\n{}\",#%@\\=";
 // The characters a field name cannot hold, as the reader checks them.
 constexpr std::string_view kNameRefused = " \t\r\n{}()\",#%@'\\=";
 
-bool IsNameEnd(char c) { return reader::IsWhite(c) || c == '=' || c == ',' || c == '{' || c == '}'; }
+bool IsNameEnd(char c) {
+  return reader::IsWhite(c) || c == '=' || c == ',' || c == '{' || c == '}';
+}
 
 // Whether a line of text begins at pos with a field name and "=": the start
 // of a field, which no value spans when its braces are right.
@@ -63,7 +65,8 @@ std::optional<Fault> FindEntryEnd(std::string_view text, std::size_t bracket, st
       spansField = opened[1];
     }
   }
-  if (spansField) return Fault{*spansField, "This brace is never closed, so the record does not end."};
+  if (spansField)
+    return Fault{*spansField, "This brace is never closed, so the record does not end."};
   if (opened.size() == 1)
     return Fault{bracket, "The record has no closing bracket: this one is never closed."};
   return Fault{opened.back(), "This brace is never closed, so the record does not end."};
@@ -87,8 +90,7 @@ std::optional<Fault> CheckFields(std::string_view entry, std::size_t bracket) {
   }
   const std::string_view key = reader::TrimTrailingWhite(entry.substr(pos, keyEnd - pos));
   if (const std::size_t bad = key.find_first_of(kKeyRefused); bad != kNone)
-    return Fault{pos + bad,
-                 "A key cannot hold white space or any of the characters {}\",#%@\\=."};
+    return Fault{pos + bad, "A key cannot hold white space or any of the characters {}\",#%@\\=."};
   pos = keyEnd < close ? keyEnd + 1 : close;
 
   std::set<std::string> names;
@@ -109,7 +111,8 @@ std::optional<Fault> CheckFields(std::string_view entry, std::size_t bracket) {
     if (!names.insert(text::ToLower(name)).second)
       return Fault{nameStart, "The field " + std::string(name) + " stands twice in the record."};
     const std::size_t valueStart = reader::SkipWhite(entry, pos + 1);
-    if (valueStart >= close) return Fault{valueStart, "The field " + std::string(name) + " has no value."};
+    if (valueStart >= close)
+      return Fault{valueStart, "The field " + std::string(name) + " has no value."};
     const reader::ScannedValue value = reader::ScanValue(entry, valueStart);
     if (value.error) return Fault{valueStart, value.error};
     pos = reader::SkipWhite(entry, value.next);
@@ -140,14 +143,16 @@ std::optional<Fault> CheckStructure(std::string_view text, bool textAfter,
   if (lowerType == "string")
     return Fault{at, "A @STRING entry defines a macro, not a record: Edit > Macro edits macros."};
   if (typeIndex(lowerType) < 0)
-    return Fault{typeStart, "@" + std::string(type) +
-                                " is not an entry type of the definitions; choose one the Type list holds."};
+    return Fault{typeStart,
+                 "@" + std::string(type) +
+                     " is not an entry type of the definitions; choose one the Type list holds."};
   if (auto fault = FindEntryEnd(text, bracket, end)) return fault;
   std::string entry(text.substr(at, end - at));
   // The fields are checked in brace form, as the reader reads them.
   entry[bracket - at] = '{';
   entry.back() = '}';
-  if (auto fault = CheckFields(entry, bracket - at)) return Fault{fault->offset + at, fault->message};
+  if (auto fault = CheckFields(entry, bracket - at))
+    return Fault{fault->offset + at, fault->message};
   if (const std::size_t next = reader::FindEntryStart(text, end); next != kNone)
     return Fault{next, "Another entry begins after the record; one record only can stand here."};
   const std::size_t after = reader::SkipWhite(text, end);
@@ -182,7 +187,8 @@ class FirstComplaint final : public Messages {
     if (from == std::string::npos) return question;
     const std::size_t to = question.find("\n\nDo you want");
     while (from < question.size() && question[from] == '\n') ++from;
-    return question.substr(from, to == std::string::npos || to < from ? std::string::npos : to - from);
+    return question.substr(from,
+                           to == std::string::npos || to < from ? std::string::npos : to - from);
   }
 
   std::string m_text;

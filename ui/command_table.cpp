@@ -17,7 +17,8 @@ constexpr std::array kCommands = {
     CommandInfo{FileSave, "File", "&Save\tCtrl+S", "Ctrl+S", true, "Save the active document"},
     CommandInfo{FileSaveAs, "File", "Save &As...", "", false,
                 "Save the active document with a new name"},
-    CommandInfo{FileReopenUtf8, "File", "UTF-8", "", false, "Open the file again, reading it as UTF-8"},
+    CommandInfo{FileReopenUtf8, "File", "UTF-8", "", false,
+                "Open the file again, reading it as UTF-8"},
     CommandInfo{FileReopenWindows1252, "File", "Windows-1252", "", false,
                 "Open the file again, reading it as Windows-1252"},
     CommandInfo{FileReopenWindows1250, "File", "Windows-1250", "", false,
@@ -30,7 +31,8 @@ constexpr std::array kCommands = {
                 "Open the file again, reading it as ISO-8859-2"},
     CommandInfo{FileReopenIso885915, "File", "ISO-8859-15", "", false,
                 "Open the file again, reading it as ISO-8859-15"},
-    CommandInfo{FileReopenKoi8r, "File", "KOI8-R", "", false, "Open the file again, reading it as KOI8-R"},
+    CommandInfo{FileReopenKoi8r, "File", "KOI8-R", "", false,
+                "Open the file again, reading it as KOI8-R"},
     CommandInfo{FileImport, "File", "&Import...\tCtrl+I", "Ctrl+I", false,
                 "Import Bibliography From LaTeX file"},
     CommandInfo{PrintFile, "File", "Print &File...", "", false,
@@ -42,8 +44,7 @@ constexpr std::array kCommands = {
     CommandInfo{AppExit, "File", "E&xit\tCtrl+Q", "Ctrl+Q", false,
                 "Quit the application; prompts to save documents"},
     // Edit
-    CommandInfo{EditUndo, "Edit", "&Undo\tCtrl+Z", "Ctrl+Z, Alt+Backspace", false,
-                "Undo editing"},
+    CommandInfo{EditUndo, "Edit", "&Undo\tCtrl+Z", "Ctrl+Z, Alt+Backspace", false, "Undo editing"},
     CommandInfo{EditCut, "Edit", "Cu&t\tCtrl+X", "Ctrl+X, Shift+Delete", true,
                 "Cut the selection and put it on the Clipboard"},
     CommandInfo{EditCopy, "Edit", "&Copy\tCtrl+C", "Ctrl+C, Ctrl+Insert", true,
@@ -54,8 +55,7 @@ constexpr std::array kCommands = {
                 "Insert Clipboard contents"},
     CommandInfo{EditSelectAll, "Edit", "&Select All\tCtrl+A", "Ctrl+A", false,
                 "Select all records"},
-    CommandInfo{EditMacro, "Edit", "&Macro...\tCtrl+M", "Ctrl+M", true,
-                "Edit String Replacements"},
+    CommandInfo{EditMacro, "Edit", "&Macro...\tCtrl+M", "Ctrl+M", true, "Edit String Replacements"},
     CommandInfo{EditPreamble, "Edit", "P&reamble...", "", false,
                 "Edit the text written before the first record"},
     CommandInfo{EditField, "Edit", "&Edit Field...\tCtrl+E", "Ctrl+E", true,
@@ -112,8 +112,7 @@ constexpr std::array kCommands = {
     CommandInfo{UpdateRecord, "", "Update Record", "Ctrl+U", false, "Update Changes to Record"},
     CommandInfo{EditLabels, "", "Edit Labels", "Ctrl+L", false, "Edit field labels"},
     CommandInfo{NextField, "", "Next Field", "Tab", false, "Move down to next field"},
-    CommandInfo{PrevField, "", "Previous Field", "Shift+Tab", false,
-                "Move up to previous field"},
+    CommandInfo{PrevField, "", "Previous Field", "Shift+Tab", false, "Move up to previous field"},
     CommandInfo{Help, "", "Help", "F1", false, "Display help for current task or command"},
     CommandInfo{ContextHelp, "", "What's This?", "Shift+F1", true, ""},
     CommandInfo{HelpContents, "", "Help Contents", "", false, ""},
@@ -130,14 +129,23 @@ constexpr std::array kEditItems = {
     int{EditUndo}, 0, int{EditCut}, int{EditCopy}, int{EditCopyCitation}, int{EditPaste},
     int{EditSelectAll}, 0, int{EditMacro}, int{EditPreamble}, 0, int{EditField},
     int{EditAddField}, 0, int{EditOptions}};
-constexpr std::array kRecordItems = {
-    int{RecordAdd}, int{RecordInsert}, int{RecordCut}, int{RecordCopy}, int{RecordPaste},
-    int{RecordRestore}, 0, int{RecordSort}, 0, int{RecordOpenLink}, int{RecordOpenFile},
-    int{RecordAttachFile}};
+constexpr std::array kRecordItems = {int{RecordAdd},
+                                     int{RecordInsert},
+                                     int{RecordCut},
+                                     int{RecordCopy},
+                                     int{RecordPaste},
+                                     int{RecordRestore},
+                                     0,
+                                     int{RecordSort},
+                                     0,
+                                     int{RecordOpenLink},
+                                     int{RecordOpenFile},
+                                     int{RecordAttachFile}};
 constexpr std::array kSelectItems = {
     int{NextRecord}, int{PrevRecord}, int{FirstRecord}, int{LastRecord}, 0, int{Find}};
-constexpr std::array kViewItems = {
-    int{ViewToolbar}, int{ViewStatusBar}, 0, int{ViewList}, int{ViewRecord}, int{ViewRecordSource}, int{ViewFilter}};
+constexpr std::array kViewItems = {int{ViewToolbar}, int{ViewStatusBar}, 0,
+                                   int{ViewList},    int{ViewRecord},    int{ViewRecordSource},
+                                   int{ViewFilter}};
 constexpr std::array kHelpItems = {int{HelpTopics}, 0, int{AppAbout}};
 
 const std::array kPopups = {

@@ -21,9 +21,12 @@ bool CMainFrame::LinkCommandEnabled(int id) {
   // the focused row's, the form keeps what is typed in it.
   const RecordLinks links = LinksOf(Document(), m_messages, *m_pLinkOpener);
   switch (id) {
-    case cmd::RecordOpenLink: return links.HasLink();
-    case cmd::RecordOpenFile: return links.HasFiles();
-    default: return true;
+    case cmd::RecordOpenLink:
+      return links.HasLink();
+    case cmd::RecordOpenFile:
+      return links.HasFiles();
+    default:
+      return true;
   }
 }
 

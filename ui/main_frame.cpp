@@ -83,8 +83,8 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::ViewRecordSource || id == cmd::EditLabels ||
-         (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
+         id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::ViewRecordSource ||
+         id == cmd::EditLabels || (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
 /// Every pane of the bar is a StatusPane.
@@ -425,15 +425,23 @@ void CMainFrame::ExecuteCommand(int id) {
     case cmd::RecordCopy: OnRecordCopy(); break;
     case cmd::RecordPaste: OnRecordPaste(); break;
     case cmd::EditCopyCitation: OnCopyCitation(); break;
-    case cmd::RecordOpenLink: OnOpenLink(); break;
-    case cmd::RecordOpenFile: OnOpenFile(); break;
-    case cmd::RecordAttachFile: OnAttachFile(); break;
+    case cmd::RecordOpenLink:
+      OnOpenLink();
+      break;
+    case cmd::RecordOpenFile:
+      OnOpenFile();
+      break;
+    case cmd::RecordAttachFile:
+      OnAttachFile();
+      break;
     case cmd::EditOptions: OnOptions(); break;
     case cmd::PrintFile: OnPrintFile(); break;
     case cmd::ViewList: OnViewList(); break;
     case cmd::ViewRecord: OnViewRecord(); break;
     case cmd::ViewFilter: OnViewFilter(); break;
-    case cmd::ViewRecordSource: OnViewRecordSource(); break;
+    case cmd::ViewRecordSource:
+      OnViewRecordSource();
+      break;
     case cmd::ViewToolbar: m_pToolBar->setVisible(m_pToolBar->isHidden()); break;
     case cmd::ViewStatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
     case cmd::HelpTopics:

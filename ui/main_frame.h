@@ -189,7 +189,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   QVBoxLayout* m_pCentralLayout = nullptr;
   RecordFormView* m_pFormView = nullptr;  // its widget is a child of the client area
   RecordSourceView* m_pSourceView = nullptr;  // child of the client area
-  int m_nActiveView = 0;                  // kFormViewId, kListViewId or kSourceViewId
+  int m_nActiveView = 0;                      // kFormViewId, kListViewId or kSourceViewId
   bool m_bListViewCreated = false;
 
   std::map<int, QAction*> m_actions;

@@ -50,7 +50,8 @@ RecordSourceView::RecordSourceView(CLitmarkDoc& document, QWidget* parent)
   m_pEditor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   // The writer indents each field with a tab: four blanks wide, not the
   // editor's default of several words.
-  m_pEditor->setTabStopDistance(QFontMetricsF(m_pEditor->font()).horizontalAdvance(QLatin1Char(' ')) * 4);
+  m_pEditor->setTabStopDistance(
+      QFontMetricsF(m_pEditor->font()).horizontalAdvance(QLatin1Char(' ')) * 4);
   m_pEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_pEditor->setWhatsThis(QStringLiteral(
       "The current record as BibTeX text. Edit it as in the file: it is read back and stored "
@@ -88,7 +89,8 @@ bool RecordSourceView::Leave() {
   const RecordSourceRead read = ReadRecordSource(db, text, !db.m_work.m_strExtra.empty());
   if (!read.record) {
     const RecordSourceError& error = read.error;
-    const int position = static_cast<int>(ToQString(text.substr(0, error.offset)).remove(QLatin1Char('\r')).size());
+    const int position =
+        static_cast<int>(ToQString(text.substr(0, error.offset)).remove(QLatin1Char('\r')).size());
     ShowError(QStringLiteral("Line %1, column %2: %3")
                   .arg(error.line)
                   .arg(error.column)
@@ -121,7 +123,8 @@ void RecordSourceView::ShowError(const QString& message, int position) {
   m_pMessage->setText(message);
   m_pErrorBar->show();
   QTextCursor cursor = m_pEditor->textCursor();
-  cursor.setPosition(std::min(position, static_cast<int>(m_pEditor->document()->characterCount() - 1)));
+  cursor.setPosition(
+      std::min(position, static_cast<int>(m_pEditor->document()->characterCount() - 1)));
   m_pEditor->setTextCursor(cursor);
   m_pEditor->ensureCursorVisible();
   m_pEditor->setFocus();
@@ -212,18 +215,43 @@ bool RecordSourceView::QueryCommand(int id, CommandState& state) {
 
 void RecordSourceView::ExecuteCommand(int id) {
   switch (id) {
-    case cmd::NextRecord: MoveTo([](CLitmarkDoc& d) { d.m_records.GoNext(true); }); break;
-    case cmd::PrevRecord: MoveTo([](CLitmarkDoc& d) { d.m_records.GoPrev(true); }); break;
-    case cmd::FirstRecord: MoveTo([](CLitmarkDoc& d) { d.m_records.GoFirst(true); }); break;
-    case cmd::LastRecord: MoveTo([](CLitmarkDoc& d) { d.m_records.GoLast(true); }); break;
-    case cmd::FileSave: Save(false); break;
-    case cmd::FileSaveAs: Save(true); break;
-    case cmd::UpdateRecord: static_cast<void>(Leave()); break;
-    case cmd::RecordRestore: DiscardChanges(); break;
-    case cmd::EditCopy: m_pEditor->copy(); break;
-    case cmd::EditCut: m_pEditor->cut(); break;
-    case cmd::EditPaste: m_pEditor->paste(); break;
-    case cmd::EditUndo: m_pEditor->undo(); break;
-    default: break;
+    case cmd::NextRecord:
+      MoveTo([](CLitmarkDoc& d) { d.m_records.GoNext(true); });
+      break;
+    case cmd::PrevRecord:
+      MoveTo([](CLitmarkDoc& d) { d.m_records.GoPrev(true); });
+      break;
+    case cmd::FirstRecord:
+      MoveTo([](CLitmarkDoc& d) { d.m_records.GoFirst(true); });
+      break;
+    case cmd::LastRecord:
+      MoveTo([](CLitmarkDoc& d) { d.m_records.GoLast(true); });
+      break;
+    case cmd::FileSave:
+      Save(false);
+      break;
+    case cmd::FileSaveAs:
+      Save(true);
+      break;
+    case cmd::UpdateRecord:
+      static_cast<void>(Leave());
+      break;
+    case cmd::RecordRestore:
+      DiscardChanges();
+      break;
+    case cmd::EditCopy:
+      m_pEditor->copy();
+      break;
+    case cmd::EditCut:
+      m_pEditor->cut();
+      break;
+    case cmd::EditPaste:
+      m_pEditor->paste();
+      break;
+    case cmd::EditUndo:
+      m_pEditor->undo();
+      break;
+    default:
+      break;
   }
 }

@@ -63,9 +63,12 @@ inline std::vector<JudgedFile> SmallFiles() {
       {"BlanksAfterControlWords",
        {},
        "@book{zpo, author = {Coupette, Corinna}, title = {Zivilproze\\ss ordnung}, year = {2019}}\n"
-       "@book{enc, title = {The Encyclop\\ae dia of Philosophy}, author = {Edwards, Paul}, year = 1967}\n"
-       "@article{einfluss, author = {M\\\"uller, Hans and Bj\\o rn, Lars and {\\AA} str{\\\"o}m, Eva},\n"
-       "  title = {Einflu\\ss\\ der Zeit}, journal = {Zeitschrift f\\\"ur {\\O}konomie}, year = 2001}\n",
+       "@book{enc, title = {The Encyclop\\ae dia of Philosophy}, author = {Edwards, Paul}, year = "
+       "1967}\n"
+       "@article{einfluss, author = {M\\\"uller, Hans and Bj\\o rn, Lars and {\\AA} str{\\\"o}m, "
+       "Eva},\n"
+       "  title = {Einflu\\ss\\ der Zeit}, journal = {Zeitschrift f\\\"ur {\\O}konomie}, year = "
+       "2001}\n",
        {}},
       // A Windows-1251 file of Latin text with a few Cyrillic names.
       {"FewCyrillicNamesInWindows1251",

@@ -33,7 +33,9 @@ struct LinkCase {
 
 class DoiUrlCases : public testing::TestWithParam<LinkCase> {};
 
-TEST_P(DoiUrlCases, GivesTheDoiOrgAddressOnce) { EXPECT_EQ(links::DoiUrl(GetParam().field), GetParam().url); }
+TEST_P(DoiUrlCases, GivesTheDoiOrgAddressOnce) {
+  EXPECT_EQ(links::DoiUrl(GetParam().field), GetParam().url);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Dois, DoiUrlCases,
@@ -41,21 +43,23 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"Bare", "10.1000/xyz123", "https://doi.org/10.1000/xyz123"},
         LinkCase{"BlanksAround", "  10.1000/xyz \n", "https://doi.org/10.1000/xyz"},
         LinkCase{"DoiOrgLink", "https://doi.org/10.1000/xyz", "https://doi.org/10.1000/xyz"},
-        LinkCase{"DxLinkInCapitals", "HTTP://DX.DOI.ORG/10.1000/Xyz", "https://doi.org/10.1000/Xyz"},
+        LinkCase{"DxLinkInCapitals", "HTTP://DX.DOI.ORG/10.1000/Xyz",
+                 "https://doi.org/10.1000/Xyz"},
         LinkCase{"LinkWithoutScheme", "doi.org/10.1000/xyz", "https://doi.org/10.1000/xyz"},
         LinkCase{"DoiPrefix", "doi:10.1000/xyz", "https://doi.org/10.1000/xyz"},
         LinkCase{"DoiPrefixWithBlank", "DOI: 10.1000/xyz", "https://doi.org/10.1000/xyz"},
         LinkCase{"TeXEscapes", "10.1000/a\\_b{C}", "https://doi.org/10.1000/a_bC"},
         // A SICI DOI holds characters that would end or break the address.
-        LinkCase{"SiciCharacters", "10.1002/(SICI)1097-4636(199706)35:4<523::AID-JBM12>3.0.CO;2-#",
-                 "https://doi.org/10.1002/(SICI)1097-4636(199706)35:4%3C523::AID-JBM12%3E3.0.CO;2-%23"},
+        LinkCase{
+            "SiciCharacters", "10.1002/(SICI)1097-4636(199706)35:4<523::AID-JBM12>3.0.CO;2-#",
+            "https://doi.org/10.1002/(SICI)1097-4636(199706)35:4%3C523::AID-JBM12%3E3.0.CO;2-%23"},
         LinkCase{"QuestionMarkAndBlank", "10.1000/a?b c", "https://doi.org/10.1000/a%3Fb%20c"},
         // A bare DOI's "%" is its own character; a link's "%3C" is already an escape.
         LinkCase{"PercentInBareDoi", "10.1000/50%3C", "https://doi.org/10.1000/50%253C"},
-        LinkCase{"EscapeInLinkKept", "https://doi.org/10.1000/a%3Cb", "https://doi.org/10.1000/a%3Cb"},
+        LinkCase{"EscapeInLinkKept", "https://doi.org/10.1000/a%3Cb",
+                 "https://doi.org/10.1000/a%3Cb"},
         LinkCase{"NonAscii", "10.1000/m\xC3\xBCller", "https://doi.org/10.1000/m%C3%BCller"},
-        LinkCase{"NotADoi", "n/a", std::nullopt},
-        LinkCase{"NoSuffix", "10.1000/", std::nullopt},
+        LinkCase{"NotADoi", "n/a", std::nullopt}, LinkCase{"NoSuffix", "10.1000/", std::nullopt},
         LinkCase{"RegistrantNotNumeric", "10.abc/x", std::nullopt},
         LinkCase{"PublisherLink", "https://example.org/10.1000/x", std::nullopt},
         LinkCase{"Empty", "", std::nullopt}),
@@ -63,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 class WebUrlCases : public testing::TestWithParam<LinkCase> {};
 
-TEST_P(WebUrlCases, GivesAWebAddressOrNothing) { EXPECT_EQ(links::WebUrl(GetParam().field), GetParam().url); }
+TEST_P(WebUrlCases, GivesAWebAddressOrNothing) {
+  EXPECT_EQ(links::WebUrl(GetParam().field), GetParam().url);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, WebUrlCases,
@@ -94,23 +100,33 @@ struct FileFieldCase {
 
 class FileFieldCases : public testing::TestWithParam<FileFieldCase> {};
 
-TEST_P(FileFieldCases, NamesEachDocument) { EXPECT_EQ(links::ParseFileField(GetParam().field), GetParam().files); }
+TEST_P(FileFieldCases, NamesEachDocument) {
+  EXPECT_EQ(links::ParseFileField(GetParam().field), GetParam().files);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, FileFieldCases,
     testing::Values(
         FileFieldCase{"PlainRelative", "papers/a.pdf", {{"", "papers/a.pdf", "", false}}},
         FileFieldCase{"PlainAbsolute", " /home/u/a.pdf ", {{"", "/home/u/a.pdf", "", false}}},
-        FileFieldCase{"Described", "Full Text:papers/a.pdf:PDF", {{"Full Text", "papers/a.pdf", "PDF", true}}},
+        FileFieldCase{"Described",
+                      "Full Text:papers/a.pdf:PDF",
+                      {{"Full Text", "papers/a.pdf", "PDF", true}}},
         FileFieldCase{"NoDescription", ":a.pdf:PDF", {{"", "a.pdf", "PDF", true}}},
-        FileFieldCase{"MimeType", "Snapshot:/z/s.html:text/html", {{"Snapshot", "/z/s.html", "text/html", true}}},
-        FileFieldCase{"EscapedColonAndBackslash", ":C\\:\\\\Users\\\\me\\\\a.pdf:PDF",
+        FileFieldCase{"MimeType",
+                      "Snapshot:/z/s.html:text/html",
+                      {{"Snapshot", "/z/s.html", "text/html", true}}},
+        FileFieldCase{"EscapedColonAndBackslash",
+                      ":C\\:\\\\Users\\\\me\\\\a.pdf:PDF",
                       {{"", "C:\\Users\\me\\a.pdf", "PDF", true}}},
-        FileFieldCase{"UnescapedColonInPath", "Online:http://x.org/a.pdf:URL",
+        FileFieldCase{"UnescapedColonInPath",
+                      "Online:http://x.org/a.pdf:URL",
                       {{"Online", "http://x.org/a.pdf", "URL", true}}},
-        FileFieldCase{"Several", ":a.pdf:PDF;:b one.djvu:DJVU",
+        FileFieldCase{"Several",
+                      ":a.pdf:PDF;:b one.djvu:DJVU",
                       {{"", "a.pdf", "PDF", true}, {"", "b one.djvu", "DJVU", true}}},
-        FileFieldCase{"SeveralPlain", "a.pdf; b.pdf;", {{"", "a.pdf", "", false}, {"", "b.pdf", "", false}}},
+        FileFieldCase{
+            "SeveralPlain", "a.pdf; b.pdf;", {{"", "a.pdf", "", false}, {"", "b.pdf", "", false}}},
         FileFieldCase{"EscapedSemicolon", "a\\;b.pdf", {{"", "a;b.pdf", "", false}}},
         FileFieldCase{"Blank", " ; ", {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -136,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AppendCase{"IntoEmpty", "", "papers/a.pdf", "papers/a.pdf"},
                     AppendCase{"AfterPlain", "a.pdf", "b.pdf", "a.pdf;b.pdf"},
                     AppendCase{"AfterTrailingSeparator", "a.pdf ; ", "b.pdf", "a.pdf;b.pdf"},
-                    AppendCase{"AfterDescribed", "Text:a.pdf:PDF", "b.djvu", "Text:a.pdf:PDF;:b.djvu:DJVU"},
+                    AppendCase{"AfterDescribed", "Text:a.pdf:PDF", "b.djvu",
+                               "Text:a.pdf:PDF;:b.djvu:DJVU"},
                     AppendCase{"PathWithColon", "", "/x/a:b.pdf", ":/x/a\\:b.pdf:PDF"},
                     AppendCase{"PathWithSemicolon", "", "a;b.pdf", ":a\\;b.pdf:PDF"},
                     AppendCase{"NoExtension", "", "notes\\x", ":notes\\\\x:"}),
@@ -159,7 +176,8 @@ TEST(PathForFileField, RelativeInsideTheDatabasesFolderElseAbsolute) {
 
 TEST(PlacesToLook, RelativePathsStartAtTheDatabasesFolder) {
   using Places = std::vector<std::string>;
-  EXPECT_EQ(links::PlacesToLook("papers/a.pdf", "/data/refs"), (Places{"/data/refs/papers/a.pdf", "/papers/a.pdf"}));
+  EXPECT_EQ(links::PlacesToLook("papers/a.pdf", "/data/refs"),
+            (Places{"/data/refs/papers/a.pdf", "/papers/a.pdf"}));
   EXPECT_EQ(links::PlacesToLook("../a.pdf", "/data/refs"), (Places{"/data/a.pdf"}));
   EXPECT_EQ(links::PlacesToLook("/abs/a.pdf", "/data/refs"), (Places{"/abs/a.pdf"}));
   EXPECT_EQ(links::DatabaseFolder("/data/refs/my.bib"), "/data/refs");
@@ -169,7 +187,8 @@ class RecordLinksTest : public testing::Test {
  protected:
   void SetUp() override {
     WriteBytes(m_folder / "Litmark.bib", std::string(kDefaultDefinitions));
-    m_doc = std::make_unique<CLitmarkDoc>(m_settings, m_messages, m_chooser, m_wait, m_folder / "Litmark.bib");
+    m_doc = std::make_unique<CLitmarkDoc>(m_settings, m_messages, m_chooser, m_wait,
+                                          m_folder / "Litmark.bib");
     fs::create_directories(m_folder.Path() / "refs" / "papers");
     m_strBib = m_folder / "refs/refs.bib";
   }
@@ -182,11 +201,15 @@ class RecordLinksTest : public testing::Test {
     m_doc->m_records.GoToNumber(1, true);
     m_messages.Clear();
   }
-  RecordLinks Links() { return RecordLinks(m_doc->m_records, m_doc->GetPathName(), m_messages, m_opener); }
+  RecordLinks Links() {
+    return RecordLinks(m_doc->m_records, m_doc->GetPathName(), m_messages, m_opener);
+  }
   std::string FileField() {
     return std::string(FieldSlots(m_doc->m_records, "file").ValueOf(m_doc->m_records.m_work));
   }
-  std::string Canonical(const std::string& name) { return fs::weakly_canonical(m_folder / name).string(); }
+  std::string Canonical(const std::string& name) {
+    return fs::weakly_canonical(m_folder / name).string();
+  }
 
   TempFolder m_folder;
   CSettingsFile m_settings{m_folder / "litmark.ini"};
@@ -218,16 +241,19 @@ TEST_F(RecordLinksTest, OpenLinkSaysWhyItOpensNothing) {
   EXPECT_TRUE(m_opener.m_urls.empty());
   ASSERT_EQ(m_messages.m_entries.size(), 1u);
   EXPECT_EQ(m_messages.m_entries[0].text,
-            "The url file:///usr/bin/xterm is not a web address (http, https or ftp); Litmark opens only those.");
+            "The url file:///usr/bin/xterm is not a web address (http, https or ftp); Litmark "
+            "opens only those.");
 
   Open("@article{a, title={T}, doi={unknown}}\n");
   Links().OpenLink();
-  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"The DOI unknown does not have the form 10.NNNN/suffix."});
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{"The DOI unknown does not have the form 10.NNNN/suffix."});
 
   Open("@article{a, title={T}, url={https://x.org}}\n");
   m_opener.m_bOpens = false;
   Links().OpenLink();
-  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"The desktop could not open https://x.org."});
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{"The desktop could not open https://x.org."});
 }
 
 TEST_F(RecordLinksTest, WithoutDoiOrUrlThereIsNoLink) {
@@ -247,8 +273,9 @@ TEST_F(RecordLinksTest, OpenFileOpensEachDocumentFoundAndNamesEachMissingOne) {
   Links().OpenFiles();
   EXPECT_EQ(m_opener.m_files, (std::vector<std::string>{m_folder / "refs/papers/a.pdf", absolute}));
   EXPECT_EQ(m_opener.m_urls, std::vector<std::string>{"https://x.org/c.pdf"});
-  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"gone.pdf was not found; looked for it at " +
-                                                         (m_folder / "refs/gone.pdf") + " and at /gone.pdf."});
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{"gone.pdf was not found; looked for it at " +
+                                     (m_folder / "refs/gone.pdf") + " and at /gone.pdf."});
   EXPECT_EQ(m_messages.m_entries[0].kind, Kind::Warning);
 }
 
@@ -268,11 +295,12 @@ TEST_F(RecordLinksTest, OpenFileNeverHandsOverAProgram) {
   Open("@article{a, title={T}, file={run.sh;app.desktop}}\n");
   Links().OpenFiles();
   EXPECT_TRUE(m_opener.m_files.empty());
-  EXPECT_EQ(m_messages.Texts(),
-            std::vector<std::string>{m_folder / "refs/run.sh" +
-                                     " is a program, not a document; Litmark does not start programs.\n" +
-                                     m_folder / "refs/app.desktop" +
-                                     " is a program, not a document; Litmark does not start programs."});
+  EXPECT_EQ(
+      m_messages.Texts(),
+      std::vector<std::string>{m_folder / "refs/run.sh" +
+                               " is a program, not a document; Litmark does not start programs.\n" +
+                               m_folder / "refs/app.desktop" +
+                               " is a program, not a document; Litmark does not start programs."});
 }
 
 TEST_F(RecordLinksTest, AttachFileWritesThePathRelativeToTheDatabase) {
@@ -286,7 +314,8 @@ TEST_F(RecordLinksTest, AttachFileWritesThePathRelativeToTheDatabase) {
   ASSERT_EQ(m_chooser.m_openRequests.size(), 1u);
   EXPECT_EQ(m_chooser.m_openRequests[0].initialPath, m_folder / "refs");
   // The title and publisher keep their places.
-  EXPECT_EQ(std::string(FieldSlots(m_doc->m_records, "title").ValueOf(m_doc->m_records.m_work)), "T");
+  EXPECT_EQ(std::string(FieldSlots(m_doc->m_records, "title").ValueOf(m_doc->m_records.m_work)),
+            "T");
 
   // A second document is added after the first, one outside absolutely.
   WriteBytes(m_folder / "other.pdf", "%PDF");
@@ -313,7 +342,8 @@ TEST_F(RecordLinksTest, AnAttachedPathWithSeparatorsSurvivesSaveAndOpen) {
   ASSERT_TRUE(m_doc->OnSaveDocument(m_strBib));
   Open(ReadBytes(m_strBib));
   EXPECT_EQ(links::ParseFileField(FileField()),
-            (std::vector<links::LinkedFile>{{"Text", "x.pdf", "PDF", true}, {"", "papers/a:b;c\\d.pdf", "PDF", true}}));
+            (std::vector<links::LinkedFile>{{"Text", "x.pdf", "PDF", true},
+                                            {"", "papers/a:b;c\\d.pdf", "PDF", true}}));
   Links().OpenFiles();
   EXPECT_EQ(m_opener.m_files, std::vector<std::string>{m_folder / "refs/papers/a:b;c\\d.pdf"});
 }

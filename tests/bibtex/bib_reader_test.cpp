@@ -36,13 +36,17 @@ TEST_P(StoredRecordTest, ReadsWithoutQuestion) {
 INSTANTIATE_TEST_SUITE_P(
     Records, StoredRecordTest,
     ::testing::Values(
-        RecordCase{"ParenthesisForm", "@article(key, title = {A (B) C})", "article|key|title=A (B) C"},
+        RecordCase{"ParenthesisForm", "@article(key, title = {A (B) C})",
+                   "article|key|title=A (B) C"},
         RecordCase{"NamesFoldedToLowerCase", "@ARTICLE{k, TITLE = {x}}", "article|k|title=x"},
         RecordCase{"NamesWithoutSpaceOrWithOtherWhiteBeforeTheEquals",
                    "@article{k,TiTle={x},Year\t\r\n=1999,\nNOTE\n  = {n}}",
                    "article|k|title=x|year=#1999|note=n"},
-        RecordCase{"NameOfOtherCharactersFoldedToLowerCase", "@misc{k, \xC3\x9C" "BER-2:x = {x}}",
-                   "misc|k|\xC3\xBC" "ber-2:x=x"},
+        RecordCase{"NameOfOtherCharactersFoldedToLowerCase",
+                   "@misc{k, \xC3\x9C"
+                   "BER-2:x = {x}}",
+                   "misc|k|\xC3\xBC"
+                   "ber-2:x=x"},
         RecordCase{"UnbracedValuesMarked", "@article{k, year = 1999, month = jan}",
                    "article|k|year=#1999|month=#jan"},
         RecordCase{"QuotedAndQuotedConcatenation",
@@ -51,9 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Inside a value runs fold; at its end white space stays as read.
         RecordCase{"WhiteSpaceFolded", "@misc{k, title = { Spaced  }, note = {Two\n\t lines}}",
                    "misc|k|title=Spaced  |note=Two lines"},
-        RecordCase{"TrailingWhiteSpaceKeptAsRead",
-                   "@article{k, journal = \"World journal of  urology\t  \", note = {n \n}, year = 1999 }",
-                   "article|k|journal=World journal of urology\t  |year=#1999|note=n \n"},
+        RecordCase{
+            "TrailingWhiteSpaceKeptAsRead",
+            "@article{k, journal = \"World journal of  urology\t  \", note = {n \n}, year = 1999 }",
+            "article|k|journal=World journal of urology\t  |year=#1999|note=n \n"},
         RecordCase{"EscapedQuotesInQuotedValue", "@article{k, title = \"a \\\"q\\\" b\"}",
                    "article|k|title=a \\\"q\\\" b"},
         RecordCase{"MacroConcatenatedWithBracedText",
@@ -71,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"AccentsTranslated", "@article{k, author = {Jos{\\'e}}}",
                    "article|k|author=Jos\xC3\xA9"},
         RecordCase{"EmptyValuesAreKeptAsFields",
-                   "@article{k, title = {}, year = \"\", note = {  }}", "article|k|title=|year=|note="}),
+                   "@article{k, title = {}, year = \"\", note = {  }}",
+                   "article|k|title=|year=|note="}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -106,7 +112,8 @@ TEST_F(ReaderTest, FieldNamedTwiceKeepsTheFirstValueAndTheOtherAsTextInsideTheRe
   EXPECT_EQ(m_records.RecordAt(0)->m_strInside,
             "AUTHOR = {Last2, First},\nauthor = x # \"y\",\nnote = {n}");
   EXPECT_EQ(m_records.m_strTrailingText, "% after");
-  const std::string twice = "\nThe first value is kept; the other is kept as text inside the record.";
+  const std::string twice =
+      "\nThe first value is kept; the other is kept as text inside the record.";
   const std::vector<RecordingMessages::Entry> expected = {
       {Kind::Question, Question(1, "k", "\nField appears twice: author" + twice)},
       {Kind::Question, Question(1, "k", "\nField appears twice: author" + twice)},
@@ -151,10 +158,11 @@ TEST_F(ReaderTest, InvalidFieldNameKeepsTheRestAndReadsTheNextEntry) {
 TEST_F(ReaderTest, EmptyFieldNameIsInvalid) {
   Read("@article{k, title = {x}, = {y}}");
   ASSERT_EQ(Questions().size(), 1u);
-  EXPECT_EQ(Questions()[0].text,
-            Question(1, "k",
-                     "\nField contains invalid name: \nThe rest of the record can not be loaded; it "
-                     "is kept as text inside the record."));
+  EXPECT_EQ(
+      Questions()[0].text,
+      Question(1, "k",
+               "\nField contains invalid name: \nThe rest of the record can not be loaded; it "
+               "is kept as text inside the record."));
   EXPECT_EQ(m_records.RecordAt(0)->m_strInside, "= {y}");
 }
 

@@ -73,7 +73,8 @@ TEST_F(WriterTest, EnclosesEachKindOfValueSoThatItReadsBack) {
       {"raw value ending in a number sign", "#a #", "title={a #}"},
       {"raw macro name written with a TeX form", "#caf\xC3\xA9", "title={caf{\\'e}}"},
       {"raw value whose braces do not balance stays bare", "#a # {b", "title= a # {b"},
-      {"raw value of every kind of piece", "#\"q\" # {b} # 12 # m-2", "title= \"q\" # {b} # 12 # m-2"},
+      {"raw value of every kind of piece", "#\"q\" # {b} # 12 # m-2",
+       "title= \"q\" # {b} # 12 # m-2"},
       {"quoted parts without a number sign", "\"a\" \"b\"", "title={\"a\" \"b\"}"},
       {"quoted part then other text", "\"a\". b", "title={\"a\". b}"},
   };

@@ -46,17 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "The record is kept as text, as the file has it."},
         // Where BibTeX stops reading an entry, the rest stays inside it, after
         // the fields read before.
-        KeptTextCase{"TextAfterAFieldName", "@article{a, year = 2000, ti tle = {abc}, note = {n}}",
-                     "@article{a,\n\tyear= 2000,\nti tle = {abc}, note = {n}\n}\n\n",
-                     "Possible error in record 1, a\nText after Name ti: tle \n"
-                     "The rest of the record can not be loaded; it is kept as text inside the record."},
+        KeptTextCase{
+            "TextAfterAFieldName", "@article{a, year = 2000, ti tle = {abc}, note = {n}}",
+            "@article{a,\n\tyear= 2000,\nti tle = {abc}, note = {n}\n}\n\n",
+            "Possible error in record 1, a\nText after Name ti: tle \n"
+            "The rest of the record can not be loaded; it is kept as text inside the record."},
         KeptTextCase{"CharactersAfterAValue", "@article{a, title = {abc} xyz, year = 1999}",
                      "@article{a,\n\ttitle={abc},\nxyz, year = 1999\n}\n\n",
                      "Possible error in record 1, a\nCharacters remained after"},
-        KeptTextCase{"NameFollowedByTextAndAnEmptyValue",
-                     "@article{a, title \"On Notions\", organization = \"\", year = 1983}",
-                     "@article{a,\ntitle \"On Notions\", organization = \"\", year = 1983\n}\n\n",
-                     "Possible error in record 1, a\nText after Name title: \"On Notions\", organization"},
+        KeptTextCase{
+            "NameFollowedByTextAndAnEmptyValue",
+            "@article{a, title \"On Notions\", organization = \"\", year = 1983}",
+            "@article{a,\ntitle \"On Notions\", organization = \"\", year = 1983\n}\n\n",
+            "Possible error in record 1, a\nText after Name title: \"On Notions\", organization"},
         KeptTextCase{"NameWithoutAnEqualsSign", "@article{a, title = {abc}, lost words}",
                      "@article{a,\n\ttitle={abc},\nlost words\n}\n\n",
                      "Possible error in record 1, a\nText after Name lost: words"},
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "@article(a, title = {ab{c}, year = 1999)\n\n",
                      "Possible error in record 1, a\nThe braces of field title do not pair up.\n"
                      "The record is kept as text, as the file has it."},
-        KeptTextCase{"LoneBraceInAQuotedValue", "@article(a, title = \"ab}c\")\n@misc{b, note = {n}}",
+        KeptTextCase{"LoneBraceInAQuotedValue",
+                     "@article(a, title = \"ab}c\")\n@misc{b, note = {n}}",
                      "@article(a, title = \"ab}c\")\n\n"
                      "@misc{b,\n\tnote={n}\n}\n\n",
                      "Possible error in record 1, a\nThe braces of field title do not pair up.\n"
@@ -117,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "The macro b is followed by \"c\""},
         KeptTextCase{"TextAfterAMacroEntryBeforeAnyRecord",
                      "@string(a = 1 }\n@note = {kept words})\n@misc{b, note = {n}}",
-                     "}\n@note = {kept words}\n\n@STRING{ a =  1}\n@misc{b,\n\tnote={n}\n}\n\n", ""},
+                     "}\n@note = {kept words}\n\n@STRING{ a =  1}\n@misc{b,\n\tnote={n}\n}\n\n",
+                     ""},
         KeptTextCase{"MacroEntryBeginningWithAClosingBrace",
                      "@misc{a, note = {n}}\n@string(}NOTE = {kept words})\n@string{}",
                      "@misc{a,\n\tnote={n}\n}\n\n@string(}NOTE = {kept words})\n@string{}\n\n", ""},
@@ -130,24 +134,26 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     InsideTheEntry, KeptTextTest,
     ::testing::Values(
-        KeptTextCase{"PercentLineInsideAnEntry",
-                     "@book{c, author = {Coupette, Corinna}, title = {Netzwerkforschung},\n"
-                     "%shorttitle = {Netz},\npublisher = {Mohr Siebeck}, year = {2019}}\n",
-                     "@book{c,\n\tauthor={Coupette, Corinna},\n\ttitle={Netzwerkforschung},\n"
-                     "%shorttitle = {Netz},\npublisher = {Mohr Siebeck}, year = {2019}\n}\n\n",
-                     "Possible error in record 1, c\n\nField contains invalid name: %shorttitle\n"
-                     "The rest of the record can not be loaded; it is kept as text inside the record."},
+        KeptTextCase{
+            "PercentLineInsideAnEntry",
+            "@book{c, author = {Coupette, Corinna}, title = {Netzwerkforschung},\n"
+            "%shorttitle = {Netz},\npublisher = {Mohr Siebeck}, year = {2019}}\n",
+            "@book{c,\n\tauthor={Coupette, Corinna},\n\ttitle={Netzwerkforschung},\n"
+            "%shorttitle = {Netz},\npublisher = {Mohr Siebeck}, year = {2019}\n}\n\n",
+            "Possible error in record 1, c\n\nField contains invalid name: %shorttitle\n"
+            "The rest of the record can not be loaded; it is kept as text inside the record."},
         // The key keeps its comma, or biber stops at the "}" after it.
         KeptTextCase{"PercentLineRightAfterTheKey",
                      "@article{silva1988,\n% keywords = {x},\nauthor = {Silva, A.}}\n",
                      "@article{silva1988,\n% keywords = {x},\nauthor = {Silva, A.}\n}\n\n",
                      "Possible error in record 1, silva1988\n\nField contains invalid name: %\n"},
-        KeptTextCase{"FieldNamedTwice",
-                     "@book{d, publisher = {DANTE}, publisher = {Heidelberg and Berlin}, year = 2000}",
-                     "@book{d,\n\tpublisher={DANTE},\n\tyear= 2000,\n"
-                     "publisher = {Heidelberg and Berlin}\n}\n\n",
-                     "Possible error in record 1, d\n\nField appears twice: publisher\n"
-                     "The first value is kept; the other is kept as text inside the record."},
+        KeptTextCase{
+            "FieldNamedTwice",
+            "@book{d, publisher = {DANTE}, publisher = {Heidelberg and Berlin}, year = 2000}",
+            "@book{d,\n\tpublisher={DANTE},\n\tyear= 2000,\n"
+            "publisher = {Heidelberg and Berlin}\n}\n\n",
+            "Possible error in record 1, d\n\nField appears twice: publisher\n"
+            "The first value is kept; the other is kept as text inside the record."},
         KeptTextCase{"CommentedOutEntryBeforeTheFirst",
                      "%@Article{,\n%  author = {},\n%}\n@misc{a, title = {T}}\n",
                      "%@Article{,\n%  author = {},\n%}\n\n@misc{a,\n\ttitle={T}\n}\n\n", ""},
@@ -161,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "% see\n\n@misc{a,\n\ttitle={T}\n}\n\n", ""},
         KeptTextCase{"TrailingWhiteSpaceOfAValue",
                      "@article{k, journal = \"World journal of urology\t  \", year = 2000}",
-                     "@article{k,\n\tjournal={World journal of urology\t  },\n\tyear= 2000\n}\n\n", ""}),
+                     "@article{k,\n\tjournal={World journal of urology\t  },\n\tyear= 2000\n}\n\n",
+                     ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Inputs whose saves changed them again and again, lost a brace, added one,
@@ -172,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeptTextCase{"NoKeyAndAWord", "@article{,b}", "@article{,b}\n\n",
                      "Possible error in record 1, \n\nField contains invalid name: b}"},
-        KeptTextCase{"NoKeyAndANameAlone", "@misc{,\n  howpublished\n}", "@misc{,\n  howpublished\n}\n\n",
+        KeptTextCase{"NoKeyAndANameAlone", "@misc{,\n  howpublished\n}",
+                     "@misc{,\n  howpublished\n}\n\n",
                      "Possible error in record 1, \nText after Name howpublished: }"},
         KeptTextCase{"KeyOfABraceAndAWord", "@article{{ c}}", "@article{{ c}}\n\n",
                      "Possible error in record 1, {\nText after Name {: c}\n"
@@ -185,19 +193,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "Possible error in record 1, {\nThe braces of the key { do not pair up.\n"
                      "The record is kept as text, as the file has it."},
         KeptTextCase{"MacroNamedByAQuote", "@@string{\"}a{", "@\n@string{\"}\n\na{\n\n",
-                     "The macro \" can not be written back as it is read; its @STRING entry is kept as text."},
+                     "The macro \" can not be written back as it is read; its @STRING entry is "
+                     "kept as text."},
         KeptTextCase{"KeyOfParenthesesBeforeAnEntry", "@BOOK((\t)@E())", "@BOOK((\t)@E())\n\n",
                      "Possible error in record 1, (\nText after Name (: )\n"},
         KeptTextCase{"KeyFollowedByABracedWord", "@article{k x {y, z}}", "@article{k x {y, z}}\n\n",
                      "Possible error in record 1, k\nText after Name k: x {y\n"},
-        KeptTextCase{"MacroEntryWithABraceTooMany", "@string(s = {x}})", "}\n\n@STRING{ s = \"x\"}\n", ""},
+        KeptTextCase{"MacroEntryWithABraceTooMany", "@string(s = {x}})",
+                     "}\n\n@STRING{ s = \"x\"}\n", ""},
         KeptTextCase{"RecordWithABraceTooMany", "@article(k, note = x}y)",
                      "@article{k,\n\tnote= x\n}\n\n}y\n\n", ""},
-        KeptTextCase{"LoneBraceInQuotes", "@article(k, title = \"a}b\")", "@article(k, title = \"a}b\")\n\n",
+        KeptTextCase{"LoneBraceInQuotes", "@article(k, title = \"a}b\")",
+                     "@article(k, title = \"a}b\")\n\n",
                      "Possible error in record 1, k\nThe braces of field title do not pair up.\n"},
         KeptTextCase{"MacroNameWithABrace", "@string{{x = \"y\"}}", "@string{{x = \"y\"}}\n\n\n",
                      "The macro {x can not be written back"},
-        KeptTextCase{"KeyWithABraceBeforeARecord", "@article{{k, title={t}}}\n@article{b, title={u}}",
+        KeptTextCase{"KeyWithABraceBeforeARecord",
+                     "@article{{k, title={t}}}\n@article{b, title={u}}",
                      "@article{{k, title={t}}}\n\n@article{b,\n\ttitle={u}\n}\n\n",
                      "Possible error in record 1, {k\nThe braces of the key {k do not pair up.\n"},
         KeptTextCase{"BraceOpenedInTextAfterTheFields", "@article(k, title = {t}, %x {y)",
@@ -212,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeptTextCase{"AtSignAndTypeBeforeTheClosingBraceOfAnEntryAroundAnother",
                      "@misc{k, title={T}, @misc{b} @misc}\n{c, title={U}}",
                      "@misc{k,\n\ttitle={T}\n}\n\n@misc{b\n}\n\n@misc}\n{c, title={U}}\n\n", ""},
-        KeptTextCase{"OpenQuotedTextBeginningWithANumberSign", "@article{k, title = {T}, note = \" # x}",
+        KeptTextCase{"OpenQuotedTextBeginningWithANumberSign",
+                     "@article{k, title = {T}, note = \" # x}",
                      "@article{k, title = {T}, note = \" # x}\n\n",
                      "Possible error in record 1, k\nUnmatched quotes in record.\n"
                      "The record is kept as text, as the file has it."},

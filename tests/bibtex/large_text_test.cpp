@@ -18,7 +18,8 @@ namespace {
 
 const std::string kLongText = [] {
   std::string s;
-  while (s.size() < std::size_t{12} * 1024 * 1024) s += "a line of text that no entry ever closes, ";
+  while (s.size() < std::size_t{12} * 1024 * 1024)
+    s += "a line of text that no entry ever closes, ";
   return s;
 }();
 
@@ -27,7 +28,9 @@ const std::string kLongText = [] {
 class PassedWhileCopying final : public reader::PassedBytes {
  public:
   explicit PassedWhileCopying(const CBibDatabase& db) : m_db(db) {}
-  void Passed(std::size_t, std::size_t) override { m_heldThen.push_back(m_db.m_strUnreadText.size()); }
+  void Passed(std::size_t, std::size_t) override {
+    m_heldThen.push_back(m_db.m_strUnreadText.size());
+  }
   std::vector<std::size_t> m_heldThen;
 
  private:
@@ -48,7 +51,8 @@ TEST(LargeText, TheFileIsLetGoWhileItsUnreadRestIsCopied) {
   const std::size_t rest = records.m_strUnreadText.size();
   ASSERT_EQ(records.m_strUnreadText, file.substr(0, file.size() - 1));  // without its last blank
   bool whileCopying = false;
-  for (const std::size_t held : passed.m_heldThen) whileCopying = whileCopying || (held > 0 && held < rest);
+  for (const std::size_t held : passed.m_heldThen)
+    whileCopying = whileCopying || (held > 0 && held < rest);
   EXPECT_TRUE(whileCopying) << "the file's bytes were let go only after the whole rest was copied";
 }
 

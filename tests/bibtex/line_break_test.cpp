@@ -47,10 +47,10 @@ std::string FileWithEveryKindOfLine(std::string_view lineBreak) {
 std::string WrittenWithEveryKindOfLine(std::string_view n) {
   const std::string nl(n);
   return "% head" + nl + "@STRING{ m = \"v\"}" + nl + "@preamble{\"x\"}" + nl + nl + nl +
-         "@article{a," + nl + "\ttitle={" + kLongTitle.substr(0, 71) + "\n\t\t" + kLongTitle.substr(72) +
-         "}," + nl + "\tyear= 1999" + nl + "}" + nl + nl + "% between" + nl + "@comment{c}" + nl + nl +
-         "@book{b," + nl + "\ttitle= m," + nl + "title = {T2}," + nl + "bad,name = {x}" + nl + "}" +
-         nl + nl + "@article{open, title = {never closed}" + nl;
+         "@article{a," + nl + "\ttitle={" + kLongTitle.substr(0, 71) + "\n\t\t" +
+         kLongTitle.substr(72) + "}," + nl + "\tyear= 1999" + nl + "}" + nl + nl + "% between" +
+         nl + "@comment{c}" + nl + nl + "@book{b," + nl + "\ttitle= m," + nl + "title = {T2}," +
+         nl + "bad,name = {x}" + nl + "}" + nl + nl + "@article{open, title = {never closed}" + nl;
 }
 
 TEST(LineBreaks, AnLfFileIsWrittenWithLfOnly) {
@@ -144,7 +144,8 @@ TEST_F(LineBreakDatabase, PastedEntriesJoinKeptTextWithTheDocumentsLineBreak) {
   Open("@article{a}\r\n");
   ASSERT_TRUE(ParseRecords(records, "@article{p}\n@comment{c}\n% note\n@misc{q}"));
   EXPECT_EQ(records.RecordAt(2)->m_strLeading, "@comment{c}\r\n% note");
-  ASSERT_TRUE(ParseRecords(records, "@article{r, title = {1}, title = {2}, year = 3, bad,name}\n@comment{d}"));
+  ASSERT_TRUE(ParseRecords(
+      records, "@article{r, title = {1}, title = {2}, year = 3, bad,name}\n@comment{d}"));
   EXPECT_EQ(records.RecordAt(3)->m_strInside, "title = {2},\r\nbad,name");
   EXPECT_EQ(records.RecordAt(3)->m_strExtra, "@comment{d}");
 }

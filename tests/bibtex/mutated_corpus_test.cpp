@@ -203,9 +203,11 @@ Counts Added(std::string_view input, std::string_view output) {
   std::string characters;
   for (std::size_t i = 0; i < decoded.size();) {
     std::size_t length = 1;
-    while (i + length < decoded.size() && (static_cast<unsigned char>(decoded[i + length]) & 0xC0) == 0x80)
+    while (i + length < decoded.size() &&
+           (static_cast<unsigned char>(decoded[i + length]) & 0xC0) == 0x80)
       ++length;
-    if (static_cast<unsigned char>(decoded[i]) >= 0x80) (characters += decoded.substr(i, length)) += ' ';
+    if (static_cast<unsigned char>(decoded[i]) >= 0x80)
+      (characters += decoded.substr(i, length)) += ' ';
     i += length;
   }
   std::string forms;
@@ -230,7 +232,8 @@ std::string Doubled(std::string_view input, std::string_view output) {
   std::string doubled;
   for (int c = 0; c < 128; ++c)
     if (counts[c] > added[c])
-      doubled += std::string(1, static_cast<char>(c)) + "×" + std::to_string(counts[c] - added[c]) + " ";
+      doubled +=
+          std::string(1, static_cast<char>(c)) + "×" + std::to_string(counts[c] - added[c]) + " ";
   return doubled;
 }
 

@@ -51,8 +51,9 @@ TEST_F(RecordSourceTest, TheShownTextReadsBackAsTheSameRecord) {
   const RecordSourceRead read = ReadRecordSource(m_records, shown, false);
   ASSERT_TRUE(read.record) << read.error.message;
   EXPECT_EQ(Describe(*read.record), Describe(m_records.m_work));
-  EXPECT_EQ(Describe(*read.record),
-            "article|knuth84|author=Donald E. Knuth|title=Literate Programming|journal=#CJ|year=#1984");
+  EXPECT_EQ(
+      Describe(*read.record),
+      "article|knuth84|author=Donald E. Knuth|title=Literate Programming|journal=#CJ|year=#1984");
 }
 
 struct GoodText {
@@ -64,12 +65,14 @@ struct GoodText {
 
 void PrintTo(const GoodText& c, std::ostream* os) { *os << c.name; }
 
-class RecordSourceGoodTest : public RecordSourceTest, public ::testing::WithParamInterface<GoodText> {};
+class RecordSourceGoodTest : public RecordSourceTest,
+                             public ::testing::WithParamInterface<GoodText> {};
 
 TEST_P(RecordSourceGoodTest, ReadsAsOneRecord) {
   const GoodText& c = GetParam();
   const RecordSourceRead read = ReadRecordSource(m_records, c.text, c.keepsTextAfter);
-  ASSERT_TRUE(read.record) << read.error.message << " at " << read.error.line << ":" << read.error.column;
+  ASSERT_TRUE(read.record) << read.error.message << " at " << read.error.line << ":"
+                           << read.error.column;
   EXPECT_EQ(Describe(*read.record), c.expected);
 }
 
@@ -79,7 +82,8 @@ const GoodText kGoodTexts[] = {
     {"white_space_around", "\n\n  @ARTICLE{k,title={T}}  \n\n", false, "article|k|title=T"},
     {"parentheses", "@article(k, title = \"Quoted\", pages={1--2})", false,
      "article|k|title=Quoted|pages=1--2"},
-    {"accents_become_characters", "@article{k,author={M{\\\"u}ller}}", false, "article|k|author=Müller"},
+    {"accents_become_characters", "@article{k,author={M{\\\"u}ller}}", false,
+     "article|k|author=Müller"},
     {"field_unknown_to_the_type", "@article{k,doi={10.1/x}}", false, "article|k|doi=10.1/x"},
     {"no_fields", "@misc{lonely}", false, "misc|lonely"},
     {"text_after_kept_when_it_was_there", "@article{k,title={T}}\n\n% a note\n", true,
@@ -128,8 +132,10 @@ const BrokenText kBrokenTexts[] = {
     {"field_twice", "@article{k,\n\ttitle={A},\n\tTitle={B}\n}", 3, 2, "twice"},
     {"unclosed_quote", "@article{k,\n\ttitle=\"Open,\n\tyear=1990\n}", 2, 8, "uote"},
     {"second_record", "@article{a,title={A}}\n@article{b,title={B}}", 2, 1, "one record only"},
-    {"record_inside_record", "@article{a,title={A},\n@article{b,title={B}}}", 2, 1, "one record only"},
-    {"record_not_closed_before_next", "@article{a,title={A},\n@article{b,title={B}}", 1, 9, "no closing bracket"},
+    {"record_inside_record", "@article{a,title={A},\n@article{b,title={B}}}", 2, 1,
+     "one record only"},
+    {"record_not_closed_before_next", "@article{a,title={A},\n@article{b,title={B}}", 1, 9,
+     "no closing bracket"},
     {"text_after", "@article{k,title={T}}\nyear=1990", 2, 1, "follow the record"},
     {"unknown_type", "@webpage{k,title={T}}", 1, 2, "@webpage is not an entry type"},
     {"macro", "@string{cj = {Comp. J.}}", 1, 1, "@STRING"},

@@ -131,7 +131,8 @@ TEST(RoundTrip, KeepsAUtf16FileInUtf16WithItsMark) {
 // record of its own only at the next save. It is read as a record at once,
 // as BibTeX reads it, and the text after it follows it.
 TEST(RoundTrip, ReadsAParenthesisEntryInsideAnUnclosedRecord) {
-  const std::string records = "@article{k,\n\ttitle={x}\n}\n\n@article{j,\n\ttitle={y}\n}\n\nafter\n\n";
+  const std::string records =
+      "@article{k,\n\ttitle={x}\n}\n\n@article{j,\n\ttitle={y}\n}\n\nafter\n\n";
   const struct {
     std::string input;
     std::string written;
@@ -144,7 +145,8 @@ TEST(RoundTrip, ReadsAParenthesisEntryInsideAnUnclosedRecord) {
       {"@article{k, title={x},\n@article(j, title={y} after}",
        "@article{k,\n\ttitle={x}\n}\n\n@article(j, title={y} after}\n"},
       {"@article{k, title={x},\n@article(j, title={y} after}\n, note = {n})\n@misc{m}",
-       "@article{k,\n\ttitle={x}\n}\n\n@article(j, title={y} after}\n, note = {n})\n\n@misc{m\n}\n\n"},
+       "@article{k,\n\ttitle={x}\n}\n\n@article(j, title={y} after}\n, note = "
+       "{n})\n\n@misc{m\n}\n\n"},
   };
   for (const auto& c : cases) {
     const std::string first = ReadAndWrite(c.input).bytes;

@@ -78,7 +78,6 @@ void TestRecordLinks::openLinkIsDisabledWithoutDoiOrUrl() {
   QVERIFY(fixture.Frame().Action(cmd::RecordAttachFile)->isEnabled());
   PressOpenLink();
   QVERIFY(opener.m_urls.empty());
-
 }
 
 void TestRecordLinks::openFileOpensTheFoundDocumentAndNamesTheMissingOne() {
@@ -91,8 +90,8 @@ void TestRecordLinks::openFileOpensTheFoundDocumentAndNamesTheMissingOne() {
   fixture.Trigger(cmd::RecordOpenFile);
   QCOMPARE(opener.m_files, std::vector<std::string>{three});
   QCOMPARE(fixture.m_messages.Texts(),
-           std::vector<std::string>{"missing.pdf was not found; looked for it at " + fixture.Path("missing.pdf") +
-                                    " and at /missing.pdf."});
+           std::vector<std::string>{"missing.pdf was not found; looked for it at " +
+                                    fixture.Path("missing.pdf") + " and at /missing.pdf."});
 }
 
 void TestRecordLinks::attachFileWritesARelativePathShownInTheForm() {

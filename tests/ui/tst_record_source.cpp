@@ -116,7 +116,8 @@ void TestRecordSource::brokenTextStaysUntilMended() {
   const QString typed = view.Editor()->toPlainText();
   Press(Qt::Key_PageDown);
 
-  QVERIFY2(view.Message().startsWith(QStringLiteral("Line 2, column 9: ")), qPrintable(view.Message()));
+  QVERIFY2(view.Message().startsWith(QStringLiteral("Line 2, column 9: ")),
+           qPrintable(view.Message()));
   QVERIFY(view.DiscardButton()->isVisible());
   QCOMPARE(view.Editor()->textCursor().blockNumber(), 1);
   QCOMPARE(view.Editor()->textCursor().positionInBlock(), 8);
