@@ -1,5 +1,6 @@
 #include "bibtex/bib_writer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "bibtex/tex_accents.h"
 #include "bibtex/value_syntax.h"
 #include "model/bib_database.h"
+#include "model/encoding.h"
 #include "model/parallel.h"
 #include "model/text.h"
 
@@ -25,12 +27,22 @@ bool ReadsBackBare(std::string_view value) {
   return !read.error && !read.marked && read.next == value.size() && read.text == value;
 }
 
+// The text of a value, folded, with the listed characters as TeX forms or,
+// where forms would have the file read otherwise, as they are.
+void AppendValueText(std::string_view text, bool texForms, std::string& out,
+                     std::size_t charsBefore = 0) {
+  if (texForms)
+    AppendToTeX(text, out, charsBefore);
+  else
+    AppendFolded(text, out, charsBefore);
+}
+
 // White space that ends a value is written as it is held, never folded into
 // a line break, so that it reads back the same.
-void AppendBraced(std::string_view value, std::string& out) {
+void AppendBraced(std::string_view value, bool texForms, std::string& out) {
   const std::string_view body = reader::TrimTrailingWhite(value);
   out.push_back('{');
-  AppendToTeX(body, out);
+  AppendValueText(body, texForms, out);
   out.append(value.substr(body.size()));
   out.push_back('}');
 }
@@ -48,12 +60,12 @@ bool CanEncloseRaw(std::string_view raw) {
 // with a quoted part are written bare, the raw marker turned into a blank,
 // when BibTeX reads them so; a raw value it cannot read goes in braces
 // where it can. Anything else goes in braces.
-void AppendFieldValue(std::string_view value, std::string& out) {
+void AppendFieldValue(std::string_view value, bool texForms, std::string& out) {
   const std::size_t start = out.size();
   if (value.front() == '#') {
     const std::string_view raw = value.substr(1);
     out.push_back(' ');
-    AppendToTeX(raw, out, 1);
+    AppendValueText(raw, texForms, out, 1);
     const std::string_view bare = std::string_view(out).substr(start + 1);
     // A TeX form in braces at its start would make it read back as a braced
     // text, not as the raw value it is.
@@ -61,15 +73,15 @@ void AppendFieldValue(std::string_view value, std::string& out) {
         !bare.empty() && bare.front() == '{' && (raw.empty() || raw.front() != '{');
     if ((IsBibTeXValue(bare) && !braceAdded) || !CanEncloseRaw(raw)) return;
     out.resize(start);
-    AppendBraced(raw, out);
+    AppendBraced(raw, texForms, out);
     return;
   }
   if (value.front() == '"' && ReadsBackBare(value)) {
-    AppendToTeX(value, out);
+    AppendValueText(value, texForms, out);
     if (IsBibTeXValue(std::string_view(out).substr(start))) return;
     out.resize(start);
   }
-  AppendBraced(value, out);
+  AppendBraced(value, texForms, out);
 }
 
 // A record as the writer sees it: its type name, key, trailing text, and
@@ -137,7 +149,8 @@ void AppendBlankLine(std::string_view lineBreak, std::string& out) {
 }
 
 template <class Record>
-void AppendRecordText(const Record& record, std::string_view lineBreak, std::string& out) {
+void AppendRecordText(const Record& record, std::string_view lineBreak, bool texForms,
+                      std::string& out) {
   out.push_back('@');
   out.append(record.TypeName());
   out.push_back('{');
@@ -155,7 +168,7 @@ void AppendRecordText(const Record& record, std::string_view lineBreak, std::str
     if (value.empty())
       out.append("{}");
     else
-      AppendFieldValue(value, out);
+      AppendFieldValue(value, texForms, out);
   }
   // What the reader could not take stays where other programs met it: after
   // the fields, the comma before it kept.
@@ -207,6 +220,46 @@ void AppendMacro(std::string_view name, std::string_view value, std::string_view
   }
   out.push_back('}');
   out.append(lineBreak);
+}
+
+// A file that keeps bytes that are not UTF-8 is read as UTF-8 only while
+// its characters of several bytes are at least as many as those bytes.
+// Whether it still is when the listed characters of its values are written
+// as TeX forms (so also when no stray byte is left); if not, every
+// character is written as it is, else the next read would take the file for
+// one of a code page and change its stray bytes.
+bool FormsKeepStrayBytesReadable(const CBibDatabase& db) {
+  const char32_t strayFirst = text::StrayByteCharacter(0x80);
+  const char32_t strayLast = text::StrayByteCharacter(0xFF);
+  std::size_t stray = 0;
+  std::size_t multiByte = 0;
+  auto count = [&](std::string_view utf8, bool value) {
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      const std::size_t length = std::min(text::SequenceLength(lead), utf8.size() - i);
+      char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+      for (std::size_t k = 1; k < length; ++k)
+        c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      i += length;
+      if (c < 0x80 || (value && HasTeXForm(c))) continue;
+      ++(c >= strayFirst && c <= strayLast ? stray : multiByte);
+    }
+  };
+  count(db.m_strPreamble, false);
+  count(db.m_strTrailingText, false);
+  count(db.m_strUnreadText, false);
+  for (const std::string& name : db.m_astrMacroNames) count(name, false);
+  for (const std::string& value : db.m_astrMacroValues) count(value, false);
+  for (int k = 0; k < db.GetCount(); ++k) {
+    const StoredRecord record(db, *db.RecordAt(k));
+    count(record.Record().m_strExtra, false);
+    count(record.Record().m_strLeading, false);
+    count(record.Record().m_strInside, false);
+    if (IsEmpty(record)) continue;
+    count(record.Record().m_strKey, false);
+    for (int i = 0; !record.Name(i).empty(); ++i) count(record.Value(i), true);
+  }
+  return stray <= multiByte;
 }
 
 // Whether everything WriteFile would write fits the encoding.
@@ -339,7 +392,7 @@ void AppendPreambleAndMacros(const CBibDatabase& db, ChunkedOutput& out) {
   out.AppendWhole(lineBreak);
 }
 
-void AppendStoredRecord(const CBibDatabase& db, int k, std::string& out) {
+void AppendStoredRecord(const CBibDatabase& db, int k, bool texForms, std::string& out) {
   const StoredRecord record(db, *db.RecordAt(k));
   // The free text that stood before the record in the file goes before it
   // wherever the record now stands.
@@ -349,7 +402,7 @@ void AppendStoredRecord(const CBibDatabase& db, int k, std::string& out) {
     AppendBlankLine(db.LineBreak(), out);
   }
   if (!IsEmpty(record)) {
-    AppendRecordText(record, db.LineBreak(), out);
+    AppendRecordText(record, db.LineBreak(), texForms, out);
   } else if (!record.Record().m_strExtra.empty()) {
     // The text that followed an empty record in the file stays.
     out.append(record.Record().m_strExtra);
@@ -361,7 +414,7 @@ void AppendStoredRecord(const CBibDatabase& db, int k, std::string& out) {
 // records are written on every core: a round of ranges at a time, each
 // range into a text of its own, which go out in their order. Only a round's
 // text is ever held beside the records.
-void AppendRecordsOnEveryCore(const CBibDatabase& db, ChunkedOutput& out) {
+void AppendRecordsOnEveryCore(const CBibDatabase& db, bool texForms, ChunkedOutput& out) {
   constexpr std::size_t kRecordsPerRange = 1024;
   const auto count = static_cast<std::size_t>(db.GetCount());
   const std::size_t round = parallel::UsableCores() * kRecordsPerRange;
@@ -373,7 +426,7 @@ void AppendRecordsOnEveryCore(const CBibDatabase& db, ChunkedOutput& out) {
     for (std::string& text : texts) text.clear();
     parallel::ForRangeCount(inRound, texts.size(), [&](std::size_t r, std::size_t begin, std::size_t end) {
       for (std::size_t k = first + begin; k < first + end; ++k)
-        AppendStoredRecord(db, static_cast<int>(k), texts[r]);
+        AppendStoredRecord(db, static_cast<int>(k), texForms, texts[r]);
     });
     for (const std::string& text : texts) out.AppendWhole(text);
   }
@@ -388,11 +441,13 @@ void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& enco
   AppendPreambleAndMacros(db, out);
   out.FlushWhenFull();
 
+  const bool texForms = !encoding.KeepsStrayBytes() || FormsKeepStrayBytesReadable(db);
+
   if (parallel::UsableCores() > 1) {
-    AppendRecordsOnEveryCore(db, out);
+    AppendRecordsOnEveryCore(db, texForms, out);
   } else {
     for (int k = 0; k < db.GetCount(); ++k) {
-      AppendStoredRecord(db, k, buffer);
+      AppendStoredRecord(db, k, texForms, buffer);
       out.FlushWhenFull();
     }
   }
@@ -416,7 +471,7 @@ std::string RecordText(CBibDatabase& db) {
   std::string out;
   const WorkingRecord record(db);
   if (IsEmpty(record)) return out;
-  AppendRecordText(record, db.LineBreak(), out);
+  AppendRecordText(record, db.LineBreak(), true, out);
   return out;
 }
 

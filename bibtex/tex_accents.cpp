@@ -378,8 +378,23 @@ std::size_t SkipAscii(std::string_view s, std::size_t i, std::size_t end) {
   return i;
 }
 
-// The source must not overlap target.
-void AppendToTeXDistinct(std::string_view source, std::string& target, std::size_t counter) {
+// Whether the blank at text[at] ends a control word ("\\o x"): TeX takes
+// it as part of the word. No fold falls there: a character written as such a
+// form ("{\\o }") is never folded inside, and the next save, reading the form
+// back as text, must not fold there either.
+bool EndsControlWord(std::string_view text, std::size_t at) {
+  std::size_t letters = at;
+  while (letters > 0 && IsAsciiLetter(text[letters - 1])) --letters;
+  if (letters == at) return false;
+  std::size_t backslashes = letters;
+  while (backslashes > 0 && text[backslashes - 1] == '\\') --backslashes;
+  return (letters - backslashes) % 2 == 1;
+}
+
+// The source must not overlap target. Without forms every character is
+// written as it is, and only the folds are made.
+void AppendToTeXDistinct(std::string_view source, std::string& target, std::size_t counter,
+                         bool forms = true) {
   // A space is folded only while the count is past this; below it, runs of
   // ASCII are passed over without looking at their spaces.
   constexpr std::size_t kFoldAfter = 70;
@@ -401,7 +416,10 @@ void AppendToTeXDistinct(std::string_view source, std::string& target, std::size
       while (j < n && source[j] != ' ' && static_cast<unsigned char>(source[j]) < 0x80) ++j;
       counter += j - i;
       i = j;
-      if (i < n && source[i] == ' ') {
+      if (i < n && source[i] == ' ' && EndsControlWord(source, i)) {
+        ++i;
+        ++counter;
+      } else if (i < n && source[i] == ' ') {
         target.append(source.substr(runStart, i - runStart));
         target.append("\n\t\t");
         ++i;
@@ -419,7 +437,7 @@ void AppendToTeXDistinct(std::string_view source, std::string& target, std::size
     }
     const char32_t c = DecodeAt(source, i, length);
     i += length;
-    if (c <= 0xFF) {
+    if (c <= 0xFF && forms) {
       if (const char* form = index.forms[c - 0x80]) {
         target.append(source.substr(runStart, i - length - runStart));
         target.append("{\\");
@@ -501,4 +519,15 @@ void AppendToTeX(std::string_view source, std::string& target, std::size_t chars
     return;
   }
   AppendToTeXDistinct(source, target, charsBefore);
+}
+
+bool HasTeXForm(char32_t c) { return c >= 0x80 && c <= 0xFF && TheWriteIndex().forms[c - 0x80]; }
+
+void AppendFolded(std::string_view source, std::string& target, std::size_t charsBefore) {
+  if (Overlaps(source, target)) {
+    const std::string copy(source);
+    AppendToTeXDistinct(copy, target, charsBefore, false);
+    return;
+  }
+  AppendToTeXDistinct(source, target, charsBefore, false);
 }

@@ -34,3 +34,9 @@ void ToTeX(std::string_view source, std::string& target);
 /// ToTeX appended to target. charsBefore is the number of source characters
 /// already counted towards the next fold, for a value written in pieces.
 void AppendToTeX(std::string_view source, std::string& target, std::size_t charsBefore = 0);
+
+/// Whether ToTeX writes c as a TeX form.
+bool HasTeXForm(char32_t c);
+
+/// AppendToTeX with every character written as it is: only the folds.
+void AppendFolded(std::string_view source, std::string& target, std::size_t charsBefore = 0);

@@ -296,11 +296,14 @@ TEST(MutatedCorpus, NoLetterOrDigitIsLost) {
       EXPECT_EQ(missing, "") << WhereDamaged(original, input);
       EXPECT_EQ(Doubled(input, first.bytes), "") << WhereDamaged(original, input);
       // The second save, with accents translated as the settings have it
-      // by default (untranslated TeX forms count as longer text, which moves
-      // the folds of long values).
+      // by default and without.
       const std::string saved = ReadAndWrite(input).bytes;
       const std::string second = ReadAndWrite(saved).bytes;
       EXPECT_TRUE(second == saved) << "the second save differs, " << WhereDamaged(saved, second);
+      const std::string secondUntranslated = ReadAndWrite(first.bytes, false).bytes;
+      EXPECT_TRUE(secondUntranslated == first.bytes)
+          << "the second save without translation differs, "
+          << WhereDamaged(first.bytes, secondUntranslated);
       if (HasFailure()) {
         KeepForInspection(file.stem().string() + "-" + std::to_string(m), input, first);
         return;
@@ -334,6 +337,12 @@ TEST(MutatedCorpus, SmallFilesThatChangedAtEverySaveSettle) {
       "%@Article{,\n%  author = {},\n%}\n@misc{a, title = {T}}",
       "@book{c, title = {N},\n%shorttitle = {Netz},\npublisher = {Mohr}, year = {2019}}",
       "@book{d, publisher = {DANTE}, publisher = {Heidelberg}, year = 2000, publisher = x}",
+      // A stray byte beside the only other character of several bytes.
+      "@book{a, title={G\xC3 \xC3\x9F}}",
+      // A long value with a character written as a form that ends in a
+      // blank ("{\\o }"), which falls where a fold may go.
+      std::string("@misc{k, title = {Adjusting for Estimation Errors in Control Charts, by ") +
+          "Jan Terje Kval\xC3\xB8y}}",
   };
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input);
@@ -342,6 +351,7 @@ TEST(MutatedCorpus, SmallFilesThatChangedAtEverySaveSettle) {
     EXPECT_EQ(Doubled(input, first.bytes), "") << first.bytes;
     const std::string saved = ReadAndWrite(input).bytes;
     EXPECT_EQ(ReadAndWrite(saved).bytes, saved);
+    EXPECT_EQ(ReadAndWrite(first.bytes, false).bytes, first.bytes);
   }
 }
 

@@ -273,6 +273,31 @@ TEST(ToTeX, FoldCounterCountsTheTeXFormsAsWritten) {
   EXPECT_EQ(To(From(To(mixed), false)), To(mixed));
 }
 
+// TeX takes the blank after a control word as part of it, and a character
+// written as a form such as "{\o }" is never folded inside: read back
+// without translation, the form must not get a fold there at the next save.
+TEST(ToTeX, NoFoldAtTheBlankThatEndsAControlWord) {
+  const std::string a70(70, 'a');
+  const std::string a68(68, 'a');
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {a70 + "Federic\\o Marini x", a70 + "Federic\\o Marini\n\t\tx"},
+      {a68 + "øy x", a68 + "{\\o }y\n\t\tx"},
+      {a68 + "Ø x", a68 + "{\\O }\n\t\tx"},
+      // An escaped backslash before the letters: no control word.
+      {a70 + "\\\\o x", a70 + "\\\\o\n\t\tx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string written = To(c.text);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(To(From(written, false)), written);
+  }
+}
+
 TEST(ToTeX, AppendContinuesTheCountOfAValueWrittenInPieces) {
   std::string out = "x";
   AppendToTeX(std::string(70, 'a') + " b", out, 1);
@@ -370,6 +395,17 @@ std::string FromTeX(std::string_view s, bool translate) {
   return out;
 }
 
+// Whether text ends with a control word: letters after an odd number of
+// backslashes.
+bool EndsControlWord(const std::string& text) {
+  std::size_t letters = text.size();
+  while (letters > 0 && std::isalpha(static_cast<unsigned char>(text[letters - 1]))) --letters;
+  if (letters == text.size()) return false;
+  std::size_t backslashes = 0;
+  while (backslashes < letters && text[letters - 1 - backslashes] == '\\') ++backslashes;
+  return backslashes % 2 == 1;
+}
+
 std::string ToTeX(std::string_view s) {
   std::string out;
   std::size_t counter = 0;
@@ -377,7 +413,7 @@ std::string ToTeX(std::string_view s) {
     const std::size_t length = text::SequenceLength(static_cast<unsigned char>(s[i]));
     const std::string_view one = s.substr(i, length);
     i += length;
-    if (one == " " && counter > 70) {
+    if (one == " " && counter > 70 && !EndsControlWord(out)) {
       out += "\n\t\t";
       counter = 0;
       continue;
