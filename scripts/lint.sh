@@ -85,7 +85,8 @@ for file in "${changed[@]}"; do
         units+=("${file%.h}.cpp")
       else
         # A header of its own: one of the files that include it.
-        including=$(git grep -l -F "$(basename "$file")\"" -- '*.cpp' | head -n 1)
+        # (awk reads every line, so that git grep never writes into a closed pipe.)
+        including=$(git grep -l -F "$(basename "$file")\"" -- '*.cpp' | awk 'NR == 1')
         [ -z "$including" ] || units+=("$including")
       fi
       ;;
