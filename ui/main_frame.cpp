@@ -43,6 +43,7 @@
 #include "ui/input_watcher.h"
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
+#include "ui/preview_pane.h"
 #include "ui/qt_text.h"
 #include "ui/screen_fit.h"
 #include "ui/status_pane.h"
@@ -81,8 +82,8 @@ QString ToolBarIcon(int id) {
 
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
-         id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::EditLabels ||
-         (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
+         id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::ViewPreview ||
+         id == cmd::EditLabels || (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
 /// Every pane of the bar is a StatusPane.
@@ -156,6 +157,7 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
         UpdateCommandStates();
         UpdateStatusPanes();
         UpdateTitle();
+        UpdatePreview();
       },
       this);
 
@@ -346,6 +348,7 @@ bool CMainFrame::RunCommand(int id) {
     UpdateCommandStates();
     UpdateStatusPanes();
     UpdateTitle();
+    UpdatePreview();
   });
   return ran;
 }
@@ -367,6 +370,8 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
     case cmd::EditCopyCitation:
     case cmd::EditOptions:
     case cmd::PrintFile:
+    case cmd::FileExport:
+    case cmd::EditCopyFormattedReference:
     case cmd::HelpTopics:
     case cmd::HelpContents:
     case cmd::Help:
@@ -390,6 +395,9 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
     case cmd::ViewFilter:
       state.checked = m_pFilterBar && m_pFilterBar->IsOpen();
       return true;
+    case cmd::ViewPreview:
+      state.checked = m_pPreview && m_pPreview->isVisible();
+      return true;
     case cmd::ViewToolbar:
       state.checked = !m_pToolBar->isHidden();
       return true;
@@ -412,6 +420,15 @@ void CMainFrame::ExecuteCommand(int id) {
     case cmd::EditCopyCitation: OnCopyCitation(); break;
     case cmd::EditOptions: OnOptions(); break;
     case cmd::PrintFile: OnPrintFile(); break;
+    case cmd::FileExport:
+      OnExport();
+      break;
+    case cmd::ViewPreview:
+      OnViewPreview();
+      break;
+    case cmd::EditCopyFormattedReference:
+      OnCopyFormattedReference();
+      break;
     case cmd::ViewList: OnViewList(); break;
     case cmd::ViewRecord: OnViewRecord(); break;
     case cmd::ViewFilter: OnViewFilter(); break;
