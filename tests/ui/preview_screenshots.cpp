@@ -31,7 +31,8 @@ const char kSample[] =
     "System}, publisher = {Addison-Wesley}, year = {1994}, edition = {2nd}, "
     "address = {Reading, Mass.}}\n"
     "@article{muller01, author = {J{\\\"u}rgen M{\\\"u}ller and Fran{\\c c}ois Dupr{\\'e}}, "
-    "title = {{\\em Stra{\\ss}en} und Pl{\\\"a}tze in {\\AA}rhus}, journal = {Z{\\\"u}rcher Hefte}, "
+    "title = {{\\em Stra{\\ss}en} und Pl{\\\"a}tze in {\\AA}rhus}, journal = {Z{\\\"u}rcher "
+    "Hefte}, "
     "year = {2001}, volume = {3}, pages = {1--9}}\n";
 
 class NoChooser final : public FileChooser {
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
   NoChooser chooser;
   NoWaitCursor cursor;
   CLitmarkApp app(messages, chooser, cursor);
-  std::unique_ptr<CMainFrame> frame = InitInstance(app, messages, chooser, {file}, CLitmarkView::Factory());
+  std::unique_ptr<CMainFrame> frame =
+      InitInstance(app, messages, chooser, {file}, CLitmarkView::Factory());
   if (!frame) return 1;
   frame->resize(760, 600);
   frame->activateWindow();
