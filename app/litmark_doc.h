@@ -21,6 +21,9 @@ class CSettingsFile;
 class FileChooser;
 class Messages;
 class WaitCursor;
+namespace exchange {
+struct ImportResult;
+}
 
 /// The program's one document: the open bibliography and the entry-type
 /// definitions it is edited with.
@@ -63,8 +66,13 @@ class CLitmarkDoc : public CDocumentBase {
   /// keeps its old bytes as FILE.bak ("Files"/"Backup").
   [[nodiscard]] bool SaveDocument();
   [[nodiscard]] bool SaveDocumentAs();
+  /// Inserts the records of a file the user chooses before the current
+  /// record, which stays current behind them: BibTeX, or RIS, EndNote,
+  /// MEDLINE or CSL-JSON by the file's extension or, when that says nothing,
+  /// by its text.
   void ImportFile();
-  /// Inserts the records of a BibTeX text before the current record, which
+  /// Inserts the records of a BibTeX text (or one of the other formats
+  /// Import reads) before the current record, which
   /// stays current behind them, as Import does with a file's, and says how
   /// many came in. Returns that number. A text without records, or one the
   /// reader cannot read, changes nothing: the user is told why and 0 is
@@ -151,6 +159,11 @@ class CLitmarkDoc : public CDocumentBase {
 
  private:
   bool DoSave(bool askForName);
+  /// Inserts what a reader of another format made of source as Import
+  /// inserts, and says so; a source the reader found malformed says where
+  /// and inserts nothing, or on the user's Yes the records it could read.
+  /// Returns the number inserted.
+  int InsertForeign(exchange::ImportResult result, const std::string& source);
   enum class SaveResult { Saved, Failed, NotWritable };
   /// The save to a settled name, with its question and backup; NotWritable
   /// when the system refused the file for want of permission.

@@ -10,6 +10,10 @@
 #include "app/import_undo.h"
 #include "app/litmark_doc_parts.h"
 #include "bibtex/bib_reader.h"
+#include "exchange/database_exchange.h"
+#include "exchange/foreign_import.h"
+#include "exchange/format_detection.h"
+#include "model/encoding.h"
 #include "model/messages.h"
 #include "model/text.h"
 
@@ -22,12 +26,27 @@ using text::FillIn;
 constexpr std::string_view kNotBibTeXImportQuestion =
     "%1 does not look like a BibTeX file. Import it anyway?";
 
+constexpr std::string_view kImportFilter =
+    "Reference Files (*.bib *.ris *.enw *.nbib *.medline "
+    "*.json)|*.bib;*.ris;*.enw;*.nbib;*.medline;*.json|"
+    "BibTeX Files (*.bib)|*.bib|RIS Files (*.ris)|*.ris|EndNote Files (*.enw)|*.enw|"
+    "MEDLINE Files (*.nbib *.medline)|*.nbib;*.medline|CSL-JSON Files (*.json)|*.json|"
+    "All Files (*.*)|*.*||";
+
+/// The format of a file to import other than BibTeX, which the BibTeX
+/// reader reads itself; nothing for BibTeX or a text of no known format.
+std::optional<exchange::RecordFormat> ForeignFormat(std::string_view path, std::string_view text) {
+  const std::optional<exchange::RecordFormat> format = exchange::DetectFormat(path, text);
+  if (!format || *format == exchange::RecordFormat::kBibTeX) return std::nullopt;
+  return format;
+}
+
 }  // namespace
 
 void CLitmarkDoc::ImportFile() {
   const BusyScope busy(m_nBusy);
   std::optional<std::string> path = m_chooser.ChooseFileToOpen(
-      {"Import BibTeX File", std::string(kBibFilter), std::string(kBibSuffix), std::string()});
+      {"Import Records", std::string(kImportFilter), std::string(kBibSuffix), std::string()});
   if (!path) return;
   std::error_code reason;
   std::optional<FileBytes> bytes = m_pFiles->Open(*path, &reason);
@@ -39,6 +58,11 @@ void CLitmarkDoc::ImportFile() {
   const bool binary = LooksBinary(bytes->View());
   if (const std::error_code trouble = bytes->Trouble()) {
     m_messages.Warning(ReadTroubleText(*path, trouble));
+    return;
+  }
+  if (const std::optional<exchange::RecordFormat> format = ForeignFormat(*path, bytes->View());
+      format && !binary) {
+    InsertForeign(exchange::ReadForeign(*format, text::DecodeFileBytes(bytes->View()).text), *path);
     return;
   }
   if (binary && !m_messages.AskYesNoDefaultNo(FillIn(kNotBibTeXImportQuestion, {*path}))) return;
@@ -122,6 +146,9 @@ int CLitmarkDoc::PasteText(std::string_view text) {
   // The reader may ask whether to go on, and its question runs the event
   // loop, whose autosave must not write a database half read.
   const BusyScope busy(m_nBusy);
+  if (const std::optional<exchange::RecordFormat> format = exchange::FormatOfContent(text);
+      format && *format != exchange::RecordFormat::kBibTeX)
+    return InsertForeign(exchange::ReadForeign(*format, text), "the clipboard");
   CBibRecord* const current = m_records.GetCurrent();
   const int firstNew = std::max(m_records.m_posCurrent, 0);
   const int countBefore = m_records.GetCount();
@@ -157,4 +184,52 @@ int CLitmarkDoc::PasteText(std::string_view text) {
   m_records.ReportFirstSharedKey(firstNew, firstNew + pasted);
   SetModifiedFlag(true);
   return pasted;
+}
+
+namespace {
+
+constexpr std::string_view kNothingImported = "%1\nNothing was imported.";
+constexpr std::string_view kImportWhatWasRead = "%1\nImport the %2 records that could be read?";
+constexpr std::string_view kNoRecordsIn = "%1 holds no records. Nothing was imported.";
+constexpr std::string_view kImportFailed =
+    "%1 could not be imported: %2. The document is unchanged.";
+
+}  // namespace
+
+int CLitmarkDoc::InsertForeign(exchange::ImportResult result, const std::string& source) {
+  const BusyScope busy(m_nBusy);
+  if (result.problem) {
+    const std::string problem = exchange::ProblemText(*result.problem, source);
+    if (result.records.empty()) {
+      m_messages.Warning(FillIn(kNothingImported, {problem}));
+      return 0;
+    }
+    if (!m_messages.AskYesNoDefaultNo(
+            FillIn(kImportWhatWasRead, {problem, std::to_string(result.records.size())})))
+      return 0;
+  }
+  if (result.records.empty()) {
+    m_messages.Warning(FillIn(kNoRecordsIn, {source}));
+    return 0;
+  }
+  const std::string imported = exchange::ImportedText(result, source);
+  const int firstNew = std::max(m_records.m_posCurrent, 0);
+  const int countBefore = m_records.GetCount();
+  ImportUndo undo(m_records, m_definitions);
+  try {
+    WaitCursorScope wait(m_waitCursor);
+    const InsertModeScope insert(m_records);
+    exchange::AppendToDatabase(m_records, std::move(result.records));
+  } catch (const std::exception& error) {
+    undo.TakeBack(firstNew, m_records.GetCount() - countBefore);
+    UpdateAllViews(nullptr);
+    m_messages.Warning(FillIn(kImportFailed, {source, error.what()}));
+    return 0;
+  }
+  const int added = m_records.GetCount() - countBefore;
+  UpdateAllViews(nullptr);
+  m_messages.Status(imported);
+  m_records.ReportFirstSharedKey(firstNew, firstNew + added);
+  SetModifiedFlag(true);
+  return added;
 }

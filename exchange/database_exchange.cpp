@@ -139,15 +139,20 @@ int AppendToDatabase(CBibDatabase& db, std::vector<ExchangeRecord> records) {
   GiveMissingKeys(records, [&](std::string_view key) { return keys.count(key) > 0; });
 
   // The one empty record of a new document gives its place to the first
-  // record added.
-  const bool replaceEmpty = db.GetCount() == 1 && db.RecordAt(0)->m_strKey.empty() &&
+  // record appended. In insert mode (m_bAppend false) the records come in
+  // before the current one, which stays current behind them, as the BibTeX
+  // reader inserts.
+  const bool insert = !db.m_bAppend;
+  const bool replaceEmpty = !insert && db.GetCount() == 1 && db.RecordAt(0)->m_strKey.empty() &&
                             db.RecordAt(0)->UsedSlotsBelow(db.RecordAt(0)->FieldCount()) == 0;
   int added = 0;
   for (const ExchangeRecord& record : records) {
     int type = db.TypeIndex(record.type);
     if (type < 0) type = db.TypeIndex("misc");
     if (type < 0) type = 0;
-    if (replaceEmpty && added == 0)
+    if (insert)
+      db.InsertRecord(false);
+    else if (replaceEmpty && added == 0)
       db.GoFirst(false);
     else
       db.AddRecord(false, false);
@@ -161,6 +166,7 @@ int AppendToDatabase(CBibDatabase& db, std::vector<ExchangeRecord> records) {
       db.m_work.SetField(slot, field.value);
     }
     db.StoreRecord();
+    if (insert) db.GoNext(true);
     ++added;
   }
   return added;

@@ -26,7 +26,9 @@ std::optional<ExchangeRecord> WorkingExchangeRecord(const CBibDatabase& db);
 /// against its entry type (a name the type lacks is added to it, as the
 /// reader adds it); a type the definitions lack becomes "misc", or the first
 /// type without one. Records without a usable key get one. Afterwards the
-/// last record added is current. Returns the number added.
+/// last record added is current; in insert mode (m_bAppend false) the
+/// records go before the current one instead and it is current again
+/// afterwards. Returns the number added.
 int AppendToDatabase(CBibDatabase& db, std::vector<ExchangeRecord> records);
 
 }  // namespace exchange

@@ -70,6 +70,10 @@ enum Id : int {
   FileReopenIso88592 = 33005,
   FileReopenIso885915 = 33006,
   FileReopenKoi8r = 33007,
+  // Records in and out in other formats.
+  FileExport = 33120,
+  ViewPreview = 33121,
+  EditCopyFormattedReference = 33122,
 };
 
 }  // namespace cmd

@@ -35,6 +35,8 @@ constexpr std::array kCommands = {
                 "Open the file again, reading it as KOI8-R"},
     CommandInfo{FileImport, "File", "&Import...\tCtrl+I", "Ctrl+I", false,
                 "Import Bibliography From LaTeX file"},
+    CommandInfo{FileExport, "File", "Ex&port...", "", false,
+                "Write the selected records, or all, as RIS, CSL-JSON, BibTeX, HTML or text"},
     CommandInfo{PrintFile, "File", "Print &File...", "", false,
                 "Create LaTeX file for printing all/selected citations"},
     CommandInfo{FileMru1, "File", "Recent File", "", false, "Open this document"},
@@ -51,6 +53,8 @@ constexpr std::array kCommands = {
                 "Copy the selection and put it on the Clipboard"},
     CommandInfo{EditCopyCitation, "Edit", "Copy C&itation...\tCtrl+B", "Ctrl+B", false,
                 "Put a citation of selected record(s) on the clipboard"},
+    CommandInfo{EditCopyFormattedReference, "Edit", "Copy as &Formatted Reference", "", false,
+                "Put the current record on the clipboard as a formatted reference"},
     CommandInfo{EditPaste, "Edit", "&Paste\tCtrl+V", "Ctrl+V, Shift+Insert", true,
                 "Insert Clipboard contents"},
     CommandInfo{EditSelectAll, "Edit", "&Select All\tCtrl+A", "Ctrl+A", false,
@@ -103,6 +107,8 @@ constexpr std::array kCommands = {
                 "Show only the records that match what is typed"},
     CommandInfo{ViewRecordSource, "View", "Record Sour&ce\tCtrl+Shift+U", "Ctrl+Shift+U", false,
                 "Show and edit the current record as BibTeX text"},
+    CommandInfo{ViewPreview, "View", "Pre&view", "", false,
+                "Show or hide the current record as a formatted reference"},
     // Help
     CommandInfo{HelpTopics, "Help", "&Help Topics", "", true, "List Help topics"},
     CommandInfo{AppAbout, "Help", "&About Litmark...", "", false,
@@ -123,10 +129,11 @@ constexpr std::array kCommands = {
 
 constexpr std::array kFileItems = {
     int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8}, 0,
-    int{FileImport}, int{PrintFile}, 0,
+    int{FileImport}, int{FileExport}, int{PrintFile}, 0,
     int{FileMru1}, 0, int{AppExit}};
 constexpr std::array kEditItems = {
-    int{EditUndo}, 0, int{EditCut}, int{EditCopy}, int{EditCopyCitation}, int{EditPaste},
+    int{EditUndo}, 0, int{EditCut}, int{EditCopy}, int{EditCopyCitation},
+    int{EditCopyFormattedReference}, int{EditPaste},
     int{EditSelectAll}, 0, int{EditMacro}, int{EditPreamble}, 0, int{EditField},
     int{EditAddField}, 0, int{EditOptions}};
 constexpr std::array kRecordItems = {int{RecordAdd},
@@ -145,7 +152,7 @@ constexpr std::array kSelectItems = {
     int{NextRecord}, int{PrevRecord}, int{FirstRecord}, int{LastRecord}, 0, int{Find}};
 constexpr std::array kViewItems = {int{ViewToolbar}, int{ViewStatusBar}, 0,
                                    int{ViewList},    int{ViewRecord},    int{ViewRecordSource},
-                                   int{ViewFilter}};
+                                   int{ViewFilter},  int{ViewPreview}};
 constexpr std::array kHelpItems = {int{HelpTopics}, 0, int{AppAbout}};
 
 const std::array kPopups = {

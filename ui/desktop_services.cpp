@@ -114,6 +114,16 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileChooser::Req
   QString suffix = ToQString(request.defaultSuffix);
   if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
   dialog.setDefaultSuffix(suffix);
+  // A name typed without an extension takes that of the file type chosen,
+  // when the type has one extension of its own.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& filter) {
+                     const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+                     const QString pattern = filter.mid(open + 1).chopped(1);
+                     if (open >= 0 && pattern.startsWith(QStringLiteral("*.")) &&
+                         !pattern.contains(QLatin1Char(' ')) && pattern != QStringLiteral("*.*"))
+                       dialog.setDefaultSuffix(pattern.mid(2));
+                   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToStdString(dialog.selectedFiles().constFirst());
 }

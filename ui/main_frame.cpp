@@ -44,6 +44,7 @@
 #include "ui/input_watcher.h"
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
+#include "ui/preview_pane.h"
 #include "ui/qt_text.h"
 #include "ui/record_source_view.h"
 #include "ui/screen_fit.h"
@@ -84,6 +85,7 @@ QString ToolBarIcon(int id) {
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
          id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::ViewRecordSource ||
+         id == cmd::ViewPreview ||
          id == cmd::EditLabels || (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
 }
 
@@ -162,6 +164,7 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
         UpdateCommandStates();
         UpdateStatusPanes();
         UpdateTitle();
+        UpdatePreview();
       },
       this);
 
@@ -353,6 +356,7 @@ bool CMainFrame::RunCommand(int id) {
     UpdateCommandStates();
     UpdateStatusPanes();
     UpdateTitle();
+    UpdatePreview();
   });
   return ran;
 }
@@ -374,6 +378,8 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
     case cmd::EditCopyCitation:
     case cmd::EditOptions:
     case cmd::PrintFile:
+    case cmd::FileExport:
+    case cmd::EditCopyFormattedReference:
     case cmd::HelpTopics:
     case cmd::HelpContents:
     case cmd::Help:
@@ -404,6 +410,9 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
       return true;
     case cmd::ViewRecordSource:
       state.checked = m_nActiveView == kSourceViewId;
+      return true;
+    case cmd::ViewPreview:
+      state.checked = m_pPreview && m_pPreview->isVisible();
       return true;
     case cmd::ViewToolbar:
       state.checked = !m_pToolBar->isHidden();
@@ -436,6 +445,15 @@ void CMainFrame::ExecuteCommand(int id) {
       break;
     case cmd::EditOptions: OnOptions(); break;
     case cmd::PrintFile: OnPrintFile(); break;
+    case cmd::FileExport:
+      OnExport();
+      break;
+    case cmd::ViewPreview:
+      OnViewPreview();
+      break;
+    case cmd::EditCopyFormattedReference:
+      OnCopyFormattedReference();
+      break;
     case cmd::ViewList: OnViewList(); break;
     case cmd::ViewRecord: OnViewRecord(); break;
     case cmd::ViewFilter: OnViewFilter(); break;

@@ -26,6 +26,7 @@ class Messages;
 class QAction;
 class QLabel;
 class QStackedWidget;
+class PreviewPane;
 class QTimer;
 class InputWatcher;
 class LinkOpener;
@@ -173,6 +174,13 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   /// The enabling of those commands for the current record.
   bool LinkCommandEnabled(int id);
 
+  // The frame's commands that take records out in other formats.
+  void OnExport();
+  void OnViewPreview();
+  void OnCopyFormattedReference();
+  /// Brings the preview pane, when shown, to the current record.
+  void UpdatePreview();
+
   CLitmarkApp& m_app;
   Messages& m_messages;
   FileChooser& m_chooser;
@@ -187,6 +195,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   CBibList* m_pListView = nullptr;        // child of the client area
   FilterBar* m_pFilterBar = nullptr;      // above the client area, made with the list
   QVBoxLayout* m_pCentralLayout = nullptr;
+  PreviewPane* m_pPreview = nullptr;      // made when first shown
   RecordFormView* m_pFormView = nullptr;  // its widget is a child of the client area
   RecordSourceView* m_pSourceView = nullptr;  // child of the client area
   int m_nActiveView = 0;                      // kFormViewId, kListViewId or kSourceViewId

@@ -508,8 +508,13 @@ TEST_F(DocumentTest, ImportPutsRecordsBeforeTheCurrentOneWhichStaysCurrent) {
   m_doc->ImportFile();
   ASSERT_EQ(m_chooser.m_openRequests.size(), 1u);
   const FileChooser::Request& request = m_chooser.m_openRequests[0];
-  EXPECT_EQ(request.title, "Import BibTeX File");
-  EXPECT_EQ(request.filter, "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||");
+  EXPECT_EQ(request.title, "Import Records");
+  EXPECT_EQ(request.filter,
+            "Reference Files (*.bib *.ris *.enw *.nbib *.medline "
+            "*.json)|*.bib;*.ris;*.enw;*.nbib;*.medline;*.json|"
+            "BibTeX Files (*.bib)|*.bib|RIS Files (*.ris)|*.ris|EndNote Files (*.enw)|*.enw|"
+            "MEDLINE Files (*.nbib *.medline)|*.nbib;*.medline|CSL-JSON Files (*.json)|*.json|"
+            "All Files (*.*)|*.*||");
   EXPECT_EQ(request.defaultSuffix, ".bib");
   EXPECT_EQ(request.initialPath, "");
 

@@ -187,7 +187,7 @@ void TestMainFrame::importKeyRunsTheListsImport() {
   fixture.m_chooser.m_answers.push_back(fixture.WriteFile("more.bib", kThreeRecords));
   QTest::keyClick(frame->ListView(), Qt::Key_I, Qt::ControlModifier);
   QCOMPARE(fixture.m_chooser.m_requests.size(), std::size_t{1});
-  QCOMPARE(fixture.m_chooser.m_requests[0].title, std::string("Import BibTeX File"));
+  QCOMPARE(fixture.m_chooser.m_requests[0].title, std::string("Import Records"));
   // Imported into a fresh document: the empty record is gone.
   QCOMPARE(fixture.Doc().m_records.GetCount(), 3);
   QCOMPARE(frame->ListView()->model()->rowCount(), 3);
