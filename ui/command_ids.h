@@ -66,6 +66,9 @@ enum Id : int {
   FileReopenIso88592 = 33005,
   FileReopenIso885915 = 33006,
   FileReopenKoi8r = 33007,
+  // Keys and duplicates.
+  GenerateKeys = 33140,
+  FindDuplicates = 33141,
 };
 
 }  // namespace cmd

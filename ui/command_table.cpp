@@ -78,6 +78,11 @@ constexpr std::array kCommands = {
     CommandInfo{RecordRestore, "Record", "&Restore\tCtrl+Shift+Z", "Ctrl+Shift+Z", false,
                 "Restore Record to version of last update"},
     CommandInfo{RecordSort, "Record", "&Sort", "", false, "Sort all records by key"},
+    // Keys and duplicates
+    CommandInfo{GenerateKeys, "Record", "&Generate Keys...\tCtrl+Shift+G", "Ctrl+Shift+G", false,
+                "Make keys from a pattern for the selected records"},
+    CommandInfo{FindDuplicates, "Record", "Find &Duplicates...", "", false,
+                "List records that are likely the same work, and merge them"},
     // Select
     CommandInfo{NextRecord, "Select", "&Next Record\tPgDn", "Ctrl+Tab", true,
                 "Move to next record"},
@@ -124,7 +129,8 @@ constexpr std::array kEditItems = {
     int{EditAddField}, 0, int{EditOptions}};
 constexpr std::array kRecordItems = {
     int{RecordAdd}, int{RecordInsert}, int{RecordCut}, int{RecordCopy}, int{RecordPaste},
-    int{RecordRestore}, 0, int{RecordSort}};
+    int{RecordRestore}, 0, int{RecordSort},
+    0, int{GenerateKeys}, int{FindDuplicates}};
 constexpr std::array kSelectItems = {
     int{NextRecord}, int{PrevRecord}, int{FirstRecord}, int{LastRecord}, 0, int{Find}};
 constexpr std::array kViewItems = {
