@@ -21,6 +21,16 @@ KeyFolding FoldingOf(const CSettingsFile& settings) {
 
 }  // namespace
 
+std::string ProposedKey(const CBibDatabase& records, const CSettingsFile& settings) {
+  if (!records.IsOnRecord()) return {};
+  const KeyGenerator generator(records, settings::Get(settings, settings::kKeyPattern),
+                               FoldingOf(settings));
+  if (generator.Error()) return {};
+  const std::vector<KeyProposal> proposals =
+      ProposeKeys(records, {records.m_posCurrent}, generator);
+  return proposals.empty() ? std::string() : proposals.front().newKey;
+}
+
 RecordKeyCommands::RecordKeyCommands(CLitmarkDoc& document, CSettingsFile& settings,
                                      Messages& messages, QWidget& parent,
                                      const DialogRunner& runDialog, ChosenRecords chosen,

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/command_target.h"
 #include "ui/dialog_runner.h"
 
+class CBibDatabase;
 class CLitmarkDoc;
 class CSettingsFile;
 class Messages;
 class QWidget;
+
+/// The key Generate Keys would give the current record by the settings'
+/// pattern (empty when it gives none). Reads the record list.
+std::string ProposedKey(const CBibDatabase& records, const CSettingsFile& settings);
 
 /// Generate Keys and Find Duplicates: jobs on many records of the document
 /// that each show what they will change in a dialog and change only what

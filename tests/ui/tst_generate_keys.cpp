@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "dialog_driver.h"
-#include "frame_fixture.h"
+#include "form_fixture.h"
 #include "model/field_values.h"
 #include "ui/bib_list.h"
 #include "ui/generate_keys_dialog.h"
@@ -79,6 +79,7 @@ class TestGenerateKeys : public QObject {
   void onlyTickedLinesChangeAndCrossrefsFollow();
   void cancelChangesNothing();
   void patternErrorIsShownAndBlocksOk();
+  void recordWithoutKeyShowsItsGeneratedKeyInTheForm();
 };
 
 void TestGenerateKeys::onlyTickedLinesChangeAndCrossrefsFollow() {
@@ -150,6 +151,21 @@ void TestGenerateKeys::patternErrorIsShownAndBlocksOk() {
   // The German folding, and the edited pattern kept for the next time.
   QCOMPARE(fixture.Doc().m_records.RecordAt(1)->m_strKey, std::string("mueller"));
   QCOMPARE(settings::Get(fixture.Settings(), settings::kKeyPattern), std::string("[auth:lower]"));
+}
+
+void TestGenerateKeys::recordWithoutKeyShowsItsGeneratedKeyInTheForm() {
+  for (const int record : {3, 1}) {
+    FormFixture fixture;
+    fixture.OpenInForm(kRecords, record);
+    auto* key = qobject_cast<QLineEdit*>(fixture.KeyWidget());
+    QVERIFY(key != nullptr);
+    // Offered, not given: the key stays empty until the user takes it.
+    QCOMPARE(key->placeholderText(), record == 3 ? QStringLiteral("Brown2003") : QString());
+    QCOMPARE(key->text(), record == 3 ? QString() : QStringLiteral("smith99"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // back to the list
+    QCOMPARE(fixture.Db().RecordAt(2)->m_strKey, std::string());
+    QVERIFY(!fixture.Doc().IsModified());
+  }
 }
 
 QTEST_MAIN(TestGenerateKeys)
