@@ -61,6 +61,11 @@ inline constexpr StringKey kAddFields{"Settings", "Add Fields", "Crossref"};
 /// (At most a day.)
 inline constexpr IntKey kAutosaveSeconds{"Settings", "Autosave Seconds", 60, 0, 24 * 60 * 60};
 
+// Section "Keys": Generate Keys' pattern, and how it folds letters beyond
+// ASCII: "ASCII" drops their accents, "German" writes umlauts as ae, oe, ue.
+inline constexpr StringKey kKeyPattern{"Keys", "Pattern", "[auth][year]"};
+inline constexpr StringKey kKeyFold{"Keys", "Fold", "ASCII"};
+
 // Section "Clipboard": citation templates, never written by the program.
 inline constexpr StringKey kCite{"Clipboard", "Cite", "\\cite%s{%s}"};
 inline constexpr StringKey kTciCite{"Clipboard", "TCI Cite", "\\cite%s{%s}"};

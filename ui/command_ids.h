@@ -74,6 +74,9 @@ enum Id : int {
   FileExport = 33120,
   ViewPreview = 33121,
   EditCopyFormattedReference = 33122,
+  // Keys and duplicates.
+  GenerateKeys = 33140,
+  FindDuplicates = 33141,
 };
 
 }  // namespace cmd

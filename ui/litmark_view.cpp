@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
+#include "ui/record_key_commands.h"
 
 namespace {
 
@@ -188,6 +190,11 @@ void CLitmarkView::DoDataExchange(bool save) {
     db.m_work.m_strKey = m_pKeyEdit->Value();
   else
     m_pKeyEdit->SetValue(db.m_work.m_strKey);
+  // A record without a key shows the key Generate Keys would give it; the
+  // key stays empty until the user types one or generates it.
+  if (auto* keyEdit = dynamic_cast<QLineEdit*>(m_pKeyEdit); keyEdit && !save)
+    keyEdit->setPlaceholderText(
+        db.m_work.m_strKey.empty() ? ToQString(ProposedKey(db, m_document.Settings())) : QString());
 
   const int rows = RowCount();
   // Every row has a slot to take its text, also a field added to the type

@@ -45,6 +45,8 @@
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
 #include "ui/preview_pane.h"
+#include "ui/record_key_commands.h"
+#include "ui/record_table_model.h"
 #include "ui/qt_text.h"
 #include "ui/record_source_view.h"
 #include "ui/screen_fit.h"
@@ -116,6 +118,10 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
       m_pAppCommands(std::make_unique<AppCommands>(app, *this, chooser)),
       m_pDocumentCommands(std::make_unique<DocumentCommands>(app.Document(), *this, m_runDialog)),
       m_pDocumentTarget(m_pDocumentCommands.get()),
+      m_pKeyCommands(std::make_unique<RecordKeyCommands>(
+          app.Document(), app.Settings(), messages, *this, m_runDialog,
+          [this] { return ChosenRecords(); },
+          [this](const std::function<void()>& change) { ChangeRecords(change); })),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
       m_pAutosaveTimer(new QTimer(this)),
@@ -337,7 +343,8 @@ CommandTarget* CMainFrame::ActiveView() const {
 }
 
 std::vector<CommandTarget*> CMainFrame::Route() const {
-  return {ActiveView(), m_pDocumentTarget, const_cast<CMainFrame*>(this), m_pAppCommands.get()};
+  return {ActiveView(), m_pDocumentTarget, m_pKeyCommands.get(), const_cast<CMainFrame*>(this),
+          m_pAppCommands.get()};
 }
 
 bool CMainFrame::RunCommand(int id) {
@@ -468,6 +475,30 @@ void CMainFrame::ExecuteCommand(int id) {
     case cmd::ContextHelp: QWhatsThis::enterWhatsThisMode(); break;
     default: break;
   }
+}
+
+std::vector<int> CMainFrame::ChosenRecords() {
+  CBibDatabase& db = Document().m_records;
+  if (!IsListViewActive() && m_pFormView) m_pFormView->UpdateRecord(true);
+  db.StoreRecordCheckingKey();
+  std::vector<int> chosen;
+  if (IsListViewActive() && m_pListView) {
+    const std::vector<char> mask = m_pListView->SelectedRowMask();
+    for (std::size_t i = 0; i < mask.size(); ++i)
+      if (mask[i]) chosen.push_back(static_cast<int>(i));
+  }
+  if (chosen.empty() && db.IsOnRecord()) chosen.push_back(db.m_posCurrent);
+  return chosen;
+}
+
+void CMainFrame::ChangeRecords(const std::function<void()>& change) {
+  if (m_pListView) {
+    m_pListView->Model().ResetAround(change);
+    m_pListView->ShowCurrentRow();
+  } else {
+    change();
+  }
+  if (m_pFormView) m_pFormView->OnRecordRestore();
 }
 
 // ---------------------------------------------------------------------------

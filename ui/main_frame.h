@@ -28,6 +28,7 @@ class QLabel;
 class QStackedWidget;
 class PreviewPane;
 class QTimer;
+class RecordKeyCommands;
 class InputWatcher;
 class LinkOpener;
 class QToolBar;
@@ -189,6 +190,13 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   std::unique_ptr<AppCommands> m_pAppCommands;
   std::unique_ptr<DocumentCommands> m_pDocumentCommands;
   CommandTarget* m_pDocumentTarget = nullptr;
+  std::unique_ptr<RecordKeyCommands> m_pKeyCommands;
+  /// The selected records in the list, or else the current one, with the
+  /// views' pending edits stored.
+  std::vector<int> ChosenRecords();
+  /// Runs change, which may add, remove and change records, with the views
+  /// following it.
+  void ChangeRecords(const std::function<void()>& change);
   CommandRouter m_router;
 
   QStackedWidget* m_pClientArea;
