@@ -31,6 +31,10 @@ constexpr std::array kCommands = {
     CommandInfo{FileReopenIso885915, "File", "ISO-8859-15", "", false,
                 "Open the file again, reading it as ISO-8859-15"},
     CommandInfo{FileReopenKoi8r, "File", "KOI8-R", "", false, "Open the file again, reading it as KOI8-R"},
+    CommandInfo{FileModeBibtex, "File", "&BibTeX", "", false,
+                "Check and edit the database with BibTeX's entry types"},
+    CommandInfo{FileModeBiblatex, "File", "bib&latex", "", false,
+                "Check and edit the database with biblatex's entry types and fields"},
     CommandInfo{FileImport, "File", "&Import...\tCtrl+I", "Ctrl+I", false,
                 "Import Bibliography From LaTeX file"},
     CommandInfo{PrintFile, "File", "Print &File...", "", false,
@@ -78,6 +82,8 @@ constexpr std::array kCommands = {
     CommandInfo{RecordRestore, "Record", "&Restore\tCtrl+Shift+Z", "Ctrl+Shift+Z", false,
                 "Restore Record to version of last update"},
     CommandInfo{RecordSort, "Record", "&Sort", "", false, "Sort all records by key"},
+    CommandInfo{RecordCheckDatabase, "Record", "C&heck Database...", "", false,
+                "List what is wrong in the records and suggest fixes"},
     // Select
     CommandInfo{NextRecord, "Select", "&Next Record\tPgDn", "Ctrl+Tab", true,
                 "Move to next record"},
@@ -115,7 +121,7 @@ constexpr std::array kCommands = {
 };
 
 constexpr std::array kFileItems = {
-    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8}, 0,
+    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8}, int{FileModeBibtex}, 0,
     int{FileImport}, int{PrintFile}, 0,
     int{FileMru1}, 0, int{AppExit}};
 constexpr std::array kEditItems = {
@@ -124,7 +130,7 @@ constexpr std::array kEditItems = {
     int{EditAddField}, 0, int{EditOptions}};
 constexpr std::array kRecordItems = {
     int{RecordAdd}, int{RecordInsert}, int{RecordCut}, int{RecordCopy}, int{RecordPaste},
-    int{RecordRestore}, 0, int{RecordSort}};
+    int{RecordRestore}, 0, int{RecordSort}, 0, int{RecordCheckDatabase}};
 constexpr std::array kSelectItems = {
     int{NextRecord}, int{PrevRecord}, int{FirstRecord}, int{LastRecord}, 0, int{Find}};
 constexpr std::array kViewItems = {

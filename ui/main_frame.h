@@ -19,6 +19,7 @@ class CLitmarkApp;
 class CLitmarkDoc;
 class ContextMenu;
 class DocumentCommands;
+class DatabaseModeCommands;
 class FileChooser;
 class FilterBar;
 class HelpWindow;
@@ -161,6 +162,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   DialogRunner m_runDialog = RunModalDialog;
   std::unique_ptr<AppCommands> m_pAppCommands;
   std::unique_ptr<DocumentCommands> m_pDocumentCommands;
+  std::unique_ptr<DatabaseModeCommands> m_pModeCommands;
   CommandTarget* m_pDocumentTarget = nullptr;
   CommandRouter m_router;
 
