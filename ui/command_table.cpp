@@ -121,7 +121,8 @@ constexpr std::array kCommands = {
 };
 
 constexpr std::array kFileItems = {
-    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8}, int{FileModeBibtex}, 0,
+    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8},
+    int{FileModeBibtex}, 0,
     int{FileImport}, int{PrintFile}, 0,
     int{FileMru1}, 0, int{AppExit}};
 constexpr std::array kEditItems = {

@@ -15,7 +15,8 @@ bool DatabaseModeCommands::QueryCommand(int id, CommandState& state) {
 }
 
 void DatabaseModeCommands::ExecuteCommand(int id) {
-  const DatabaseMode mode = id == cmd::FileModeBiblatex ? DatabaseMode::kBiblatex : DatabaseMode::kBibTeX;
+  const DatabaseMode mode =
+      id == cmd::FileModeBiblatex ? DatabaseMode::kBiblatex : DatabaseMode::kBibTeX;
   CLitmarkDoc& document = m_frame.Document();
   if (!document.ChangeDatabaseMode(mode)) return;
   // The types have changed under the views: they show the records afresh.

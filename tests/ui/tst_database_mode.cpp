@@ -11,10 +11,13 @@
 namespace {
 
 const std::string kBiblatexFile =
-    "@online{site, author={Ann Alder}, title={A Site}, url={https://example.org}, urldate={2024-03-15}}\n"
-    "@thesis{th, author={Bob Baker}, title={A Thesis}, type={phdthesis}, institution={U}, date={2020}}\n";
+    "@online{site, author={Ann Alder}, title={A Site}, url={https://example.org}, "
+    "urldate={2024-03-15}}\n"
+    "@thesis{th, author={Bob Baker}, title={A Thesis}, type={phdthesis}, institution={U}, "
+    "date={2020}}\n";
 
-const std::string kClassicFile = "@article{a, author={Ann Alder}, title={One}, journal={J}, year=2001}\n";
+const std::string kClassicFile =
+    "@article{a, author={Ann Alder}, title={One}, journal={J}, year=2001}\n";
 
 /// Chooses File > Database Mode > item by its mnemonic, with the keys a
 /// user presses.
@@ -43,9 +46,10 @@ void TestDatabaseMode::aBiblatexFileOpensInBiblatexModeAndSaysSo() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kBiblatexFile);
   QCOMPARE(fixture.Doc().Mode(), DatabaseMode::kBiblatex);
-  QVERIFY2(frame.PaneText(CMainFrame::kMessagePane)
-               .contains(QStringLiteral("test.bib opened in biblatex mode (the entry type online).")),
-           qPrintable(frame.PaneText(CMainFrame::kMessagePane)));
+  QVERIFY2(
+      frame.PaneText(CMainFrame::kMessagePane)
+          .contains(QStringLiteral("test.bib opened in biblatex mode (the entry type online).")),
+      qPrintable(frame.PaneText(CMainFrame::kMessagePane)));
   QCOMPARE(fixture.Doc().m_records.GetCount(), 2);  // both are records, none kept as text
   frame.UpdateCommandStates();
   QVERIFY(frame.Action(cmd::FileModeBiblatex)->isChecked());
@@ -65,7 +69,8 @@ void TestDatabaseMode::choosingTheModeWritesItIntoTheFile() {
   QVERIFY(fixture.Doc().IsModified());
   frame.UpdateCommandStates();
   QVERIFY(frame.Action(cmd::FileModeBiblatex)->isChecked());
-  QCOMPARE(frame.PaneText(CMainFrame::kMessagePane), QStringLiteral("The database is in biblatex mode now."));
+  QCOMPARE(frame.PaneText(CMainFrame::kMessagePane),
+           QStringLiteral("The database is in biblatex mode now."));
   QVERIFY(fixture.Doc().OnSaveDocument(path));
   QFile file(ToQString(path));
   QVERIFY(file.open(QIODevice::ReadOnly));
