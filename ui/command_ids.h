@@ -66,10 +66,9 @@ enum Id : int {
   FileReopenIso88592 = 33005,
   FileReopenIso885915 = 33006,
   FileReopenKoi8r = 33007,
-  // Database Mode, and the check of the whole database.
+  // Database Mode.
   FileModeBibtex = 33100,
   FileModeBiblatex = 33101,
-  RecordCheckDatabase = 33102,
 };
 
 }  // namespace cmd

@@ -82,8 +82,6 @@ constexpr std::array kCommands = {
     CommandInfo{RecordRestore, "Record", "&Restore\tCtrl+Shift+Z", "Ctrl+Shift+Z", false,
                 "Restore Record to version of last update"},
     CommandInfo{RecordSort, "Record", "&Sort", "", false, "Sort all records by key"},
-    CommandInfo{RecordCheckDatabase, "Record", "C&heck Database...", "", false,
-                "List what is wrong in the records and suggest fixes"},
     // Select
     CommandInfo{NextRecord, "Select", "&Next Record\tPgDn", "Ctrl+Tab", true,
                 "Move to next record"},
@@ -131,7 +129,7 @@ constexpr std::array kEditItems = {
     int{EditAddField}, 0, int{EditOptions}};
 constexpr std::array kRecordItems = {
     int{RecordAdd}, int{RecordInsert}, int{RecordCut}, int{RecordCopy}, int{RecordPaste},
-    int{RecordRestore}, 0, int{RecordSort}, 0, int{RecordCheckDatabase}};
+    int{RecordRestore}, 0, int{RecordSort}};
 constexpr std::array kSelectItems = {
     int{NextRecord}, int{PrevRecord}, int{FirstRecord}, int{LastRecord}, 0, int{Find}};
 constexpr std::array kViewItems = {
