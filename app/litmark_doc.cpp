@@ -133,6 +133,8 @@ bool CLitmarkDoc::OnNewDocument() {
   m_records.DeleteRecord();
   m_records.LoadRecord(true);
   m_bNewDocument = true;
+  m_mode = DatabaseMode::kBibTeX;
+  m_strModeReason.clear();
   return true;
 }
 
@@ -209,6 +211,7 @@ bool CLitmarkDoc::LoadBytes(const std::string& path, std::string_view bytes,
     reader::PieceOptions pieces;
     pieces.passed = passed;
     ReadFile(m_records, bytes, encoding, pieces);
+    AdoptModeOfRecords(bytes, encoding);
     UpdateAllViews(nullptr);
   } catch (const std::exception&) {
     // The reader has told the user what stopped it.
@@ -438,6 +441,9 @@ std::string CLitmarkDoc::LoadedCountText() {
   text += " loaded.";
   // The status bar counts the one empty record a document always holds.
   if (records == 0) text += " The empty record shown is for a new one.";
+  if (!m_strModeReason.empty() && m_mode == DatabaseMode::kBiblatex)
+    text += " " + FillIn("%1 opened in biblatex mode (%2).",
+                         {FileNameOfPath(GetPathName()), m_strModeReason});
   return text;
 }
 

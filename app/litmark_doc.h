@@ -15,6 +15,7 @@
 #include "app/safe_save.h"
 #include "bibtex/text_reader.h"
 #include "model/bib_database.h"
+#include "model/database_mode.h"
 
 class ByteSink;
 class CSettingsFile;
@@ -141,9 +142,29 @@ class CLitmarkDoc : public CDocumentBase {
   /// hashing every file twice.
   void SetStampsFiles(bool stamps) { m_bStampsFiles = stamps; }
 
+  /// Open takes every file for a database of mode, whatever it holds
+  /// (nullopt, the default: the mode its contents show).
+  void SetOpeningMode(std::optional<DatabaseMode> mode) { m_openingMode = mode; }
+
   /// Opens the files the document reads through opener from now on (one
   /// that outlives the document); until then through the system.
   void SetFileOpener(FileOpener& opener) { m_pFiles = &opener; }
+
+  /// The database's mode: BibTeX for a new document; after Open the mode
+  /// the file's contents show, or the mode the user chose since. In
+  /// biblatex mode the types of the definitions that are copies of the
+  /// built-in BibTeX ones have biblatex's fields, and biblatex's types the
+  /// definitions lack are added; the types the user changed win.
+  DatabaseMode Mode() const { return m_mode; }
+  /// Why Open took the file for a biblatex database ("the entry type
+  /// online"); empty when it did not.
+  const std::string& ModeReason() const { return m_strModeReason; }
+  /// The user's choice of mode: records it in the file's text as a
+  /// litmark-mode comment (replacing one that is there), fits the
+  /// definitions to it (as Open does; a biblatex type the records may use
+  /// stays in BibTeX mode) and marks the document modified. False, changing
+  /// nothing, when the database is in that mode already.
+  bool ChangeDatabaseMode(DatabaseMode mode);
 
   CSettingsFile& Settings() { return m_settings; }
   Messages& GetMessages() { return m_messages; }
@@ -177,6 +198,13 @@ class CLitmarkDoc : public CDocumentBase {
   /// on Yes. False when that load failed, which leaves the document as a
   /// failed open does.
   bool OfferRecovery(const std::string& path);
+  /// After the read of bytes into the records: takes the mode they show,
+  /// and in biblatex mode reads bytes again with the biblatex types the
+  /// definitions lacked, so that entries of those types become records.
+  void AdoptModeOfRecords(std::string_view bytes, const std::optional<text::Encoding>& encoding);
+  /// Empties the records and reads them from bytes again, the user told
+  /// nothing of what the read finds.
+  void ReadRecordsAgain(std::string_view bytes, const std::optional<text::Encoding>& encoding);
   /// Keeps path's bytes as path.bak unless that was done since Open or New
   /// or backups are off ("Files"/"Backup", unless evenWithoutBackups);
   /// false (the user told why) when the backup failed.
@@ -222,4 +250,7 @@ class CLitmarkDoc : public CDocumentBase {
   std::error_code m_lastSaveError;        // why the last OnSaveDocument failed
   bool m_bOfferOtherName = false;         // a refused save goes on to Save As
   int m_nBusy = 0;  // Open, Import or a save is under way
+  DatabaseMode m_mode = DatabaseMode::kBibTeX;
+  std::optional<DatabaseMode> m_openingMode;
+  std::string m_strModeReason;
 };

@@ -9,5 +9,7 @@
 /// ("O") and the fields every type has. The classic names biblatex takes
 /// as aliases (conference, electronic, mastersthesis, phdthesis,
 /// techreport, www) are types of their own with the fields of the type
-/// they stand for, so that a file keeps the names it uses.
+/// they stand for, so that a file keeps the names it uses. The types of
+/// biblatex's data model that its standard styles print as misc (artwork,
+/// letter, review, standard, ...) have misc's fields.
 extern const std::string_view kBiblatexDefinitions;

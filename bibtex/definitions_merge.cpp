@@ -1,10 +1,32 @@
 #include "bibtex/definitions_merge.h"
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "bibtex/bib_reader.h"
 #include "model/bib_database.h"
+
+namespace {
+
+/// The type records of text by their type names.
+std::unordered_map<std::string, const CBibRecord*> TypesByName(const CBibDatabase& types) {
+  std::unordered_map<std::string, const CBibRecord*> byName;
+  for (int t = 0; t < types.GetCount(); ++t)
+    byName.emplace(types.RecordAt(t)->m_strTypeName, types.RecordAt(t));
+  return byName;
+}
+
+bool SameDefinition(const CBibRecord& a, const CBibRecord& b) {
+  if (a.m_strKey != b.m_strKey || a.m_strExtra.str() != b.m_strExtra.str() ||
+      a.FieldCount() != b.FieldCount())
+    return false;
+  for (int i = 0; i < a.FieldCount(); ++i)
+    if (a.FieldRef(i) != b.FieldRef(i)) return false;
+  return true;
+}
+
+}  // namespace
 
 int AddMissingTypes(CBibDatabase& definitions, std::string_view builtInText) {
   CBibDatabase builtIn;
@@ -29,4 +51,33 @@ int AddMissingTypes(CBibDatabase& definitions, std::string_view builtInText) {
     definitions.GoToNumber(was, false);
   }
   return added;
+}
+
+int ReplaceUnchangedTypes(CBibDatabase& definitions, std::string_view unchangedFrom,
+                          std::string_view builtInText) {
+  CBibDatabase unchanged;
+  ReadFile(unchanged, unchangedFrom);
+  CBibDatabase builtIn;
+  ReadFile(builtIn, builtInText);
+  const auto original = TypesByName(unchanged);
+  const auto replacement = TypesByName(builtIn);
+  int replaced = 0;
+  for (int t = 0; t < definitions.GetCount(); ++t) {
+    CBibRecord& type = *definitions.RecordAt(t);
+    const auto from = original.find(type.m_strTypeName);
+    const auto to = replacement.find(type.m_strTypeName);
+    if (from == original.end() || to == replacement.end() || !SameDefinition(type, *from->second))
+      continue;
+    type = *to->second;
+    ++replaced;
+  }
+  if (replaced) {
+    // The labels may have changed, and the working record is a copy of the
+    // current type.
+    const int was = definitions.m_nRecord;
+    definitions.m_astrTypeNames.clear();
+    definitions.m_astrTypeLabels.clear();
+    definitions.GoToNumber(was, false);
+  }
+  return replaced;
 }

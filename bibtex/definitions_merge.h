@@ -12,3 +12,12 @@ class CBibDatabase;
 /// the number of types appended. The cursor and working record of
 /// definitions stay where they were.
 int AddMissingTypes(CBibDatabase& definitions, std::string_view builtInText);
+
+/// Gives every entry type of definitions that is as unchangedFrom defines
+/// it (the same label, fields and kind letters) builtInText's definition of
+/// that type instead, when builtInText has one: a definitions file that
+/// holds copies of the built-in BibTeX types takes biblatex's fields for
+/// them, while the types the user changed keep theirs. Returns the number
+/// of types replaced. The cursor of definitions stays where it was.
+int ReplaceUnchangedTypes(CBibDatabase& definitions, std::string_view unchangedFrom,
+                          std::string_view builtInText);

@@ -30,6 +30,9 @@ struct CheckSession {
     document.SetBuiltInDefinitions(
         std::string(mode == DatabaseMode::kBiblatex ? kBiblatexDefinitions : kDefaultDefinitions));
     document.SetStampsFiles(false);
+    // The check decides the mode itself, and reads the file again when it
+    // is biblatex's.
+    document.SetOpeningMode(mode);
   }
   CSettingsFile settings;
   NoFileChooser chooser;

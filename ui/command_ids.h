@@ -77,6 +77,9 @@ enum Id : int {
   // Keys and duplicates.
   GenerateKeys = 33140,
   FindDuplicates = 33141,
+  // Database Mode.
+  FileModeBibtex = 33100,
+  FileModeBiblatex = 33101,
 };
 
 }  // namespace cmd

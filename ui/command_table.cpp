@@ -33,6 +33,10 @@ constexpr std::array kCommands = {
                 "Open the file again, reading it as ISO-8859-15"},
     CommandInfo{FileReopenKoi8r, "File", "KOI8-R", "", false,
                 "Open the file again, reading it as KOI8-R"},
+    CommandInfo{FileModeBibtex, "File", "&BibTeX", "", false,
+                "Check and edit the database with BibTeX's entry types"},
+    CommandInfo{FileModeBiblatex, "File", "bib&latex", "", false,
+                "Check and edit the database with biblatex's entry types and fields"},
     CommandInfo{FileImport, "File", "&Import...\tCtrl+I", "Ctrl+I", false,
                 "Import Bibliography From LaTeX file"},
     CommandInfo{FileExport, "File", "Ex&port...", "", false,
@@ -133,7 +137,8 @@ constexpr std::array kCommands = {
 };
 
 constexpr std::array kFileItems = {
-    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8}, 0,
+    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8},
+    int{FileModeBibtex}, 0,
     int{FileImport}, int{FileExport}, int{PrintFile}, 0,
     int{FileMru1}, 0, int{AppExit}};
 constexpr std::array kEditItems = {

@@ -37,6 +37,7 @@
 #include "ui/command_keys.h"
 #include "ui/command_table.h"
 #include "ui/context_menu.h"
+#include "ui/database_mode_commands.h"
 #include "ui/desktop_services.h"
 #include "ui/document_commands.h"
 #include "ui/filter_bar.h"
@@ -87,8 +88,9 @@ QString ToolBarIcon(int id) {
 bool IsCheckable(int id) {
   return id == cmd::ViewToolbar || id == cmd::ViewStatusBar || id == cmd::ViewList ||
          id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::ViewRecordSource ||
-         id == cmd::ViewPreview ||
-         id == cmd::EditLabels || (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r);
+         id == cmd::ViewPreview || id == cmd::EditLabels ||
+         (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r) || id == cmd::FileModeBibtex ||
+         id == cmd::FileModeBiblatex;
 }
 
 /// Every pane of the bar is a StatusPane.
@@ -117,6 +119,7 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
       m_formFactory(std::move(formFactory)),
       m_pAppCommands(std::make_unique<AppCommands>(app, *this, chooser)),
       m_pDocumentCommands(std::make_unique<DocumentCommands>(app.Document(), *this, m_runDialog)),
+      m_pModeCommands(std::make_unique<DatabaseModeCommands>(*this)),
       m_pDocumentTarget(m_pDocumentCommands.get()),
       m_pKeyCommands(std::make_unique<RecordKeyCommands>(
           app.Document(), app.Settings(), messages, *this, m_runDialog,
@@ -243,6 +246,11 @@ void CMainFrame::CreateMenus() {
         connect(encodings, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
         for (int reopen = cmd::FileReopenUtf8; reopen <= cmd::FileReopenKoi8r; ++reopen)
           encodings->addAction(Action(reopen));
+      } else if (id == cmd::FileModeBibtex) {
+        QMenu* modes = menu->addMenu(QStringLiteral("Database &Mode"));
+        connect(modes, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        modes->addAction(Action(cmd::FileModeBibtex));
+        modes->addAction(Action(cmd::FileModeBiblatex));
       } else {
         menu->addAction(Action(id));
       }
@@ -343,7 +351,8 @@ CommandTarget* CMainFrame::ActiveView() const {
 }
 
 std::vector<CommandTarget*> CMainFrame::Route() const {
-  return {ActiveView(), m_pDocumentTarget, m_pKeyCommands.get(), const_cast<CMainFrame*>(this),
+  return {ActiveView(), m_pDocumentTarget, m_pKeyCommands.get(), m_pModeCommands.get(),
+          const_cast<CMainFrame*>(this),
           m_pAppCommands.get()};
 }
 

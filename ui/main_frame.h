@@ -19,6 +19,7 @@ class CLitmarkApp;
 class CLitmarkDoc;
 class ContextMenu;
 class DocumentCommands;
+class DatabaseModeCommands;
 class FileChooser;
 class FilterBar;
 class HelpWindow;
@@ -189,6 +190,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   DialogRunner m_runDialog = RunModalDialog;
   std::unique_ptr<AppCommands> m_pAppCommands;
   std::unique_ptr<DocumentCommands> m_pDocumentCommands;
+  std::unique_ptr<DatabaseModeCommands> m_pModeCommands;
   CommandTarget* m_pDocumentTarget = nullptr;
   std::unique_ptr<RecordKeyCommands> m_pKeyCommands;
   /// The selected records in the list, or else the current one, with the

@@ -105,7 +105,19 @@ TEST_F(BiblatexDefinitions, HoldEveryTypeWithItsRequiredFields) {
       seen.push_back(type.FieldRef(i));
     }
   }
-  EXPECT_EQ(m_types.GetCount(), 36);
+  EXPECT_EQ(m_types.GetCount(), 51);
+}
+
+TEST_F(BiblatexDefinitions, TypesPrintedAsMiscHaveMiscsFields) {
+  const CBibRecord* misc = TypeNamed(m_types, "misc");
+  ASSERT_NE(misc, nullptr);
+  for (const char* name :
+       {"artwork", "audio", "bibnote", "commentary", "image", "jurisdiction", "legal",
+        "legislation", "letter", "movie", "music", "performance", "review", "standard", "video"}) {
+    const CBibRecord* type = TypeNamed(m_types, name);
+    ASSERT_NE(type, nullptr) << name;
+    EXPECT_EQ(Fields(*type), Fields(*misc)) << name;
+  }
 }
 
 TEST_F(BiblatexDefinitions, AliasesHaveTheFieldsOfTheTypeTheyStandFor) {
@@ -169,7 +181,7 @@ TEST(DefinitionsMerge, TheUsersOwnTypesWinAndTheRestAreAdded) {
   ReadFile(definitions, "@article{MyArticle,author=R,title=R,journaltitle=O,pages=R}@mine{Mine,what=R}");
   definitions.GoFirst(false);
   ASSERT_EQ(definitions.TypeIndex("online"), -1);  // the type list is built before the merge
-  EXPECT_EQ(AddMissingTypes(definitions, kBiblatexDefinitions), 35);
+  EXPECT_EQ(AddMissingTypes(definitions, kBiblatexDefinitions), 50);
   EXPECT_EQ(definitions.m_nRecord, 1) << "the cursor stays";
   EXPECT_EQ(definitions.TypeIndex("article"), 0);
   EXPECT_EQ(definitions.TypeIndex("mine"), 1);
