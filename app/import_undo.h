@@ -17,11 +17,10 @@ class ImportUndo {
         m_macroNames(records.m_astrMacroNames),
         m_macroValues(records.m_astrMacroValues),
         m_preamble(records.m_strPreamble),
-        m_strayBytes(records.m_nStrayBytes),
-        m_crLf(records.m_bCrLf),
-        m_cursor(CursorOf(records)),
+        m_form(records.Form()),
+        m_cursor(records.Cursor()),
         m_typesWork(definitions.m_work),
-        m_typesCursor(CursorOf(definitions)) {
+        m_typesCursor(definitions.Cursor()) {
     // The read adds the field names it meets to the entry types.
     for (int i = 0; i < definitions.GetCount(); ++i) m_types.push_back(*definitions.RecordAt(i));
   }
@@ -37,45 +36,27 @@ class ImportUndo {
     for (int i = 0; i < m_definitions.GetCount() && i < static_cast<int>(m_types.size()); ++i)
       *m_definitions.RecordAt(i) = m_types[static_cast<std::size_t>(i)];
     m_definitions.m_work = m_typesWork;
-    m_typesCursor.Restore(m_definitions);
+    m_definitions.Cursor() = m_typesCursor;
     m_records.m_work = m_work;
     m_records.m_astrMacroNames = m_macroNames;
     m_records.m_astrMacroValues = m_macroValues;
     m_records.m_strPreamble = m_preamble;
-    m_records.m_nStrayBytes = m_strayBytes;
-    m_records.m_bCrLf = m_crLf;
+    m_records.Form() = m_form;
     m_records.m_strError.clear();
-    m_cursor.Restore(m_records);
+    m_records.Cursor() = m_cursor;
   }
 
  private:
-  struct Cursor {
-    int position;
-    int number;
-    bool bof;
-    bool eof;
-    void Restore(CRecordList& list) const {
-      list.m_posCurrent = position;
-      list.m_nRecord = number;
-      list.m_bBOF = bof;
-      list.m_bEOF = eof;
-    }
-  };
-  static Cursor CursorOf(const CRecordList& list) {
-    return {list.m_posCurrent, list.m_nRecord, list.m_bBOF, list.m_bEOF};
-  }
-
   CBibDatabase& m_records;
   CBibDatabase& m_definitions;
   const CBibRecord m_work;
   const std::vector<std::string> m_macroNames;
   const std::vector<std::string> m_macroValues;
   const std::string m_preamble;
-  const std::size_t m_strayBytes;
-  const bool m_crLf;
-  const Cursor m_cursor;
+  const FileForm m_form;
+  const RecordCursor m_cursor;
   std::vector<CBibRecord> m_types;
   const CBibRecord m_typesWork;
-  const Cursor m_typesCursor;
+  const RecordCursor m_typesCursor;
 };
 

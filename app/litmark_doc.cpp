@@ -91,6 +91,14 @@ int CLitmarkDoc::BufferSizeSetting() const {
   return size > 0 ? size : CBibDatabase::kDefaultBufferSize;
 }
 
+ReaderSettings CLitmarkDoc::OpenSettings() const {
+  ReaderSettings open;
+  open.m_bTranslate = settings::IsSet(m_settings, settings::kTranslate);
+  open.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
+  open.m_nBufferSize = BufferSizeSetting();
+  return open;
+}
+
 void CLitmarkDoc::DeleteContents() {
   m_definitions.Clear();
   m_records.Clear();
@@ -140,10 +148,7 @@ bool CLitmarkDoc::OnNewDocument() {
 
 bool CLitmarkDoc::OnOpenDocument(const std::string& path,
                                  const std::optional<text::Encoding>& encoding) {
-  m_records.m_bAppend = true;
-  m_records.m_bTranslate = settings::IsSet(m_settings, settings::kTranslate);
-  m_records.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
-  m_records.m_nBufferSize = BufferSizeSetting();
+  m_records.Settings() = OpenSettings();
 
   const BusyScope busy(m_nBusy);
   m_bDeclinedOpen = false;

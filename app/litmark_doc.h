@@ -130,6 +130,9 @@ class CLitmarkDoc : public CDocumentBase {
   std::string DefinitionsPath() const;
   /// "Settings"/"Buffer Size"; a value of 0 or less means the default.
   int BufferSizeSetting() const;
+  /// The reader's settings for opening a file: appending, with the user's
+  /// choices of translation, line keeping and buffer size.
+  ReaderSettings OpenSettings() const;
 
   /// Called before the document decides whether it holds changes it would
   /// lose (the "Save changes" question, a reload of its file): a desktop's

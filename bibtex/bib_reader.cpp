@@ -49,16 +49,6 @@ bool AskToContinue(const CBibDatabase& db, const std::string& text) {
   return !messages || messages->AskYesNo(text);
 }
 
-// The characters CheckKey refuses in a name or key.
-struct KeyCharacters {
-  bool forbidden[256] = {};
-  constexpr KeyCharacters() {
-    for (const char c : std::string_view(" {}()\",#%@'\\="))
-      forbidden[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr KeyCharacters kKeyCharacters;
-
 // The ASCII characters a field name may hold, each with its lower case; 0
 // for any other byte (white space, those CheckKey refuses, and the bytes of
 // other characters).
@@ -66,7 +56,8 @@ struct PlainNameChars {
   char lower[256] = {};
   constexpr PlainNameChars() {
     for (int c = 0x21; c < 0x7F; ++c)
-      if (!kKeyCharacters.forbidden[c]) lower[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (!reader::IsForbiddenInKey(static_cast<char>(c)))
+        lower[c] = text::AsciiLower(static_cast<char>(c));
   }
 };
 constexpr PlainNameChars kPlainNameChars;
@@ -871,15 +862,7 @@ class EntryParser {
 
   // The name in lower case, in a buffer reused from field to field.
   const std::string& Lower(std::string_view name) {
-    const bool ascii = std::all_of(name.begin(), name.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) {
-      m_lowerName = text::ToLower(name);
-      return m_lowerName;
-    }
-    m_lowerName.assign(name);
-    for (char& c : m_lowerName)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    text::LowerInto(name, m_lowerName);
     return m_lowerName;
   }
 
@@ -1079,6 +1062,12 @@ bool BreaksLinesWithCrLf(std::string_view bytes) {
   return lineFeed != std::string_view::npos && lineFeed > 0 && bytes[lineFeed - 1] == '\r';
 }
 
+// The options with the database's threads where they name none.
+reader::PieceOptions WithThreadsOf(const CBibDatabase& db, reader::PieceOptions options) {
+  if (options.threads == 0) options.threads = db.m_nThreads;
+  return options;
+}
+
 }  // namespace
 
 int ReadFile(CBibDatabase& db, std::string_view fileBytes,
@@ -1089,7 +1078,8 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
   const bool intoEmpty = db.IsEmpty();
   // Valid UTF-8 is read in place (unless another encoding is asked for);
   // only other files need a decoded copy.
-  const bool inPlace = (!encoding || encoding->IsUtf8()) && reader::IsValidUtf8InPieces(fileBytes, pieces);
+  const bool inPlace = (!encoding || encoding->IsUtf8()) &&
+                       reader::IsValidUtf8InPieces(fileBytes, WithThreadsOf(db, pieces));
   text::Decoded decoded;
   if (!inPlace)
     decoded = encoding ? text::DecodeFileBytes(fileBytes, *encoding) : text::DecodeFileBytes(fileBytes);
@@ -1165,9 +1155,7 @@ bool ParseRecords(CBibDatabase& db, std::string_view text) {
 }
 
 bool CheckKey(CBibDatabase& db, std::string_view text) {
-  const bool ok = std::none_of(text.begin(), text.end(), [](char c) {
-    return kKeyCharacters.forbidden[static_cast<unsigned char>(c)];
-  });
+  const bool ok = std::none_of(text.begin(), text.end(), reader::IsForbiddenInKey);
   if (ok) return true;
   db.SetError(reader::kInvalidKey);
   return false;

@@ -417,12 +417,13 @@ void AppendStoredRecord(const CBibDatabase& db, int k, bool texForms, std::strin
 void AppendRecordsOnEveryCore(const CBibDatabase& db, bool texForms, ChunkedOutput& out) {
   constexpr std::size_t kRecordsPerRange = 1024;
   const auto count = static_cast<std::size_t>(db.GetCount());
-  const std::size_t round = parallel::UsableCores() * kRecordsPerRange;
+  const unsigned threads = parallel::ThreadsOr(db.m_nThreads);
+  const std::size_t round = threads * kRecordsPerRange;
   std::vector<std::string> texts;
   for (std::size_t first = 0; first < count; first += round) {
     const std::size_t inRound = std::min(round, count - first);
     // The texts keep their room from round to round.
-    texts.resize(parallel::RangeCount(inRound, kRecordsPerRange));
+    texts.resize(parallel::RangeCount(inRound, kRecordsPerRange, threads));
     for (std::string& text : texts) text.clear();
     parallel::ForRangeCount(inRound, texts.size(), [&](std::size_t r, std::size_t begin, std::size_t end) {
       for (std::size_t k = first + begin; k < first + end; ++k)
@@ -443,7 +444,7 @@ void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& enco
 
   const bool texForms = !encoding.KeepsStrayBytes() || FormsKeepStrayBytesReadable(db);
 
-  if (parallel::UsableCores() > 1) {
+  if (parallel::ThreadsOr(db.m_nThreads) > 1) {
     AppendRecordsOnEveryCore(db, texForms, out);
   } else {
     for (int k = 0; k < db.GetCount(); ++k) {

@@ -7,11 +7,12 @@
 #include <cstddef>
 #include <optional>
 
+#include "model/text.h"
+
 namespace {
 
 constexpr bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
@@ -172,8 +173,8 @@ std::vector<std::string_view> SplitNames(std::string_view field) {
     if (c == '{') ++depth;
     if (c == '}' && depth > 0) --depth;
     if (depth != 0 || !IsWhite(c) || i + 4 >= field.size()) continue;
-    if (LowerAscii(field[i + 1]) == 'a' && LowerAscii(field[i + 2]) == 'n' && LowerAscii(field[i + 3]) == 'd' &&
-        IsWhite(field[i + 4])) {
+    if (text::AsciiLower(field[i + 1]) == 'a' && text::AsciiLower(field[i + 2]) == 'n' &&
+        text::AsciiLower(field[i + 3]) == 'd' && IsWhite(field[i + 4])) {
       names.push_back(Trimmed(field.substr(start, i - start)));
       start = i + 4;
       i += 3;  // the white space after "and" may begin the next " and "

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string FoldedUnicode(std::string_view plain) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
@@ -42,11 +38,11 @@ std::string FoldedUnicode(std::string_view plain) {
 
 std::string ComparableText(std::string_view tex) {
   const std::string plain = PlainText(tex);
-  if (!IsAscii(plain)) return FoldedUnicode(plain);
+  if (!text::IsAscii(plain)) return FoldedUnicode(plain);
   std::string out;
   out.reserve(plain.size());
   for (char c : plain) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    c = text::AsciiLower(c);
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
   }
   return out;

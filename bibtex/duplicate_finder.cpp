@@ -251,7 +251,8 @@ class PieceIndex {
 // Each title's pieces are indexed by year, title length and place, and
 // every title looks up the substrings it could share with titles no longer
 // than itself.
-void LinkSimilarTitles(const std::vector<Features>& features, std::vector<Link>& links) {
+void LinkSimilarTitles(const std::vector<Features>& features, std::vector<Link>& links,
+                       unsigned threads) {
   std::unordered_map<std::string_view, std::uint64_t> years;
   std::vector<std::uint64_t> yearOf(features.size());
   std::vector<int> titled;
@@ -273,7 +274,8 @@ void LinkSimilarTitles(const std::vector<Features>& features, std::vector<Link>&
   }
 
   std::mutex linksLock;
-  parallel::ForRanges(titled.size(), 512, [&](std::size_t, std::size_t begin, std::size_t end) {
+  const std::size_t count = titled.size();
+  parallel::ForRanges(count, 512, threads, [&](std::size_t, std::size_t begin, std::size_t end) {
     std::vector<Link> found;
     std::vector<int> candidates;
     for (std::size_t k = begin; k < end; ++k) {
@@ -310,7 +312,8 @@ void LinkSimilarTitles(const std::vector<Features>& features, std::vector<Link>&
         const std::size_t otherLength = other.titleChars.size();
         if (otherLength > s.size() || (otherLength == s.size() && c >= r)) continue;
         if (other.year != probe.year || other.digits != probe.digits) continue;
-        if (other.title == probe.title && other.author == probe.author) continue;  // the same title already
+        if (other.title == probe.title && other.author == probe.author)
+          continue;  // the same title already
         const std::size_t allowed = EditsAllowed(otherLength);
         if (EditDistanceWithin(other.titleChars, s, allowed) <= allowed)
           found.push_back({c, r, DuplicateReason::kSimilarTitle});
@@ -339,10 +342,12 @@ std::string_view ReasonText(DuplicateReason reason) {
 
 std::vector<DuplicateGroup> FindDuplicates(const CBibDatabase& records) {
   const auto count = static_cast<std::size_t>(records.GetCount());
+  const unsigned threads = records.m_nThreads;
   std::vector<Features> features(count);
   const FeatureReader reader(records);
-  parallel::ForRanges(count, 1024, [&](std::size_t, std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) features[i] = reader.Read(*records.RecordAt(static_cast<int>(i)));
+  parallel::ForRanges(count, 1024, threads, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      features[i] = reader.Read(*records.RecordAt(static_cast<int>(i)));
   });
 
   const auto feature = [&](int i) -> const Features& { return features[static_cast<std::size_t>(i)]; };
@@ -367,7 +372,7 @@ std::vector<DuplicateGroup> FindDuplicates(const CBibDatabase& records) {
                feature(a).author == feature(b).author;
       },
       links);
-  LinkSimilarTitles(features, links);
+  LinkSimilarTitles(features, links, threads);
 
   UnionFind groups(count);
   for (const Link& link : links) groups.Join(link.a, link.b);

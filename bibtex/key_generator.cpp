@@ -53,16 +53,6 @@ constexpr bool IsAsciiAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string AsciiLower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 std::string AsciiUpper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -101,7 +91,7 @@ std::string CapitalizedWords(const std::vector<std::string>& words, std::size_t 
   std::size_t taken = 0;
   for (const std::string& word : words) {
     if (taken == limit) break;
-    if (skipStopWords && IsStopWord(AsciiLower(word))) continue;
+    if (skipStopWords && IsStopWord(text::AsciiLowered(word))) continue;
     out += Capitalized(word);
     ++taken;
   }
@@ -143,7 +133,7 @@ class KeyGenerator::Fields {
   /// ASCII for a UTF-8 text; a letter the transliterator cannot fold is
   /// dropped later with every other character that is not ASCII.
   std::string Folded(std::string_view utf8) const {
-    if (IsAscii(utf8) || !m_fold) return std::string(utf8);
+    if (text::IsAscii(utf8) || !m_fold) return std::string(utf8);
     icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     m_fold->transliterate(u);
     std::string out;
@@ -323,7 +313,7 @@ std::string KeyGenerator::KeyFor(const CBibRecord& record) const {
     std::string value = m_fields->Value(part.token, record);
     for (const int modifier : part.modifiers) {
       if (modifier == -1)
-        value = AsciiLower(std::move(value));
+        value = text::AsciiLowered(std::move(value));
       else if (modifier == -2)
         value = AsciiUpper(std::move(value));
       else if (value.size() > static_cast<std::size_t>(modifier))

@@ -13,14 +13,7 @@
 namespace {
 
 // BibTeX takes keys that differ only in letter case for the same key.
-std::string Folded(std::string_view key) {
-  const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) return text::ToLower(key);
-  std::string lower(key);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
+std::string Folded(std::string_view key) { return text::ToLower(key); }
 
 // "a" … "z", "aa", "ab", … for n = 0, 1, …
 std::string Suffix(std::size_t n) {

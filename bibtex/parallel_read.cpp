@@ -10,7 +10,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -106,10 +105,7 @@ class PieceMessages final : public Messages {
 // What a read changes in the definitions besides their records: the
 // cursor, the working record and the type caches.
 void CopyCursorAndCaches(const CBibDatabase& from, CBibDatabase& to) {
-  to.m_nRecord = from.m_nRecord;
-  to.m_posCurrent = from.m_posCurrent;
-  to.m_bBOF = from.m_bBOF;
-  to.m_bEOF = from.m_bEOF;
+  to.Cursor() = from.Cursor();
   to.m_work = from.m_work;
   to.m_astrTypeNames = from.m_astrTypeNames;
   to.m_astrTypeLabels = from.m_astrTypeLabels;
@@ -147,20 +143,15 @@ void GiveFields(CBibDatabase& types, const TypeFields& fields) {
   types.LoadRecord(false);
 }
 
-// The settings and the state a read starts from: every member ReadFile sets
-// before the read, since the reader may use any of them. Every piece starts
+// The settings and the state a read starts from: the reader's settings and
+// the file's form, which ReadFile sets before the read. Every piece starts
 // with the database's working record: a piece's records write every slot the
 // records before it wrote, so the working record a piece leaves is the one
 // the whole read leaves there. Only the first piece starts with the pending error; the
 // others are taken over only where none is pending.
 void CopyReadStart(const CBibDatabase& from, CBibDatabase& to, bool first) {
-  to.m_bAppend = from.m_bAppend;
-  to.m_bTranslate = from.m_bTranslate;
-  to.m_bKeepTogether = from.m_bKeepTogether;
-  to.m_nBufferSize = from.m_nBufferSize;
-  to.m_encoding = from.m_encoding;
-  to.m_nStrayBytes = from.m_nStrayBytes;
-  to.m_bCrLf = from.m_bCrLf;
+  to.Settings() = from.Settings();
+  to.Form() = from.Form();
   to.m_work = from.m_work;
   if (first) to.m_strError = from.m_strError;
 }
@@ -184,26 +175,7 @@ struct Piece {
   std::unique_ptr<PieceRun> run;
 };
 
-// Runs work(i) for i = 0 .. count - 1 on up to threads threads, this one
-// among them.
-void InParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
-  if (count == 0) return;
-  std::atomic<std::size_t> next{0};
-  const auto worker = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
-  };
-  const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(threads, count)) - 1;
-  std::vector<std::jthread> pool;
-  try {
-    pool.reserve(helpers);
-    for (unsigned h = 0; h < helpers; ++h) pool.emplace_back(worker);
-  } catch (...) {
-    // No more threads to be had: the ones started and this one do the rest.
-  }
-  worker();
-}
-
-// Runs work(i) for i = 0 .. count - 1 as InParallel does, and gives the
+// Runs work(i) for i = 0 .. count - 1 as parallel::ForEach does, and gives the
 // number of cores the threads had on average: the processor time they took
 // over the time that passed. (Threads started afresh are spread over the
 // idle cores; threads woken together tend to be kept on the waker's core
@@ -211,34 +183,10 @@ void InParallel(std::size_t count, unsigned threads, const std::function<void(st
 double CoresFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
   const std::clock_t cpuStart = std::clock();
   const auto wallStart = std::chrono::steady_clock::now();
-  InParallel(count, threads, work);
+  parallel::ForEach(count, threads, work);
   const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   return wall > 0 ? cpu / wall : threads;
-}
-
-// The characters of field names (those CheckKey lets through, less white
-// space).
-struct NameChars {
-  bool in[256] = {};
-  constexpr NameChars() {
-    for (bool& c : in) c = true;
-    for (const char c : std::string_view(" \t\r\n{}(),=\"#%'@\\")) in[static_cast<unsigned char>(c)] = false;
-  }
-};
-constexpr NameChars kNameChars;
-
-// A type or field name in lower case, as the reader lowers it.
-void LowerInto(std::string_view name, std::string& lower) {
-  const bool ascii =
-      std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) {
-    lower = text::ToLower(name);
-    return;
-  }
-  lower.assign(name);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 }
 
 // Pairs of a type and a field name seen by a guess, as 64-bit hashes: two
@@ -280,12 +228,12 @@ std::uint64_t NameKey(int type, std::string_view name, std::string& lower) {
   std::uint64_t hash = 14695981039346656037ull ^ (static_cast<std::uint64_t>(type) * 0x9E3779B97F4A7C15ull);
   for (const char c : name) {
     if (static_cast<unsigned char>(c) >= 0x80) {
-      LowerInto(name, lower);
+      text::LowerInto(name, lower);
       hash = 14695981039346656037ull ^ (static_cast<std::uint64_t>(type) * 0x9E3779B97F4A7C15ull);
       for (const char l : lower) hash = (hash ^ static_cast<unsigned char>(l)) * 1099511628211ull;
       return hash;
     }
-    const char l = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const char l = text::AsciiLower(c);
     hash = (hash ^ static_cast<unsigned char>(l)) * 1099511628211ull;
   }
   return hash;
@@ -340,7 +288,7 @@ class PieceReader {
     std::size_t k = 0;
     for (;;) {
       ++report.rounds;
-      InParallel(toRead.size(), m_threads, [&](std::size_t i) { ReadPiece(toRead[i]); });
+      parallel::ForEach(toRead.size(), m_threads, [&](std::size_t i) { ReadPiece(toRead[i]); });
       for (; k < m_pieces.size() && m_pieces[k].run; ++k) {
         PieceRun& run = *m_pieces[k].run;
         if (!(run.base == current)) break;
@@ -378,10 +326,10 @@ class PieceReader {
     };
     const std::size_t first = std::min<std::size_t>(m_threads, m_pieces.size());
     if (!m_measureCores)
-      InParallel(first, m_threads, guess);
+      parallel::ForEach(first, m_threads, guess);
     else if (CoresFor(first, m_threads, guess) < kFewestCores)
       return false;
-    InParallel(m_pieces.size() - first, m_threads, [&](std::size_t i) { guess(first + i); });
+    parallel::ForEach(m_pieces.size() - first, m_threads, [&](std::size_t i) { guess(first + i); });
     for (Piece& piece : m_pieces) {
       piece.base = fields;
       fields = WithNames(std::move(fields), piece.guessed);
@@ -425,7 +373,8 @@ class PieceReader {
     const std::size_t bracket = EntryBracketAt(m_text, at);
     if (bracket == kNone) return -1;
     std::string type;
-    LowerInto(TrimTrailingWhite(TrimLeadingWhite(m_text.substr(at + 1, bracket - at - 1))), type);
+    text::LowerInto(TrimTrailingWhite(TrimLeadingWhite(m_text.substr(at + 1, bracket - at - 1))),
+                    type);
     if (type == "string") return -1;
     const auto found = std::find(m_typeNames.begin(), m_typeNames.end(), type);
     return found == m_typeNames.end() ? -1 : static_cast<int>(found - m_typeNames.begin());
@@ -458,13 +407,13 @@ class PieceReader {
       }
       if (type < 0) continue;
       std::size_t nameEnd = i;
-      while (nameEnd < end && kNameChars.in[static_cast<unsigned char>(text[nameEnd])]) ++nameEnd;
+      while (nameEnd < end && IsNameChar(text[nameEnd])) ++nameEnd;
       std::size_t equals = nameEnd;
       while (equals < end && (text[equals] == ' ' || text[equals] == '\t')) ++equals;
       if (nameEnd == i || equals == end || text[equals] != '=') continue;
       const std::string_view written = m_text.substr(i, nameEnd - i);
       if (!known.Insert(NameKey(type, written, name))) continue;
-      LowerInto(written, name);
+      text::LowerInto(written, name);
       piece.guessed[static_cast<std::size_t>(type)].push_back(name);
     }
   }
@@ -596,7 +545,7 @@ class PieceReader {
 PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoEmpty,
                              const PieceOptions& options) {
   const unsigned threads =
-      options.threads != 0 ? options.threads : parallel::UsableCores();
+      parallel::ThreadsOr(options.threads != 0 ? options.threads : db.m_nThreads);
   const std::size_t minPiece = std::max<std::size_t>(options.minPieceBytes, 1);
   const std::size_t pieces = std::min<std::size_t>(
       text.size() / minPiece, std::size_t{threads} * std::max(options.piecesPerThread, 1u));
@@ -614,8 +563,7 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
 }
 
 bool IsValidUtf8InPieces(std::string_view bytes, const PieceOptions& options) {
-  const unsigned threads =
-      options.threads != 0 ? options.threads : parallel::UsableCores();
+  const unsigned threads = parallel::ThreadsOr(options.threads);
   // The bytes checked are not given back (options.passed): the read that
   // follows looks at them all again, and gives them back as it goes, while
   // its records grow by at least as much. Given back here, they would only
@@ -633,7 +581,7 @@ bool IsValidUtf8InPieces(std::string_view bytes, const PieceOptions& options) {
   }
   cuts.push_back(bytes.size());
   std::atomic<bool> valid{true};
-  InParallel(cuts.size() - 1, threads, [&](std::size_t k) {
+  parallel::ForEach(cuts.size() - 1, threads, [&](std::size_t k) {
     if (valid && !text::IsValidUtf8(bytes.substr(cuts[k], cuts[k + 1] - cuts[k]))) valid = false;
   });
   return valid;

@@ -11,17 +11,6 @@
 namespace reader {
 namespace {
 
-bool IsNameChar(char c) {
-  if (IsWhite(c)) return false;
-  switch (c) {
-    case '{': case '}': case '(': case ')': case ',': case '=':
-    case '"': case '#': case '%': case '\'': case '@': case '\\':
-      return false;
-    default:
-      return true;
-  }
-}
-
 // Characters that matter inside a value scan once it is known to be raw or
 // inside quotes; everything else is passed over in a tight loop.
 struct ValueStops {

@@ -17,7 +17,26 @@ inline constexpr std::size_t kNone = std::string_view::npos;
 
 /// White space of the file format: exactly space, tab, line feed and
 /// carriage return.
-inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/// The characters a key or a name may not hold: CheckKey refuses them. (Tab
+/// and line breaks are white space, which a name ends at.)
+struct KeyCharacters {
+  bool forbidden[256] = {};
+  constexpr KeyCharacters() {
+    for (const char c : std::string_view(" {}()\",#%@'\\="))
+      forbidden[static_cast<unsigned char>(c)] = true;
+  }
+};
+inline constexpr KeyCharacters kKeyCharacters;
+
+constexpr bool IsForbiddenInKey(char c) {
+  return kKeyCharacters.forbidden[static_cast<unsigned char>(c)];
+}
+
+/// A character of an entry type's or a field's name: neither white space
+/// nor one a key may not hold.
+constexpr bool IsNameChar(char c) { return !IsWhite(c) && !IsForbiddenInKey(c); }
 
 /// First position at or after pos holding a or b (the text's size when
 /// there is none).

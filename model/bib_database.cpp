@@ -187,7 +187,7 @@ void CBibDatabase::SortByText(const std::function<std::string_view(const CBibRec
   std::vector<std::string_view> texts;
   texts.reserve(records.size());
   for (const auto& r : records) texts.push_back(sortText(*r));
-  std::vector<std::size_t> order = text::CollationOrder(texts);
+  std::vector<std::size_t> order = text::CollationOrder(texts, m_nThreads);
   if (descending) {
     // The runs of equal texts in reverse order, each run in its own order.
     std::vector<std::size_t> reversed;
@@ -222,9 +222,7 @@ void CBibDatabase::Clear() {
   m_strUnreadText.clear();
   // The encoding is the emptied file's; a database filled afresh starts as
   // UTF-8 until a read says otherwise.
-  m_encoding = text::Encoding::Utf8();
-  m_nStrayBytes = 0;
-  m_bCrLf = false;
+  Form() = FileForm{text::Encoding::Utf8()};
   m_work.Reset();
   if (!m_pTypes) {
     m_astrTypeNames.clear();

@@ -11,6 +11,29 @@
 #include "model/record_list.h"
 #include "model/text.h"
 
+/// How the reader reads into a database: values set before a read, which a
+/// read on every core hands to each of its pieces whole.
+struct ReaderSettings {
+  /// Default capacity of one entry, in characters.
+  static constexpr int kDefaultBufferSize = 1000000;
+
+  bool m_bAppend = true;
+  bool m_bTranslate = true;
+  bool m_bKeepTogether = true;
+  int m_nBufferSize = kDefaultBufferSize;
+};
+
+/// What a read learns of the file's form, which the writer keeps.
+struct FileForm {
+  /// The encoding the file was read in; the writer writes in it when it can.
+  text::Encoding m_encoding;
+  /// Bytes of the file that were not UTF-8 in a file read as UTF-8; each is
+  /// kept as it was and written back unchanged.
+  std::size_t m_nStrayBytes = 0;
+  /// The file read in breaks its lines with CR LF; the writer does too.
+  bool m_bCrLf = false;
+};
+
 /// A bibliography database: the record list with its working record, the
 /// link to the definitions database, the @STRING macros, the preamble and
 /// the reader's settings.
@@ -18,12 +41,14 @@
 /// The program uses two: the definitions database (no m_pTypes), whose
 /// records are entry types, and the records database, whose m_pTypes points
 /// at the definitions database to name the fields of its records.
-class CBibDatabase : public CRecordList {
+class CBibDatabase : public CRecordList, public ReaderSettings, public FileForm {
  public:
-  /// Default capacity of one entry, in characters.
-  static constexpr int kDefaultBufferSize = 1000000;
-
   explicit CBibDatabase(Messages* messages = nullptr) : CRecordList(messages) {}
+
+  ReaderSettings& Settings() { return *this; }
+  const ReaderSettings& Settings() const { return *this; }
+  FileForm& Form() { return *this; }
+  const FileForm& Form() const { return *this; }
 
   // Field and type operations; all work on m_work.
   /// Name and value of slot i of the working record, valid until the
@@ -123,18 +148,10 @@ class CBibDatabase : public CRecordList {
   /// The file's own text from where a read stopped early to its end; written
   /// back after the last record so that nothing of the file is lost.
   std::string m_strUnreadText;
-  /// The encoding the file was read in; the writer writes in it when it can.
-  text::Encoding m_encoding;
-  /// Bytes of the file that were not UTF-8 in a file read as UTF-8; each is
-  /// kept as it was and written back unchanged.
-  std::size_t m_nStrayBytes = 0;
-  /// The file read in breaks its lines with CR LF; the writer does too.
-  bool m_bCrLf = false;
-  bool m_bAppend = true;
-  bool m_bTranslate = true;
-  bool m_bKeepTogether = true;
-  int m_nBufferSize = kDefaultBufferSize;
   std::string m_strError;
+  /// The threads the jobs over every record (read, write, sort, search,
+  /// filter, duplicates) run on; 0: one per core the process may use.
+  unsigned m_nThreads = 0;
 
  private:
   KeyIndex m_keys;  // follows StoreRecord, DeleteRecord and Clear once built

@@ -9,6 +9,7 @@
 
 #include "model/bib_database.h"
 #include "model/field_forms.h"
+#include "model/text.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsWhite(s.back())) s.remove_suffix(1);
   return s;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // The pieces of text separated at brace depth 0 by sep (compared without
@@ -110,7 +104,7 @@ std::vector<std::pair<std::string_view, std::string_view>> SplitNames(std::strin
     if (text[i] == '{') ++depth;
     if (text[i] == '}' && depth > 0) --depth;
     if (depth != 0 || !IsWhite(text[i]) || i + 4 >= text.size()) continue;
-    if (Lower(text.substr(i + 1, 3)) != "and" || !IsWhite(text[i + 4])) continue;
+    if (text::AsciiLowered(text.substr(i + 1, 3)) != "and" || !IsWhite(text[i + 4])) continue;
     std::size_t from = i;
     while (from > start && IsWhite(text[from - 1])) --from;
     std::size_t to = i + 4;
@@ -193,10 +187,10 @@ std::string NameLastFirst(std::string_view name) {
   const std::vector<std::string_view> commas = SplitAtDepthZero(trimmed, ",");
   if (commas.size() > 1) return std::string(name);
   const std::vector<std::string_view> words = SplitAtDepthZero(trimmed, "");
-  if (words.size() < 2 || Lower(trimmed) == "others") return std::string(name);
+  if (words.size() < 2 || text::AsciiLowered(trimmed) == "others") return std::string(name);
   std::size_t end = words.size();
   std::string suffix;
-  if (end > 2 && Contains(kSuffixes, Lower(words[end - 1]))) {
+  if (end > 2 && Contains(kSuffixes, text::AsciiLowered(words[end - 1]))) {
     suffix = words[end - 1];
     --end;
   }

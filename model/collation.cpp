@@ -113,14 +113,15 @@ std::string CollationKey(std::string_view utf8) {
   return key;
 }
 
-std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& texts) {
+std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& texts,
+                                        unsigned threads) {
   const std::size_t count = texts.size();
   std::vector<KeyEntry> entries(count);
   // Each range of texts writes its keys into a block of its own, with its
   // own copy of the collator, and sorts its own entries; the sorted ranges
   // are then merged pairwise.
   constexpr std::size_t kMinChunk = 4096;
-  const std::size_t ranges = parallel::RangeCount(count, kMinChunk);
+  const std::size_t ranges = parallel::RangeCount(count, kMinChunk, threads);
   std::vector<std::string> blocks(ranges);
   std::vector<std::size_t> ends(ranges);
   parallel::ForRangeCount(count, ranges, [&](std::size_t r, std::size_t begin, std::size_t end) {
@@ -145,7 +146,7 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& tex
 
   while (ends.size() > 1) {
     const std::size_t pairs = ends.size() / 2;
-    parallel::ForRanges(pairs, 1, [&](std::size_t, std::size_t first, std::size_t last) {
+    parallel::ForRanges(pairs, 1, threads, [&](std::size_t, std::size_t first, std::size_t last) {
       for (std::size_t p = first; p < last; ++p) {
         const std::size_t begin = 2 * p == 0 ? 0 : ends[2 * p - 1];
         const auto at = [&](std::size_t offset) { return entries.begin() + static_cast<std::ptrdiff_t>(offset); };

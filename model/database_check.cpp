@@ -68,17 +68,7 @@ bool Contains(const auto& list, std::string_view name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string LowerKey(std::string_view s) {
-  if (!IsAscii(s)) return text::ToLower(s);
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+std::string LowerKey(std::string_view s) { return text::ToLower(s); }
 
 std::string_view Trim(std::string_view s) {
   const std::size_t from = s.find_first_not_of(" \t\r\n");
@@ -413,7 +403,7 @@ class Checker {
       return;
     }
     const std::size_t bad = key.find_first_of(kKeyDislikes);
-    if (bad != std::string::npos || !IsAscii(key)) {
+    if (bad != std::string::npos || !text::IsAscii(key)) {
       std::string problem = bad != std::string::npos ? "The key holds " + Quoted(key.substr(bad, 1)) +
                                                            ", which BibTeX or \\cite cannot take."
                                                      : "The key holds characters outside ASCII, which "
@@ -435,7 +425,7 @@ class Checker {
       if (U_FAILURE(status)) m_ascii.reset();
     }
     std::string ascii(key);
-    if (m_ascii && !IsAscii(key)) {
+    if (m_ascii && !text::IsAscii(key)) {
       icu::UnicodeString u =
           icu::UnicodeString::fromUTF8(icu::StringPiece(key.data(), static_cast<int32_t>(key.size())));
       m_ascii->transliterate(u);

@@ -15,7 +15,6 @@ constexpr std::string_view kEmDash = "\xE2\x80\x94";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
@@ -297,7 +296,7 @@ std::optional<int> MonthNumber(std::string_view text) {
     return n >= 1 && n <= 12 ? std::optional(n) : std::nullopt;
   }
   std::string lower;
-  for (const char c : text) lower += Lower(c);
+  for (const char c : text) lower += text::AsciiLower(c);
   if (!lower.empty() && lower.back() == '.') lower.pop_back();
   if (lower == "sept") return 9;
   for (std::size_t i = 0; i < kNames.size(); ++i)
@@ -406,7 +405,7 @@ bool IsAbsoluteUrl(std::string_view text) {
   for (const char c : text)
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return false;
   std::string scheme;
-  for (const char c : text.substr(0, i)) scheme += Lower(c);
+  for (const char c : text.substr(0, i)) scheme += text::AsciiLower(c);
   if (scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "ftps") {
     const std::string_view rest = text.substr(i + 1);
     return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';

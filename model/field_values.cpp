@@ -13,20 +13,12 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-bool IsAscii(std::string_view s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Macro names match in any letter case.
 bool SameMacroName(std::string_view a, std::string_view b) {
-  if (!IsAscii(a) || !IsAscii(b)) return text::ToLower(a) == text::ToLower(b);
+  if (!text::IsAscii(a) || !text::IsAscii(b)) return text::ToLower(a) == text::ToLower(b);
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (text::AsciiLower(a[i]) != text::AsciiLower(b[i])) return false;
   return true;
 }
 

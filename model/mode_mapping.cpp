@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/field_forms.h"
+#include "model/text.h"
 
 namespace {
 
@@ -96,13 +97,6 @@ class Plan {
   ModeMapping m_mapping;
 };
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 void ToBiblatex(Plan& plan, std::string_view type) {
   for (const TypeAlias& alias : kTypeAliases) {
     if (alias.classic != type) continue;
@@ -117,7 +111,7 @@ void ToBibTeX(Plan& plan, std::string_view type) {
   for (const auto& [biblatex, classic] : kClassicTypes)
     if (biblatex == type) target = classic;
   const NamedValue* typeField = plan.Field("type");
-  const std::string typeValue = typeField ? Lower(typeField->value) : std::string();
+  const std::string typeValue = typeField ? text::AsciiLowered(typeField->value) : std::string();
   if (type == "thesis") {
     target = typeValue == "mathesis" ? "mastersthesis" : "phdthesis";
     if (typeValue == "mathesis" || typeValue == "phdthesis") plan.Remove("type");

@@ -1,7 +1,9 @@
 #include "model/parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,15 +25,17 @@ unsigned UsableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::size_t RangeCount(std::size_t count, std::size_t minChunk) {
+unsigned ThreadsOr(unsigned threads) { return threads != 0 ? threads : UsableCores(); }
+
+std::size_t RangeCount(std::size_t count, std::size_t minChunk, unsigned threads) {
   if (count == 0) return 0;
   const std::size_t byChunk = std::max<std::size_t>(1, count / std::max<std::size_t>(1, minChunk));
-  return std::min<std::size_t>(UsableCores(), byChunk);
+  return std::min<std::size_t>(ThreadsOr(threads), byChunk);
 }
 
-void ForRanges(std::size_t count, std::size_t minChunk,
+void ForRanges(std::size_t count, std::size_t minChunk, unsigned threads,
                const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
-  ForRangeCount(count, RangeCount(count, minChunk), work);
+  ForRangeCount(count, RangeCount(count, minChunk, threads), work);
 }
 
 void ForRangeCount(std::size_t count, std::size_t ranges,
@@ -62,6 +66,36 @@ void ForRangeCount(std::size_t count, std::size_t ranges,
   for (std::thread& t : threads) t.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
+}
+
+void ForEach(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
+  if (count == 0) return;
+  std::atomic<std::size_t> next{0};
+  std::mutex lock;
+  std::exception_ptr failure;
+  const auto worker = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      try {
+        work(i);
+      } catch (...) {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!failure) failure = std::current_exception();
+        next = count;  // the items not taken yet stay undone
+      }
+    }
+  };
+  const std::size_t helpers = std::min<std::size_t>(ThreadsOr(threads), count) - 1;
+  {
+    std::vector<std::jthread> pool;
+    try {
+      pool.reserve(helpers);
+      for (std::size_t h = 0; h < helpers; ++h) pool.emplace_back(worker);
+    } catch (...) {
+      // No more threads to be had: the ones started and this one do the rest.
+    }
+    worker();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace parallel

@@ -188,6 +188,7 @@ void RecordIndex::Build(const CBibDatabase& db) {
   m_fieldNames.assign(1, std::string());  // 0: a slot its type does not name
   m_slotIds.clear();
   m_count = db.GetCount();
+  m_threads = db.m_nThreads;
 
   // A field of one name has one number whatever its slot in each type.
   const CBibDatabase* types = db.m_pTypes;
@@ -204,7 +205,7 @@ void RecordIndex::Build(const CBibDatabase& db) {
   }
 
   const std::size_t count = static_cast<std::size_t>(m_count);
-  const std::size_t ranges = parallel::RangeCount(count, 4096);
+  const std::size_t ranges = parallel::RangeCount(count, 4096, m_threads);
   m_pieces.resize(ranges);
   parallel::ForRangeCount(count, ranges, [&](std::size_t range, std::size_t begin, std::size_t end) {
     Piece& piece = m_pieces[range];
@@ -291,7 +292,7 @@ std::optional<std::vector<int>> RecordIndex::Match(const Query& query, const std
   });
 
   const std::size_t count = among ? among->size() : static_cast<std::size_t>(m_count);
-  const std::size_t ranges = parallel::RangeCount(count, 8192);
+  const std::size_t ranges = parallel::RangeCount(count, 8192, m_threads);
   std::vector<std::vector<int>> found(ranges);
   std::atomic<bool> cancelled{false};
   parallel::ForRangeCount(count, ranges, [&](std::size_t range, std::size_t begin, std::size_t end) {

@@ -105,6 +105,7 @@ class RecordIndex {
   std::vector<bool> m_updated;
   std::unordered_map<int, std::string> m_updates;
   int m_count = 0;
+  unsigned m_threads = 0;  // the database's, at Build
 };
 
 /// A filter as the list runs it, one query after another: the first query

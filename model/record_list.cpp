@@ -88,20 +88,16 @@ CBibRecord* CRecordList::MoveTo(int index) {
   return GetCurrent();
 }
 
-void CRecordList::SaveCursor() {
-  m_posSaved = m_posCurrent;
-  m_bSavedBOF = m_bBOF;
-  m_bSavedEOF = m_bEOF;
-  m_nSavedRecord = m_nRecord;
-}
+void CRecordList::SaveCursor() { m_saved = Cursor(); }
 
 void CRecordList::RestoreCursor() {
   // A saved position can outlive records removed since; it then stands for
   // the end it fell off.
-  m_posCurrent = m_posSaved < GetCount() ? m_posSaved : -1;
-  m_bBOF = m_bSavedBOF;
-  m_bEOF = m_bSavedEOF || (m_posSaved >= GetCount());
-  m_nRecord = m_nSavedRecord;
+  Cursor() = m_saved;
+  if (m_saved.m_posCurrent >= GetCount()) {
+    m_posCurrent = -1;
+    m_bEOF = true;
+  }
 }
 
 void CRecordList::RemoveCurrent() {

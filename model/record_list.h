@@ -7,9 +7,21 @@
 
 class Messages;
 
+/// Where a record list's cursor stands. A value: saving, restoring or
+/// handing the cursor to another list is one assignment, whatever it holds.
+struct RecordCursor {
+  int m_nRecord = 0;      // number of the current record, from 1
+  int m_posCurrent = -1;  // index of the current record; -1 off either end
+  bool m_bBOF = true;
+  bool m_bEOF = true;
+
+  bool operator==(const RecordCursor&) const = default;
+};
+
 /// The ordered records of a database and one cursor over them. Records are
-/// held by index so that moving to a record number is immediate.
-class CRecordList {
+/// held by index so that moving to a record number is immediate. The cursor's
+/// members are the list's own, through its RecordCursor.
+class CRecordList : public RecordCursor {
  public:
   explicit CRecordList(Messages* messages = nullptr) : m_pMessages(messages) {}
   CRecordList(const CRecordList&) = delete;
@@ -28,6 +40,8 @@ class CRecordList {
   CBibRecord* MovePrev();
   /// Index from 0; an index with no record moves to the first record.
   CBibRecord* MoveTo(int index);
+  RecordCursor& Cursor() { return *this; }
+  const RecordCursor& Cursor() const { return *this; }
   void SaveCursor();
   void RestoreCursor();
   void RemoveCurrent();
@@ -46,11 +60,6 @@ class CRecordList {
   bool IsFirst() const { return m_posCurrent >= 0 && m_posCurrent == 0; }
   bool IsLast() const { return m_posCurrent >= 0 && m_posCurrent == GetCount() - 1; }
 
-  int m_nRecord = 0;      // number of the current record, from 1
-  int m_posCurrent = -1;  // index of the current record; -1 off either end
-  bool m_bBOF = true;
-  bool m_bEOF = true;
-
  protected:
   std::vector<std::unique_ptr<CBibRecord>>& Records() { return m_records; }
 
@@ -60,8 +69,5 @@ class CRecordList {
   std::vector<std::unique_ptr<CBibRecord>> m_records;
   Messages* m_pMessages = nullptr;
 
-  int m_posSaved = -1;
-  bool m_bSavedBOF = true;
-  bool m_bSavedEOF = true;
-  int m_nSavedRecord = 0;
+  RecordCursor m_saved;
 };

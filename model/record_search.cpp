@@ -110,7 +110,7 @@ bool CBibDatabase::Find(int& field, int& position, std::string_view pattern, boo
     const int first = backward ? 0 : start;
     const int last = backward ? start : GetCount() - 1;
     std::atomic<bool> any{false};
-    parallel::ForRanges(static_cast<std::size_t>(last - first + 1), 2048,
+    parallel::ForRanges(static_cast<std::size_t>(last - first) + 1, 2048, m_nThreads,
                         [&](std::size_t, std::size_t begin, std::size_t end) {
                           bool found = false;
                           for (std::size_t k = begin; k < end; ++k) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/text.h"
+
 namespace text {
 namespace {
 
@@ -220,7 +222,7 @@ void AppendSearchForm(std::string_view utf8, std::string& out) {
         folder.Blank();
         continue;
       }
-      folder.Append(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+      folder.Append(text::AsciiLower(c));
       continue;
     }
     auto at = static_cast<int32_t>(i);

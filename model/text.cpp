@@ -12,10 +12,6 @@
 namespace text {
 namespace {
 
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Lower-cases eight ASCII bytes at once: the capitals among them get bit 5.
 inline void LowerAsciiWord(char* bytes) {
   uint64_t word;
@@ -44,7 +40,7 @@ inline void CopyAsciiRunLowered(const char*& from, const char* end, char*& to) {
     }
     const auto b = static_cast<unsigned char>(*from);
     if (b >= 0x80) return;
-    *to++ = static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
+    *to++ = AsciiLower(static_cast<char>(b));
     ++from;
   }
 }
@@ -176,13 +172,28 @@ std::string_view CutChars(std::string_view utf8, std::size_t n) {
   return utf8.substr(0, ByteOffsetOfChar(utf8, n));
 }
 
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string AsciiLowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
 std::string ToLower(std::string_view utf8) {
   std::string out;
-  out.reserve(utf8.size());
-  if (AppendLowerByCharacter(utf8, out)) return out;
+  LowerInto(utf8, out);
+  return out;
+}
+
+void LowerInto(std::string_view utf8, std::string& out) {
+  out.clear();
+  if (AppendLowerByCharacter(utf8, out)) return;
   out.clear();
   LowerWholeText(utf8).toUTF8String(out);
-  return out;
 }
 
 std::size_t FindLowerCase(std::string_view utf8, std::string_view lowerPattern) {

@@ -36,8 +36,23 @@ inline std::size_t SequenceLength(unsigned char c) {
   return 4;
 }
 
+/// True when every byte of s is ASCII.
+bool IsAscii(std::string_view s);
+
+/// The lower case of an ASCII capital; every other byte as it is.
+constexpr char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// s with its ASCII capitals in lower case and every other byte as it is.
+std::string AsciiLowered(std::string_view s);
+
 /// Unicode lower-case mapping (full case mapping, root locale).
 std::string ToLower(std::string_view utf8);
+
+/// ToLower(utf8) into out, whose storage is reused: for a loop that lowers
+/// many short texts.
+void LowerInto(std::string_view utf8, std::string& out);
 
 /// Where lowerPattern first occurs in ToLower(utf8), as the index of the
 /// character of utf8 itself whose lower-case form the match begins in;
@@ -54,8 +69,10 @@ int CompareKeys(std::string_view a, std::string_view b);
 std::string CollationKey(std::string_view utf8);
 
 /// The indices of texts in the order of CompareKeys, texts of equal order
-/// keeping theirs; the collation keys are computed once each, on every core.
-std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& texts);
+/// keeping theirs; the collation keys are computed once each, on up to
+/// threads threads (0: one per core the process may use).
+std::vector<std::size_t> CollationOrder(const std::vector<std::string_view>& texts,
+                                        unsigned threads = 0);
 
 /// templ with "%1" ... "%9" replaced by the arguments in one pass, so that an
 /// argument is never read as a template or a format. A number without an

@@ -1,7 +1,6 @@
 #include "bibtex/bib_writer.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -338,27 +337,16 @@ TEST_F(WriterTest, WritingOnEveryCoreGivesTheBytesOfWritingOnOne) {
     AddRecordWith(records, i % 2 ? kArticle : kBook, "k" + std::to_string(i),
                   {{"title", "Title " + std::to_string(i)}, {"year", "#" + std::to_string(1900 + i % 100)}});
   }
-  const std::string onEveryCore = WriteFileToString(records);
-
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one processor: both writes are the same one";
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  }
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  records.m_nThreads = 1;
   const std::string onOne = WriteFileToString(records);
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-
-  EXPECT_EQ(onEveryCore.size(), onOne.size());
-  EXPECT_TRUE(onEveryCore == onOne) << "the writes differ first at byte "
-                                    << std::mismatch(onOne.begin(), onOne.end(), onEveryCore.begin()).first -
-                                           onOne.begin();
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    records.m_nThreads = threads;
+    const std::string onMany = WriteFileToString(records);
+    EXPECT_EQ(onMany.size(), onOne.size()) << threads << " threads";
+    EXPECT_TRUE(onMany == onOne)
+        << threads << " threads: the writes differ first at byte "
+        << std::mismatch(onOne.begin(), onOne.end(), onMany.begin()).first - onOne.begin();
+  }
   EXPECT_NE(onOne.find("% kept after an empty record 39880"), std::string::npos);
 }
 
