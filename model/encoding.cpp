@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/text.h"
+
 namespace text {
 namespace {
 
@@ -38,24 +40,6 @@ struct MarkedUnicode {
 constexpr MarkedUnicode kMarkedUtf16[] = {{"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}};
 
 bool IsStrayCharacter(char32_t c) { return c >= kStrayBase + 0x80 && c <= kStrayBase + 0xFF; }
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 /// Length of the valid UTF-8 sequence at p[i] (n bytes in all), or 0 when
 /// the bytes there are not one. cp receives its code point.

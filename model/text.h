@@ -83,4 +83,7 @@ std::string FillIn(std::string_view templ, std::initializer_list<std::string_vie
 /// "3 records".
 std::string Counted(long long n, std::string_view one, std::string_view many);
 
+/// Appends the UTF-8 bytes of code point c.
+void AppendUtf8(std::string& out, char32_t c);
+
 }  // namespace text
