@@ -173,6 +173,12 @@ std::string CliJobs() {
 }
 
 TEST(SharedFolders, NothingIsWrittenToAFolderOtherUsersShare) {
+  // The shared folders are replaced by empty ones for the jobs, so a build
+  // that lies in one of them (a checkout in /tmp) has no litmark-cli to run.
+  const std::string cli = LITMARK_CLI_PATH;
+  for (const char* folder : kSharedFolders)
+    if (cli.rfind(std::string(folder) + "/", 0) == 0)
+      GTEST_SKIP() << "the build lies in " << folder << ", which the test replaces";
   const struct {
     const char* name;
     std::function<std::string()> job;
