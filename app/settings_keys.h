@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/settings_file.h"
+#include "model/verbatim_fields.h"
 
 namespace settings {
 
@@ -47,6 +48,16 @@ inline constexpr StringKey kPrintFile{"Files", "Print File", ""};
 inline constexpr StringKey kPrintStyle{"Files", "Print Style", ""};
 /// Keep a file's previous bytes as FILE.bak at the first save over it.
 inline constexpr FlagKey kBackup{"Files", "Backup", true};
+/// How saves write accented letters: "TeX" as TeX forms ({\"u}), or
+/// "UTF-8" as the characters they are, in the file's code page where it
+/// holds them; with "UTF-8" a file's TeX forms are never made characters
+/// either. Read when a file is opened or a new one begun.
+inline constexpr StringKey kWriteAccentsAs{"Files", "Write Accents As", "TeX"};
+inline constexpr std::string_view kAccentsAsTeX = "TeX";
+inline constexpr std::string_view kAccentsAsUtf8 = "UTF-8";
+/// Fields whose values are links, file names or identifiers, read and
+/// written as they stand; separated by commas or blanks.
+inline constexpr StringKey kVerbatimFields{"Files", "Verbatim Fields", VerbatimFields::kDefaultList};
 
 // Section "Settings"
 inline constexpr StringKey kWindowPos{"Settings", "WindowPos", ""};

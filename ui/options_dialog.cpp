@@ -1,5 +1,6 @@
 #include "ui/options_dialog.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -14,6 +15,9 @@ namespace {
 constexpr const char* kStyleFilter = "BibTeX Files (*.bst)|*.bst|All Files (*.*)|*.*||";
 constexpr int kHeadingColumn = 0;
 constexpr int kWidthColumn = 1;
+// The items of the accents box, as the form lists them.
+constexpr int kAccentsAsTeXIndex = 0;
+constexpr int kAccentsAsUtf8Index = 1;
 
 QTableWidgetItem* WidthItem(int width) {
   auto* item = new QTableWidgetItem;
@@ -33,6 +37,12 @@ COptionsDlg::COptionsDlg(CSettingsFile& settings, FileChooser& chooser, QWidget*
   // A box explains itself as its label does, wherever the pointer rests.
   m_ui->styleEdit->setToolTip(m_ui->styleLabel->toolTip());
   m_ui->addFieldsEdit->setToolTip(m_ui->addFieldsLabel->toolTip());
+  m_ui->accentsCombo->setToolTip(m_ui->accentsLabel->toolTip());
+  m_ui->verbatimEdit->setToolTip(m_ui->verbatimLabel->toolTip());
+  // With accents written as UTF-8 the file's TeX accents are never shown as
+  // letters, whatever the box says.
+  connect(m_ui->accentsCombo, &QComboBox::currentIndexChanged, this,
+          [this](int index) { m_ui->translateCheck->setEnabled(index != kAccentsAsUtf8Index); });
 
   QTableWidget* table = m_ui->columnsTable;
   table->setColumnCount(2);
@@ -62,6 +72,9 @@ void COptionsDlg::LoadControls() {
   m_ui->tciClipboardCheck->setChecked(o.m_bTciClipboard);
   m_ui->listEditCheck->setChecked(o.m_bListEdit);
   m_ui->backupCheck->setChecked(o.m_bBackup);
+  m_ui->accentsCombo->setCurrentIndex(o.m_bAccentsAsUtf8 ? kAccentsAsUtf8Index : kAccentsAsTeXIndex);
+  m_ui->translateCheck->setEnabled(!o.m_bAccentsAsUtf8);
+  m_ui->verbatimEdit->setText(ToQString(o.m_strVerbatimFields));
 
   QTableWidget* table = m_ui->columnsTable;
   for (int row = 0; row < table->rowCount(); ++row) {
@@ -83,6 +96,8 @@ void COptionsDlg::StoreControls() {
   o.m_bTciClipboard = m_ui->tciClipboardCheck->isChecked();
   o.m_bListEdit = m_ui->listEditCheck->isChecked();
   o.m_bBackup = m_ui->backupCheck->isChecked();
+  o.m_bAccentsAsUtf8 = m_ui->accentsCombo->currentIndex() == kAccentsAsUtf8Index;
+  o.m_strVerbatimFields = ToStdString(m_ui->verbatimEdit->text());
 
   // Every row is kept, headings or not; writing leaves the empty ones out.
   QTableWidget* table = m_ui->columnsTable;
@@ -125,6 +140,8 @@ QCheckBox* COptionsDlg::TciClipboardBox() const { return m_ui->tciClipboardCheck
 QCheckBox* COptionsDlg::ListEditBox() const { return m_ui->listEditCheck; }
 QTableWidget* COptionsDlg::ColumnsTable() const { return m_ui->columnsTable; }
 QCheckBox* COptionsDlg::BackupBox() const { return m_ui->backupCheck; }
+QComboBox* COptionsDlg::AccentsBox() const { return m_ui->accentsCombo; }
+QLineEdit* COptionsDlg::VerbatimFieldsEdit() const { return m_ui->verbatimEdit; }
 QTabWidget* COptionsDlg::Pages() const { return m_ui->pages; }
 QPushButton* COptionsDlg::OkButton() const { return m_ui->okButton; }
 QPushButton* COptionsDlg::CancelButton() const { return m_ui->cancelButton; }

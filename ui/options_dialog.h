@@ -8,6 +8,7 @@
 class CSettingsFile;
 class FileChooser;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -49,6 +50,9 @@ class COptionsDlg final : public QDialog {
   /// heading, column 1 the width.
   QTableWidget* ColumnsTable() const;
   QCheckBox* BackupBox() const;
+  /// "TeX" (item 0) or "UTF-8" (item 1): "Write Accents As".
+  QComboBox* AccentsBox() const;
+  QLineEdit* VerbatimFieldsEdit() const;
   QTabWidget* Pages() const;
   QPushButton* OkButton() const;
   QPushButton* CancelButton() const;

@@ -2,6 +2,7 @@
 // second page with the list's columns and backups.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,6 +63,7 @@ class TestOptionsDialog : public QObject {
   void browseCancelledKeepsWhatWasTyped();
   void listColumnsChangeTheListAtOnce();
   void everyOptionExplainsItselfAndHasAKeyOfItsOwn();
+  void accentsAndVerbatimFieldsAreChosenByKeyAndWritten();
 };
 
 void TestOptionsDialog::missingKeysShowDefaultsAndOkWritesAllEight() {
@@ -318,6 +320,47 @@ void TestOptionsDialog::everyOptionExplainsItselfAndHasAKeyOfItsOwn() {
   }));
   fixture.Trigger(cmd::EditOptions);
   QCOMPARE(pagesSeen, 2);
+}
+
+// The accents box is reached by its Alt key and set with the arrow keys.
+// While it says UTF-8 the Translate box is greyed: the file's TeX accents
+// then stay as they are, whatever it says.
+void TestOptionsDialog::accentsAndVerbatimFieldsAreChosenByKeyAndWritten() {
+  FrameFixture fixture;
+  CMainFrame& frame = StartWithSettings(fixture, "[Settings]\nTranslate=TRUE\n");
+  frame.SetDialogRunner(DriveDialog<COptionsDlg>([](COptionsDlg& dialog) {
+    QCOMPARE(dialog.AccentsBox()->currentText(), QStringLiteral("TeX"));
+    QCOMPARE(dialog.VerbatimFieldsEdit()->text(),
+             QStringLiteral("url, doi, eprint, file, pdf, urldate, isbn, issn, verba, verbb, verbc"));
+    QVERIFY(dialog.TranslateBox()->isEnabled());
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.StyleEdit()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), dialog.StyleEdit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), dialog.AccentsBox());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(dialog.AccentsBox()->currentText(), QStringLiteral("UTF-8"));
+    QVERIFY(!dialog.TranslateBox()->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), dialog.VerbatimFieldsEdit());
+    Type(dialog.VerbatimFieldsEdit(), QStringLiteral("url doi"));
+    Click(dialog.OkButton());
+  }));
+  fixture.Trigger(cmd::EditOptions);
+  QCOMPARE(fixture.Settings().GetProfileString("Files", "Write Accents As"), std::string("UTF-8"));
+  QCOMPARE(fixture.Settings().GetProfileString("Files", "Verbatim Fields"), std::string("url doi"));
+  // The Translate setting itself stays as it was.
+  QCOMPARE(fixture.Settings().GetProfileString("Settings", "Translate"), std::string("TRUE"));
+
+  frame.SetDialogRunner(DriveDialog<COptionsDlg>([](COptionsDlg& dialog) {
+    QCOMPARE(dialog.AccentsBox()->currentText(), QStringLiteral("UTF-8"));
+    QVERIFY(!dialog.TranslateBox()->isEnabled());
+    QVERIFY(dialog.TranslateBox()->isChecked());
+    QCOMPARE(dialog.VerbatimFieldsEdit()->text(), QStringLiteral("url doi"));
+    Click(dialog.CancelButton());
+  }));
+  fixture.Trigger(cmd::EditOptions);
 }
 
 QTEST_MAIN(TestOptionsDialog)
