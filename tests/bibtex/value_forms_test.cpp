@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "bibtex/default_definitions.h"
 #include "model/bib_database.h"
 #include "model/encoding.h"
+#include "model/text.h"
 #include "model/verbatim_fields.h"
 #include "recording_messages.h"
 
@@ -212,6 +215,44 @@ TEST(WriteAccentsAs, VerbatimFieldsFollowTheCodePageRuleToo) {
   bytes = saved.Bytes();
   EXPECT_EQ(saved.Written(), text::Encoding::Utf8());
   EXPECT_EQ(FieldLine(bytes, "url"), "url={http://x.org/Łódź}");
+}
+
+std::size_t NonAsciiCharacters(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0xC0) ++count;
+  return count;
+}
+
+// Over real files: a save with "UTF-8" makes no TeX form a character and no
+// character a TeX form, so the file keeps every backslash and every letter
+// beyond ASCII it had (and TeX adds forms where a file has letters).
+TEST(WriteAccentsAs, Utf8SaveOfEveryCorpusFileKeepsItsTeXFormsAndLetters) {
+  namespace fs = std::filesystem;
+  const fs::path corpus = fs::path(LITMARK_SHARED_DIR) / "corpus";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus beside the checkout";
+  int files = 0;
+  int changedByTeX = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".bib") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string original = text::DecodeFileBytes(bytes).text;
+    Saved utf8(bytes, Settings{false, true});
+    const std::string saved = text::DecodeFileBytes(utf8.Bytes()).text;
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\\'),
+              std::count(original.begin(), original.end(), '\\'));
+    EXPECT_EQ(NonAsciiCharacters(saved), NonAsciiCharacters(original));
+    Saved again(utf8.Bytes(), Settings{false, true});
+    EXPECT_TRUE(again.Bytes() == utf8.Bytes()) << "a second save differs";
+
+    Saved tex(bytes, Settings{});
+    if (text::DecodeFileBytes(tex.Bytes()).text != saved) ++changedByTeX;
+  }
+  EXPECT_GT(files, 0);
+  EXPECT_GT(changedByTeX, 0) << "no corpus file tells the two settings apart";
 }
 
 TEST(WriteAccentsAs, RecordTextForTheClipboardFollowsTheSetting) {
