@@ -27,8 +27,10 @@ bool ReadsBackBare(std::string_view value) {
   return !read.error && !read.marked && read.next == value.size() && read.text == value;
 }
 
+// (Looked for in every value written: memchr is many times faster than a
+// search for either byte at once.)
 bool HasLineBreak(std::string_view text) {
-  return text.find_first_of("\r\n") != std::string_view::npos;
+  return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
 }
 
 // Text with each of its line breaks (CR LF, CR or LF) as the file's own:
