@@ -257,6 +257,37 @@ TEST_F(RecordFilterTest, AnEditedRecordIsMatchedByItsNewTextsOnceUpdated) {
   EXPECT_EQ(live.Apply("author:muller"), (std::vector<int>{0, 1, 2, 3}));
 }
 
+TEST_F(RecordFilterTest, AnIndexBuiltInPartsWithEditsBetweenMatchesAsOneBuiltAtOnce) {
+  // Parts of one, two and more records; between them a record already
+  // taken and one still to come are edited and told as edits are.
+  for (const int part : {1, 2, 3, 6}) {
+    SetUp();
+    filter::RecordIndex parts;
+    parts.Begin(records);
+    EXPECT_FALSE(parts.IsComplete());
+    ASSERT_FALSE(parts.Continue(records, part));
+    EXPECT_EQ(parts.Taken(), part);
+    const auto edit = [&](int number, const char* title) {
+      records.GoToNumber(number, true);
+      records.m_work.SetField(1, title);
+      records.StoreRecord();
+      parts.Update(records, number - 1);
+    };
+    edit(1, "Zebra Crossing");
+    edit(5, "Zebra Stripes");
+    int calls = 2;  // the first part, and the one that completes the index
+    while (!parts.Continue(records, part)) ++calls;
+    EXPECT_EQ(calls, (records.GetCount() + part - 1) / part) << part;
+    EXPECT_TRUE(parts.IsComplete());
+
+    index.Build(records);
+    for (const char* query : {"zebra", "title:zebra", "knuth", "m\xC3\xBCller -hans", "year:1990..2000", "art"}) {
+      EXPECT_EQ(parts.Match(parts.Parse(query)), index.Match(index.Parse(query))) << part << " " << query;
+    }
+    EXPECT_EQ(Matched("zebra"), "mueller-utf8 knuth");
+  }
+}
+
 TEST_F(RecordFilterTest, FieldsAreFoundByNameWhateverTheirSlotInEachType) {
   // In a book, slot 1 is the title and slot 2 the publisher; in an article
   // slot 2 is the journal.

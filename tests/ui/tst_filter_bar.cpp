@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <string>
 
+#include "form_fixture.h"
 #include "frame_fixture.h"
 #include "model/bib_database.h"
 #include "ui/bib_list.h"
@@ -42,6 +43,7 @@ class TestFilterBar : public QObject {
   void aCutKeepsTheFilter();
   void aCutWithNoQueryYetIsSeenByTheNextQuery();
   void findLooksOnlyInTheRowsShown();
+  void aRecordEditedInTheFormIsFoundByItsNewText();
   void lettersTypedWhileALargeFileIsFilteredArriveInOrder();
 };
 
@@ -172,6 +174,32 @@ void TestFilterBar::findLooksOnlyInTheRowsShown() {
   QCOMPARE(fixture.m_messages.Texts(), std::vector<std::string>{"Search text not found"});
 }
 
+void TestFilterBar::aRecordEditedInTheFormIsFoundByItsNewText() {
+  FormFixture fixture;
+  CMainFrame& frame = *fixture.StartForm({ToQString(fixture.WriteFile("refs.bib", kAuthors))});
+  fixture.Activate();
+  CBibList& list = *frame.ListView();
+  list.setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+  Type(QStringLiteral("knuth"));
+  QTRY_COMPARE(ShownKeys(list), QStringLiteral("knuth"));
+
+  // The form tells the list of the edit before it stores it: the index
+  // must take the stored text, not the one before.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QVERIFY(!frame.IsListViewActive());
+  // The key has the focus.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  Type(QStringLiteral("Zebra"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QVERIFY(frame.IsListViewActive());
+  // Ctrl+K selects the query: the new one takes its place.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+  Type(QStringLiteral("zebra"));
+  QTRY_COMPARE(ShownKeys(list), QStringLiteral("knuthZebra"));
+}
+
 void TestFilterBar::lettersTypedWhileALargeFileIsFilteredArriveInOrder() {
   // A million records: each keystroke's matching runs on a thread of its
   // own while the next keys come in.
@@ -190,14 +218,24 @@ void TestFilterBar::lettersTypedWhileALargeFileIsFilteredArriveInOrder() {
   QCOMPARE(list.model()->rowCount(), kRecords);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
   FilterBar* bar = frame.GetFilterBar();
+  // Ctrl+K returns at once: the index is built a part at a time while the
+  // letters come in.
+  QVERIFY(bar->IsBuildingIndex());
+  QCOMPARE(QApplication::focusWidget(), bar->Edit());
 
   const QString query = QStringLiteral("knuth year:1960..1969 -a1");
   QString seen;
+  int typedWhileBuilding = 0;
   for (const QChar c : query) {
+    if (bar->IsBuildingIndex()) ++typedWhileBuilding;
     QTest::keyClicks(QApplication::focusWidget(), QString(c));
     seen += c;
     QCOMPARE(bar->Edit()->text(), seen);
+    // One turn of the event loop between letters, as between a user's keys.
+    QCoreApplication::processEvents();
   }
+  QVERIFY(typedWhileBuilding > 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!bar->IsBuildingIndex(), 120000);
   // Every 7th record by Knuth, a tenth of those in the 1960s, and
   // of them those whose author's number begins with 1 left out.
   int expected = 0;
