@@ -37,7 +37,8 @@ FilterBar::FilterBar(CBibList& list, QWidget* parent)
       m_nPartSize(kFirstPartSize) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
-  auto* label = new QLabel(QStringLiteral("&Filter:"), this);
+  // Alt+F stays the File menu's while the bar is shown.
+  auto* label = new QLabel(QStringLiteral("Fil&ter:"), this);
   label->setBuddy(m_pEdit);
   layout->addWidget(label);
   layout->addWidget(m_pEdit, 1);
