@@ -14,9 +14,11 @@
 #include "model/messages.h"
 #include "model/record_checks.h"
 #include "model/text.h"
+#include "ui/bib_list.h"
 #include "ui/find_record_dialog.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
+#include "ui/record_table_model.h"
 #include "ui/select_record_dialog.h"
 
 namespace {
@@ -273,10 +275,14 @@ void CLitmarkView::OnFindRecord() {
   const std::string pattern =
       dialog.m_bMatchCase ? dialog.m_strText : text::ToLower(dialog.m_strText);
 
+  // While the list shows only the records of a filter, the search goes to
+  // those alone.
+  const CBibList* list = m_frame.ListView();
+  const bool onlyShown = list && list->Model().MarkShownRecords();
   int field = -2;
   int position = -1;
   if (!m_pDatabase->Find(field, position, pattern, dialog.m_bFromBeginning, dialog.m_bBackward,
-                         dialog.m_bMatchCase, false, false)) {
+                         dialog.m_bMatchCase, onlyShown, false)) {
     m_document.GetMessages().Warning("Could not find search string");
     return;
   }

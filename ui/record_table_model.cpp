@@ -127,6 +127,14 @@ int RecordTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_headings.size());
 }
 
+bool RecordTableModel::MarkShownRecords() const {
+  if (!m_shown || !m_pDatabase) return false;
+  for (int index = 0; index < m_pDatabase->GetCount(); ++index) m_pDatabase->RecordAt(index)->m_bSelected = false;
+  for (const int index : *m_shown)
+    if (CBibRecord* record = m_pDatabase->RecordAt(index)) record->m_bSelected = true;
+  return true;
+}
+
 int RecordTableModel::RecordIndexOfRow(int row) const {
   const int index = m_shown && row >= 0 && row < static_cast<int>(m_shown->size()) ? (*m_shown)[row] : row;
   return m_nPendingRecord >= 0 && index >= m_nPendingRecord ? index + 1 : index;

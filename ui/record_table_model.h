@@ -54,6 +54,10 @@ class RecordTableModel final : public QAbstractTableModel {
     m_refilter = std::move(refilter);
   }
   bool IsFiltered() const { return m_shown.has_value(); }
+  /// While records are shown only in part, sets the search mark of each
+  /// record of the database to whether it is shown, for a search of the
+  /// rows shown alone; false, the marks untouched, while all are shown.
+  bool MarkShownRecords() const;
   /// The number of records the database holds, shown or not.
   int RecordCount() const { return m_nRecords; }
   /// The index of the record row shows.

@@ -1,16 +1,22 @@
 // The filter bar above the record list, driven by keys as a user types.
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 #include <string>
 
+#include "dialog_driver.h"
 #include "form_fixture.h"
 #include "frame_fixture.h"
 #include "model/bib_database.h"
 #include "ui/bib_list.h"
 #include "ui/command_ids.h"
+#include "ui/copy_citation_dialog.h"
 #include "ui/filter_bar.h"
 #include "ui/find_list_dialog.h"
+#include "ui/find_record_dialog.h"
+#include "ui/print_file_dialog.h"
 #include "ui/record_table_model.h"
 
 namespace {
@@ -44,6 +50,8 @@ class TestFilterBar : public QObject {
   void aCutWithNoQueryYetIsSeenByTheNextQuery();
   void findLooksOnlyInTheRowsShown();
   void aRecordEditedInTheFormIsFoundByItsNewText();
+  void printFileAndCopyCitationTakeTheRowsShown();
+  void findInTheFormGoesOnlyToTheRecordsShown();
   void lettersTypedWhileALargeFileIsFilteredArriveInOrder();
 };
 
@@ -198,6 +206,85 @@ void TestFilterBar::aRecordEditedInTheFormIsFoundByItsNewText() {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
   Type(QStringLiteral("zebra"));
   QTRY_COMPARE(ShownKeys(list), QStringLiteral("knuthZebra"));
+}
+
+void TestFilterBar::printFileAndCopyCitationTakeTheRowsShown() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kAuthors);
+  fixture.Activate();
+  CBibList& list = *frame.ListView();
+  list.setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+  Type(QStringLiteral("muller -eva"));
+  QTRY_COMPARE(ShownKeys(list), QStringLiteral("mueller muller"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+
+  // Print File for all records, from the File menu by its keys: all are
+  // the rows shown.
+  const QString printFile = ToQString(fixture.Path("print.tex"));
+  frame.SetDialogRunner(DriveDialog<CPrintFileDlg>([&](CPrintFileDlg& dialog) {
+    QVERIFY(!dialog.SelectedOnlyBox()->isChecked());
+    Type(dialog.FileNameEdit(), printFile);
+    Type(dialog.StyleEdit(), QStringLiteral("plain"));
+    Click(dialog.OkButton());
+  }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_F);
+  QTRY_VERIFY(fixture.ReadFile("print.tex").find("\\nocite{") != std::string::npos);
+  QVERIFY(fixture.ReadFile("print.tex").find("\\nocite{mueller,muller}\n") != std::string::npos);
+  QCOMPARE(fixture.m_messages.m_statuses.back(),
+           "Wrote " + ToStdString(printFile) +
+               ". Run pdflatex, bibtex and pdflatex twice on it to print the 2 records shown.");
+
+  // Select All takes the rows shown, and Copy Citation cites them alone.
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  QString keysShown;
+  frame.SetDialogRunner(DriveDialog<CCopyCitationDlg>([&](CCopyCitationDlg& dialog) {
+    keysShown = dialog.KeysText()->toPlainText().remove(QChar(0x200B));
+    Click(dialog.OkButton());
+  }));
+  QCOMPARE(QApplication::focusWidget(), &list);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+  QCOMPARE(keysShown, QStringLiteral("mueller,muller"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\\cite{mueller,muller}"));
+}
+
+void TestFilterBar::findInTheFormGoesOnlyToTheRecordsShown() {
+  FormFixture fixture;
+  CMainFrame& frame = *fixture.StartForm({ToQString(fixture.WriteFile("refs.bib", kAuthors))});
+  fixture.Activate();
+  CBibList& list = *frame.ListView();
+  list.setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+  Type(QStringLiteral("muller"));
+  QTRY_COMPARE(ShownKeys(list), QStringLiteral("mueller mueller-tex muller"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QVERIFY(!frame.IsListViewActive());
+
+  const auto find = [&](const QString& text) {
+    fixture.m_dialogAnswer = [text](QDialog& dialog) {
+      auto& find = static_cast<CFindRecordDlg&>(dialog);
+      find.TextEdit()->selectAll();
+      QTest::keyClicks(find.TextEdit(), text);
+      return Press(dialog, find.FindButton());
+    };
+    fixture.m_messages.m_entries.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  };
+  // Anna Muller is shown and found; Anna Smith after her is hidden, and
+  // Knuth is in a hidden record alone.
+  find(QStringLiteral("anna"));
+  QCOMPARE(fixture.Db().m_nRecord, 3);
+  QVERIFY(fixture.m_messages.m_entries.empty());
+  find(QStringLiteral("anna"));
+  QCOMPARE(fixture.Db().m_nRecord, 3);
+  QCOMPARE(fixture.m_messages.Texts(), std::vector<std::string>{"Could not find search string"});
+  find(QStringLiteral("knuth"));
+  QCOMPARE(fixture.Db().m_nRecord, 3);
+  QCOMPARE(fixture.m_messages.Texts(), std::vector<std::string>{"Could not find search string"});
 }
 
 void TestFilterBar::lettersTypedWhileALargeFileIsFilteredArriveInOrder() {
