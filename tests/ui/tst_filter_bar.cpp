@@ -71,8 +71,10 @@ void TestFilterBar::typingNarrowsTheRowsAndEscShowsThemAll() {
   Type(QStringLiteral("MUL"));
   QTRY_COMPARE(ShownKeys(list), QStringLiteral("mueller mueller-tex muller"));
   QCOMPARE(frame.PaneText(CMainFrame::kMessagePane), QStringLiteral("3 of 5 records"));
-  // The current record was the first, and is shown: it stays current.
+  // The current record was the first, and is shown: it stays current, and
+  // its row is marked.
   QCOMPARE(fixture.Doc().m_records.m_nRecord, 1);
+  QCOMPARE(list.SelectedRowMask(), (std::vector<char>{1, 0, 0, 0, 0}));
 
   Type(QStringLiteral(" -hans"));
   QTRY_COMPARE(ShownKeys(list), QStringLiteral("mueller-tex muller"));
