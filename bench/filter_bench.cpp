@@ -1,5 +1,6 @@
-// The live filter on a large file: building the records' search index, and
-// one keystroke, the query grown by one letter (or one word), as the list
+// The live filter on a large file: building the records' search index, whole
+// and one part of it as the list builds it between events, and one
+// keystroke, the query grown by one letter (or one word), as the list
 // runs it: the previous query's result narrowed, the rows to show copied
 // out.
 //
@@ -72,6 +73,28 @@ void BM_BuildIndex(benchmark::State& state) {
   state.counters["index_MB"] = static_cast<double>(document->index.Bytes()) / 1e6;
 }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One part of the build as the list runs it between two events: the time
+// the interface thread waits for it is the longest a keystroke waits while
+// the index is built. The list sizes its parts to about 8 ms.
+void BM_BuildIndexPart(benchmark::State& state) {
+  Document* document = Shared();
+  if (!document) {
+    state.SkipWithError("LITMARK_BENCH_FILE names no file");
+    return;
+  }
+  const int part = static_cast<int>(state.range(0));
+  filter::RecordIndex index;
+  for (auto _ : state) {
+    state.PauseTiming();
+    index.Begin(document->records);
+    state.ResumeTiming();
+    index.Continue(document->records, part);
+    benchmark::DoNotOptimize(index.Taken());
+  }
+  state.counters["records"] = part;
+}
+BENCHMARK(BM_BuildIndexPart)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A fixed number of keystrokes: one that matches nothing takes microseconds,
 // and the untimed typing before each would otherwise be repeated without
