@@ -37,6 +37,9 @@ int QtIndexOfChar(const QString& text, std::size_t index) {
 // Storing and checking
 
 bool CLitmarkView::UpdateRecord(bool save) {
+  // While another view stands in the form's place, the form's controls may
+  // still show a record the user has left there: none of them is taken.
+  if (save && isHidden()) return true;
   DoDataExchange(save);
   if (!save) return true;
   m_document.UpdateAllViews(this);

@@ -52,6 +52,7 @@ class TestRecordSource : public QObject {
   void discardBringsTheStoredRecordBack();
   void saveStoresThenSaves();
   void copyCitationCitesTheRecordShownAndChangesNothing();
+  void commandsOnTheCurrentRecordLeaveTheFormBehindAlone();
 };
 
 // Opens smith99 in the form, then its source with the command's keys.
@@ -236,6 +237,27 @@ void TestRecordSource::copyCitationCitesTheRecordShownAndChangesNothing() {
   const std::string saved = fixture.ReadFile("test.bib");
   QVERIFY2(saved.find("@book{jones01,") != std::string::npos, saved.c_str());
   QVERIFY2(saved.find("Anna Smith") != std::string::npos, saved.c_str());
+}
+
+void TestRecordSource::commandsOnTheCurrentRecordLeaveTheFormBehindAlone() {
+  FormFixture fixture;
+  RecordSourceView& view = OpenSource(fixture);
+  CBibDatabase& db = fixture.Db();
+  Press(Qt::Key_PageDown);
+  QVERIFY(view.Editor()->toPlainText().startsWith(QStringLiteral("@book{jones01,")));
+  const std::string book = StoredText(db, 1);
+
+  // Edit > Copy as Formatted Reference, by its keys, takes the book; the
+  // form behind the text, which still shows smith99, is not taken into it.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+  QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_F);
+  QTRY_VERIFY(!QApplication::activePopupWidget());
+  QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("Bert Jones")),
+           qPrintable(QGuiApplication::clipboard()->text()));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(StoredText(db, 1), book);
+  QCOMPARE(db.RecordAt(1)->m_strKey, std::string("jones01"));
 }
 
 QTEST_MAIN(TestRecordSource)
