@@ -164,11 +164,13 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
     return false;
   }
   // One text, as the status bar shows one at a time.
-  const std::string printed = !choice.m_bSelectedOnly && shownKeys
-                                  ? "the " + text::Counted(static_cast<long long>(keys.size()), "record", "records") +
-                                        " shown"
-                                  : std::string("the database");
-  std::string said = "Wrote " + path + ". Run pdflatex, bibtex and pdflatex twice on it to print " + printed + ".";
+  const std::string printed =
+      !choice.m_bSelectedOnly && shownKeys
+          ? "the " + text::Counted(static_cast<long long>(keys.size()), "record", "records") +
+                " shown"
+          : std::string("the database");
+  std::string said =
+      "Wrote " + path + ". Run pdflatex, bibtex and pdflatex twice on it to print " + printed + ".";
   if (replacesLink)
     said = path + " was a link to " + linkTarget + ". The print file took the link's place; " + linkTarget +
            " was not changed. " + said;

@@ -48,4 +48,5 @@ std::string BibliographyArgument(const std::string& databasePath, const std::str
 /// database's folder. True when the file was written; every failure has
 /// been told to the user.
 bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& selectedKeys,
-                     const PrintFileDialog& runDialog, const std::vector<std::string>* shownKeys = nullptr);
+                     const PrintFileDialog& runDialog,
+                     const std::vector<std::string>* shownKeys = nullptr);

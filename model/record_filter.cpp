@@ -1,6 +1,7 @@
 #include "model/record_filter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -19,6 +20,11 @@ namespace {
 constexpr char kFieldMark = '\x01';
 constexpr std::size_t kMarkSize = 3;
 constexpr int kMaxFieldNames = 64 * 64;
+
+// The records of a build's first part, and the bounds of every part.
+constexpr int kFirstPartSize = 8192;
+constexpr int kSmallestPart = 512;
+constexpr int kLargestPart = 1 << 20;
 
 // A term's field as the index numbers it.
 constexpr int kAnywhere = -1;
@@ -194,6 +200,7 @@ void RecordIndex::Begin(const CBibDatabase& db) {
   m_slotIds.clear();
   m_count = db.GetCount();
   m_taken = 0;
+  m_partSize = kFirstPartSize;
   m_threads = db.m_nThreads;
 
   // A field of one name has one number whatever its slot in each type.
@@ -220,8 +227,8 @@ bool RecordIndex::Continue(const CBibDatabase& db, int count) {
   if (todo == 0) return IsComplete();
   // A part of a build is small: its pieces are too, so that every core
   // takes some of it.
-  const std::size_t ranges = parallel::RangeCount(todo, todo < static_cast<std::size_t>(m_count) ? 512 : 4096,
-                                                  m_threads);
+  const std::size_t ranges =
+      parallel::RangeCount(todo, todo < static_cast<std::size_t>(m_count) ? 512 : 4096, m_threads);
   const std::size_t before = m_pieces.size();
   m_pieces.resize(before + ranges);
   parallel::ForRangeCount(todo, ranges, [&](std::size_t range, std::size_t begin, std::size_t end) {
@@ -234,9 +241,23 @@ bool RecordIndex::Continue(const CBibDatabase& db, int count) {
     piece.starts.push_back(piece.text.size());
     piece.text.shrink_to_fit();
   });
-  for (std::size_t r = 0; r < ranges; ++r) m_pieceStarts.push_back(static_cast<int>(first + todo * r / ranges));
+  for (std::size_t r = 0; r < ranges; ++r)
+    m_pieceStarts.push_back(static_cast<int>(first + todo * r / ranges));
   m_taken += static_cast<int>(todo);
   return IsComplete();
+}
+
+bool RecordIndex::ContinueFor(const CBibDatabase& db, std::chrono::microseconds time) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool complete = Continue(db, m_partSize);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  // At most fourfold either way: one part slowed by chance is no measure.
+  const double scale = std::clamp(
+      static_cast<double>(time.count()) / std::max<double>(static_cast<double>(took.count()), 1.0),
+      0.25, 4.0);
+  m_partSize = std::clamp(static_cast<int>(m_partSize * scale), kSmallestPart, kLargestPart);
+  return complete;
 }
 
 int RecordIndex::Taken() const { return m_taken; }

@@ -12,6 +12,7 @@
 // accents and TeX's ways of writing them are ignored (text::SearchForm).
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -80,6 +81,9 @@ class RecordIndex {
   /// once the last record is in.
   void Begin(const CBibDatabase& db);
   bool Continue(const CBibDatabase& db, int count);
+  /// Continue with as many records as take about time, as the parts before
+  /// it took theirs: a part grows or shrinks with the load of the machine.
+  bool ContinueFor(const CBibDatabase& db, std::chrono::microseconds time);
   /// The records taken so far; Count() once the index is complete.
   int Taken() const;
   bool IsComplete() const { return Taken() == m_count; }
@@ -112,6 +116,7 @@ class RecordIndex {
   std::vector<Piece> m_pieces;
   std::vector<int> m_pieceStarts;  // index of the first record of each piece
   int m_taken = 0;
+  int m_partSize = 0;  // ContinueFor's next part, in records
   std::vector<std::string> m_fieldNames;
   /// The field numbers of each entry type's slots.
   std::vector<std::vector<int>> m_slotIds;

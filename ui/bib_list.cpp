@@ -203,8 +203,8 @@ void CBibList::ShowOnly(std::optional<std::vector<int>> records) {
   } else if (CurrentRow() >= 0) {
     // The reset took the selection: the current record's row is marked
     // again, as a full fill marks it.
-    selectionModel()->setCurrentIndex(RowIndex(CurrentRow()), QItemSelectionModel::ClearAndSelect |
-                                                                  QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(
+        RowIndex(CurrentRow()), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   ShowCurrentRow();
 }

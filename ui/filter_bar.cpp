@@ -24,7 +24,6 @@ constexpr int kMatchInPlaceBelow = 20000;
 // milliseconds; above, a part at a time, each part taking about this long.
 constexpr int kBuildInPlaceBelow = 20000;
 constexpr std::chrono::microseconds kBuildPartTime{8000};
-constexpr int kFirstPartSize = 8192;
 
 }  // namespace
 
@@ -33,8 +32,7 @@ FilterBar::FilterBar(CBibList& list, QWidget* parent)
       m_list(list),
       m_pModel(&list.Model()),
       m_pEdit(new QLineEdit(this)),
-      m_pBuildTimer(new QTimer(this)),
-      m_nPartSize(kFirstPartSize) {
+      m_pBuildTimer(new QTimer(this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
   // Alt+F stays the File menu's while the bar is shown.
@@ -60,7 +58,8 @@ FilterBar::FilterBar(CBibList& list, QWidget* parent)
   // asks for the query's rows again.
   RecordTableModel& model = m_list.Model();
   connect(&model, &RecordTableModel::RecordEdited, this, [this](int index) {
-    if (std::find(m_edited.begin(), m_edited.end(), index) == m_edited.end()) m_edited.push_back(index);
+    if (std::find(m_edited.begin(), m_edited.end(), index) == m_edited.end())
+      m_edited.push_back(index);
   });
   const auto stale = [this] {
     StopMatching();
@@ -163,20 +162,14 @@ void FilterBar::BuildStep() {
     m_pBuilding->Begin(db);
     return;
   }
-  const auto start = std::chrono::steady_clock::now();
-  const bool complete = m_pBuilding->Continue(db, m_nPartSize);
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-  // The next part as large as takes about the part time, growing or
-  // shrinking at most fourfold, as the load of the machine changes.
-  const double scale =
-      std::clamp(static_cast<double>(kBuildPartTime.count()) / std::max<double>(took.count(), 1.0), 0.25, 4.0);
-  m_nPartSize = std::clamp(static_cast<int>(m_nPartSize * scale), 512, 1 << 20);
+  const bool complete = m_pBuilding->ContinueFor(db, kBuildPartTime);
   if (!complete) return;
   m_pBuildTimer->stop();
   m_pFilter = std::make_unique<filter::LiveFilter>(std::move(*m_pBuilding));
   m_pBuilding.reset();
   // What was typed while the index was built applies now.
-  if (m_list.Model().IsFiltered() || !m_pFilter->Index().Parse(ToStdString(m_pEdit->text())).MatchesEverything())
+  if (m_list.Model().IsFiltered() ||
+      !m_pFilter->Index().Parse(ToStdString(m_pEdit->text())).MatchesEverything())
     OnQueryChanged();
 }
 
@@ -185,7 +178,8 @@ void FilterBar::EnsureIndex() {
   const CBibDatabase& db = *m_list.m_pDatabase;
   m_pBuildTimer->stop();
   std::unique_ptr<filter::RecordIndex> building = std::move(m_pBuilding);
-  if (!building || db.GetCount() != building->Count() || !building->Continue(db, building->Count())) {
+  if (!building || db.GetCount() != building->Count() ||
+      !building->Continue(db, building->Count())) {
     building = std::make_unique<filter::RecordIndex>();
     building->Build(db);
     m_edited.clear();

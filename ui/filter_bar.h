@@ -85,8 +85,6 @@ class FilterBar final : public QWidget {
   /// The index while it is being built; null the rest of the time.
   std::unique_ptr<filter::RecordIndex> m_pBuilding;
   QTimer* m_pBuildTimer;
-  /// The records one part of the build takes, sized to the time one takes.
-  int m_nPartSize;
   /// Records told as edited since the index last took them. An edit is told
   /// before the form stores it, so they are taken at the next query.
   std::vector<int> m_edited;

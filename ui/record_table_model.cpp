@@ -129,7 +129,8 @@ int RecordTableModel::columnCount(const QModelIndex& parent) const {
 
 bool RecordTableModel::MarkShownRecords() const {
   if (!m_shown || !m_pDatabase) return false;
-  for (int index = 0; index < m_pDatabase->GetCount(); ++index) m_pDatabase->RecordAt(index)->m_bSelected = false;
+  for (int index = 0; index < m_pDatabase->GetCount(); ++index)
+    m_pDatabase->RecordAt(index)->m_bSelected = false;
   for (const int index : *m_shown)
     if (CBibRecord* record = m_pDatabase->RecordAt(index)) record->m_bSelected = true;
   return true;

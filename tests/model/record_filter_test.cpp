@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -281,11 +282,21 @@ TEST_F(RecordFilterTest, AnIndexBuiltInPartsWithEditsBetweenMatchesAsOneBuiltAtO
     EXPECT_TRUE(parts.IsComplete());
 
     index.Build(records);
-    for (const char* query : {"zebra", "title:zebra", "knuth", "m\xC3\xBCller -hans", "year:1990..2000", "art"}) {
-      EXPECT_EQ(parts.Match(parts.Parse(query)), index.Match(index.Parse(query))) << part << " " << query;
+    for (const char* query :
+         {"zebra", "title:zebra", "knuth", "m\xC3\xBCller -hans", "year:1990..2000", "art"}) {
+      EXPECT_EQ(parts.Match(parts.Parse(query)), index.Match(index.Parse(query)))
+          << part << " " << query;
     }
     EXPECT_EQ(Matched("zebra"), "mueller-utf8 knuth");
   }
+
+  // Parts sized by time end with every record taken, however short.
+  filter::RecordIndex timed;
+  timed.Begin(records);
+  while (!timed.ContinueFor(records, std::chrono::microseconds(1))) {
+  }
+  EXPECT_EQ(timed.Taken(), records.GetCount());
+  EXPECT_EQ(timed.Match(timed.Parse("zebra")), index.Match(index.Parse("zebra")));
 }
 
 TEST_F(RecordFilterTest, FieldsAreFoundByNameWhateverTheirSlotInEachType) {

@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
     out.write(kSample);
     QFile ini(QDir(home.path()).filePath(QStringLiteral("litmark.ini")));
     if (!ini.open(QIODevice::WriteOnly)) return 1;
-    ini.write("[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\nFieldLength1=160\n"
-              "Field2=Title\nFieldLength2=260\nField3=Year\nFieldLength3=60\n");
+    ini.write(
+        "[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\nFieldLength1=160\n"
+        "Field2=Title\nFieldLength2=260\nField3=Year\nFieldLength3=60\n");
   }
 
   SilentMessages messages;
