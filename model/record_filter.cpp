@@ -22,7 +22,7 @@ constexpr std::size_t kMarkSize = 3;
 constexpr int kMaxFieldNames = 64 * 64;
 
 // The records of a build's first part, and the bounds of every part.
-constexpr int kFirstPartSize = 8192;
+constexpr int kFirstPartSize = 2048;
 constexpr int kSmallestPart = 512;
 constexpr int kLargestPart = 1 << 20;
 
