@@ -49,5 +49,13 @@ take() {
 
 take 1280x800 1 "$out/1280x800"
 take 1920x1080 2 "$out/1920x1080-scale-2"
+
+# The filter bar with a query, and the record's source view with a record
+# and with a text that does not read.
+cmake --build "$build_dir" --target filter_screenshots >/dev/null
+program=$(realpath "$build_dir/tests/ui/filter_screenshots")
+take 1280x800 1 "$out/1280x800"
+take 1920x1080 2 "$out/1920x1080-scale-2"
+
 echo "Pictures in $out:"
 ls "$out"/*
