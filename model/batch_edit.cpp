@@ -10,7 +10,8 @@ namespace {
 
 std::optional<std::string> FieldNameError(std::string_view name, std::string_view what) {
   if (name.empty()) return text::FillIn("Name the %1.", {what});
-  if (FindKeyError(name)) return text::FillIn("The %1 cannot hold spaces or any of {}\",#%@\\=.", {what});
+  if (FindKeyError(name))
+    return text::FillIn("The %1 cannot hold spaces or any of {}\",#%@\\=.", {what});
   return std::nullopt;
 }
 
@@ -61,7 +62,8 @@ BatchPlan PlanBatchEdit(const CBibDatabase& records, const BatchEdit& edit,
     const std::string_view value = record->FieldRef(slot);
     switch (edit.action) {
       case BatchAction::kSet:
-        if (value != edit.text) plan.changes.push_back({index, field, slot, std::string(value), edit.text, {}});
+        if (value != edit.text)
+          plan.changes.push_back({index, field, slot, std::string(value), edit.text, {}});
         break;
       case BatchAction::kClear:
         if (slot >= 0 && (!value.empty() || record->IsPresentEmpty(slot)))
@@ -74,17 +76,21 @@ BatchPlan PlanBatchEdit(const CBibDatabase& records, const BatchEdit& edit,
           ++plan.taken;
           break;
         }
-        plan.changes.push_back({index, field, slot, std::string(value), std::string(value), newName});
+        plan.changes.push_back(
+            {index, field, slot, std::string(value), std::string(value), newName});
         break;
       }
       case BatchAction::kReplace: {
         const CBibRecord* type = types ? types->RecordAt(record->m_nType) : nullptr;
         if (!type) break;
-        for (int i = 0; i < record->FieldCount() && i < type->FieldCount() && !type->FieldRef(i).empty(); ++i) {
+        for (int i = 0;
+             i < record->FieldCount() && i < type->FieldCount() && !type->FieldRef(i).empty();
+             ++i) {
           const std::string_view stored = record->FieldRef(i);
           if (stored.empty()) continue;
           const std::string name = text::ToLower(type->FieldRef(i));
-          if (!fields.empty() && std::find(fields.begin(), fields.end(), name) == fields.end()) continue;
+          if (!fields.empty() && std::find(fields.begin(), fields.end(), name) == fields.end())
+            continue;
           const ReplacedValue replaced = ReplaceInValue(*pattern, stored);
           if (replaced.outcome == ReplacedValue::Outcome::kUnbalanced) ++plan.unbalanced;
           if (replaced.outcome == ReplacedValue::Outcome::kStopped) ++plan.stopped;
@@ -104,16 +110,19 @@ std::string DescribeBatchPlan(const BatchPlan& plan) {
   std::string said =
       plan.changes.empty()
           ? std::string("No field will change.")
-          : text::FillIn("%1 of %2 will change.",
-                         {text::Counted(static_cast<long long>(plan.changes.size()), "field", "fields"),
-                          text::Counted(plan.records, "record", "records")});
+          : text::FillIn(
+                "%1 of %2 will change.",
+                {text::Counted(static_cast<long long>(plan.changes.size()), "field", "fields"),
+                 text::Counted(plan.records, "record", "records")});
   if (plan.taken > 0)
-    said += text::FillIn(" %1 a field of the new name already and %2 as %3.",
-                         {text::Counted(plan.taken, "record holds", "records hold"),
-                          plan.taken == 1 ? "stays" : "stay", plan.taken == 1 ? "it is" : "they are"});
+    said +=
+        text::FillIn(" %1 a field of the new name already and %2 as %3.",
+                     {text::Counted(plan.taken, "record holds", "records hold"),
+                      plan.taken == 1 ? "stays" : "stay", plan.taken == 1 ? "it is" : "they are"});
   const auto left = [&said](int count, std::string_view why) {
     if (count == 1) said += text::FillIn(" 1 text stays as it is: %1.", {why});
-    if (count > 1) said += text::FillIn(" %1 texts stay as they are: %2.", {std::to_string(count), why});
+    if (count > 1)
+      said += text::FillIn(" %1 texts stay as they are: %2.", {std::to_string(count), why});
   };
   left(plan.unbalanced, "the braces or quotes would no longer match");
   left(plan.stopped, "the expression took too long on it");

@@ -49,7 +49,8 @@ int ApplyFieldChanges(CBibDatabase& records, const std::vector<FieldChange>& cha
   for (const FieldChange& change : changes) {
     CBibRecord* record = records.RecordAt(change.record);
     if (!record) continue;
-    const int slot = change.slot >= 0 ? change.slot : SlotOfField(records, record->m_nType, change.field);
+    const int slot =
+        change.slot >= 0 ? change.slot : SlotOfField(records, record->m_nType, change.field);
     if (!Holds(*record, slot, change.before)) continue;
     if (!change.movedTo.empty()) {
       const int to = SlotForWriting(records, record->m_nType, change.movedTo);

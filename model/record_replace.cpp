@@ -23,7 +23,9 @@ std::string FieldNameOf(const CBibDatabase& records, const CBibRecord& record, i
   return type ? text::ToLower(type->FieldRef(slot)) : std::string();
 }
 
-std::size_t MarkerLength(std::string_view stored) { return stored.size() - SearchedPart(stored).size(); }
+std::size_t MarkerLength(std::string_view stored) {
+  return stored.size() - SearchedPart(stored).size();
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ std::optional<TextHit> FindNextMatch(const CBibDatabase& records, const TextPatt
       const std::string_view stored = record->FieldRef(slot);
       if (stored.empty()) continue;
       const std::size_t marker = MarkerLength(stored);
-      const std::size_t start = first && slot == from.slot && from.start > marker ? from.start - marker : 0;
+      const std::size_t start =
+          first && slot == from.slot && from.start > marker ? from.start - marker : 0;
       if (const std::optional<TextMatch> match = pattern.FindIn(SearchedPart(stored), start))
         return TextHit{*it, slot, match->start + marker, match->length};
     }
@@ -68,8 +71,9 @@ HitReplacement ReplaceMatch(const CBibDatabase& records, const TextPattern& patt
   result.next.slot = hit.slot;
   result.next.start = (braced ? 2 : marker) + replaced->second;
   if (hit.length == 0 && result.next.start == hit.start) ++result.next.start;
-  result.change = FieldChange{hit.record, FieldNameOf(records, *record, hit.slot), hit.slot,
-                              std::string(stored), value.value, {}};
+  result.change = FieldChange{hit.record,  FieldNameOf(records, *record, hit.slot),
+                              hit.slot,    std::string(stored),
+                              value.value, {}};
   return result;
 }
 
@@ -97,8 +101,8 @@ ReplacePlan PlanReplaceAll(const CBibDatabase& records, const TextPattern& patte
         case ReplacedValue::Outcome::kChanged:
           break;
       }
-      plan.changes.push_back({index, FieldNameOf(records, *record, slot), slot, std::string(stored),
-                              value.value, {}});
+      plan.changes.push_back(
+          {index, FieldNameOf(records, *record, slot), slot, std::string(stored), value.value, {}});
       plan.matches += value.matches;
       changed = true;
     }
@@ -111,13 +115,15 @@ std::string DescribeReplaceAll(const ReplacePlan& plan) {
   std::string said =
       plan.changes.empty()
           ? std::string("No text was changed.")
-          : text::FillIn("Replaced %1 in %2 of %3.",
-                         {text::Counted(plan.matches, "match", "matches"),
-                          text::Counted(static_cast<long long>(plan.changes.size()), "text", "texts"),
-                          text::Counted(plan.records, "record", "records")});
+          : text::FillIn(
+                "Replaced %1 in %2 of %3.",
+                {text::Counted(plan.matches, "match", "matches"),
+                 text::Counted(static_cast<long long>(plan.changes.size()), "text", "texts"),
+                 text::Counted(plan.records, "record", "records")});
   const auto left = [&said](int count, std::string_view why) {
     if (count == 1) said += text::FillIn(" 1 text was left as it was: %1.", {why});
-    if (count > 1) said += text::FillIn(" %1 texts were left as they were: %2.", {std::to_string(count), why});
+    if (count > 1)
+      said += text::FillIn(" %1 texts were left as they were: %2.", {std::to_string(count), why});
   };
   left(plan.unbalanced, "the braces or quotes would no longer match");
   left(plan.stopped, "the expression took too long on it");

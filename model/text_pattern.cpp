@@ -19,7 +19,8 @@ namespace {
 constexpr int32_t kStepLimit = 2000;
 
 icu::UnicodeString Utf16(std::string_view utf8) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
 }
 
 std::string Utf8(const icu::UnicodeString& utf16) {
@@ -30,7 +31,9 @@ std::string Utf8(const icu::UnicodeString& utf16) {
 
 // A text that does not read back as it was holds bytes that are not UTF-8;
 // rewriting it would lose them.
-bool ReadsBack(const icu::UnicodeString& utf16, std::string_view utf8) { return Utf8(utf16) == utf8; }
+bool ReadsBack(const icu::UnicodeString& utf16, std::string_view utf8) {
+  return Utf8(utf16) == utf8;
+}
 
 std::size_t Chars(const icu::UnicodeString& utf16, int32_t units) {
   return static_cast<std::size_t>(utf16.countChar32(0, units));
@@ -94,7 +97,8 @@ icu::UnicodeString Literal(const icu::UnicodeString& plain) {
   icu::UnicodeString escaped;
   for (int32_t i = 0; i < plain.length(); ++i) {
     const char16_t c = plain.charAt(i);
-    const bool alnum = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    const bool alnum =
+        (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
     if (c >= 0x80 || alnum) {
       escaped.append(c);
       continue;
@@ -138,7 +142,8 @@ std::string DescribePatternError(const PatternError& error) {
                       {std::to_string(error.position + 1), part, error.message});
 }
 
-TextPattern::TextPattern(std::string_view find, std::string_view replacement, PatternOptions options) {
+TextPattern::TextPattern(std::string_view find, std::string_view replacement,
+                         PatternOptions options) {
   if (find.empty()) {
     m_error = PatternError{PatternError::Part::kFind, 0, "there is nothing to find"};
     return;
@@ -149,7 +154,8 @@ TextPattern::TextPattern(std::string_view find, std::string_view replacement, Pa
   UErrorCode status = U_ZERO_ERROR;
   if (options.regex) {
     // Read alone first, so that an error's position is the user's.
-    std::unique_ptr<icu::RegexPattern> alone(icu::RegexPattern::compile(typed, flags, parseError, status));
+    std::unique_ptr<icu::RegexPattern> alone(
+        icu::RegexPattern::compile(typed, flags, parseError, status));
     if (U_FAILURE(status)) {
       m_error = PatternError{PatternError::Part::kFind, Chars(typed, ErrorUnit(typed, parseError)),
                              Describe(status)};
@@ -212,7 +218,8 @@ TextPattern::TextPattern(std::string_view find, std::string_view replacement, Pa
       return;
     }
     int32_t j = i + 2;
-    while (isDigit(j) && group * 10 + (with.charAt(j) - u'0') <= groups) group = group * 10 + (with.charAt(j++) - u'0');
+    while (isDigit(j) && group * 10 + (with.charAt(j) - u'0') <= groups)
+      group = group * 10 + (with.charAt(j++) - u'0');
     if (!literal.literal.empty()) pieces.push_back(std::exchange(literal, Compiled::Piece{}));
     pieces.push_back({{}, group});
     i = j;

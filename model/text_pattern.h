@@ -70,7 +70,7 @@ class TextPattern {
   /// character just after the replacement; nothing when the pattern no
   /// longer matches there as it did.
   std::optional<std::pair<std::string, std::size_t>> ReplaceAt(std::string_view text,
-                                                                TextMatch match) const;
+                                                               TextMatch match) const;
 
  private:
   struct Compiled;  // the expression and the replacement's pieces, in ICU's terms

@@ -49,28 +49,40 @@ TEST_F(BatchEditTest, EachEditChangesWhatItsPreviewSaid) {
   BatchEdit everywhere = replace;
   everywhere.fields.clear();
   const Case cases[] = {
-      {"set a field the types lack", set, {0, 1},
+      {"set a field the types lack",
+       set,
+       {0, 1},
        "2 fields of 2 records will change.",
-       {"article|a|author=Ann Graph|title=Graph colouring|journal=J. Graphs|year=#1999|keywords=graphs",
+       {"article|a|author=Ann Graph|title=Graph colouring|journal=J. "
+        "Graphs|year=#1999|keywords=graphs",
         "misc|b|title=Notes on graphs|note=draft|year=#2001|keywords=graphs",
         "article|c|title=Trees|journal=J. Trees|year=2003|journaltitle=Journal of Trees"}},
-      {"clear only in the chosen records", clear, {0, 2},
+      {"clear only in the chosen records",
+       clear,
+       {0, 2},
        "2 fields of 2 records will change.",
        {"article|a|author=Ann Graph|title=Graph colouring|journal=J. Graphs",
         "misc|b|title=Notes on graphs|note=draft|year=#2001",
         "article|c|title=Trees|journal=J. Trees|journaltitle=Journal of Trees"}},
-      {"rename, keeping a field the record has", rename, {0, 1, 2},
-       "1 field of 1 record will change. 1 record holds a field of the new name already and stays as "
+      {"rename, keeping a field the record has",
+       rename,
+       {0, 1, 2},
+       "1 field of 1 record will change. 1 record holds a field of the new name already and stays "
+       "as "
        "it is.",
        {"article|a|author=Ann Graph|title=Graph colouring|year=#1999|journaltitle=J. Graphs",
         "misc|b|title=Notes on graphs|note=draft|year=#2001",
         "article|c|title=Trees|journal=J. Trees|year=2003|journaltitle=Journal of Trees"}},
-      {"replace in the chosen field", replace, {0, 1, 2},
+      {"replace in the chosen field",
+       replace,
+       {0, 1, 2},
        "2 fields of 2 records will change.",
        {"article|a|author=Ann Graph|title=network colouring|journal=J. Graphs|year=#1999",
         "misc|b|title=Notes on networks|note=draft|year=#2001",
         "article|c|title=Trees|journal=J. Trees|year=2003|journaltitle=Journal of Trees"}},
-      {"replace in every field", everywhere, {0, 1, 2},
+      {"replace in every field",
+       everywhere,
+       {0, 1, 2},
        "4 fields of 2 records will change.",
        {"article|a|author=Ann network|title=network colouring|journal=J. networks|year=#1999",
         "misc|b|title=Notes on networks|note=draft|year=#2001",
@@ -105,7 +117,8 @@ TEST_F(BatchEditTest, AnEditThatCannotBeMadeSaysWhyAndPlansNothing) {
       {Edit(BatchAction::kRename, "journal", "journal title"),
        "The new name cannot hold spaces or any of {}\",#%@\\=."},
       {Edit(BatchAction::kRename, "Journal", "journal"), "The new name is the field's own."},
-      {badPattern, "At character 6 of the text to find: a parenthesis is not closed, or closes none"},
+      {badPattern,
+       "At character 6 of the text to find: a parenthesis is not closed, or closes none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);

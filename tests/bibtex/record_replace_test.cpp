@@ -40,7 +40,8 @@ TEST_F(RecordReplaceTest, FindsMatchesFieldByFieldInTheChosenRecordsNeverInKeys)
     std::vector<TextHit> hits;
   };
   const Case cases[] = {
-      {"all records", All(),
+      {"all records",
+       All(),
        {{0, 0, 4, 5}, {0, 1, 0, 5}, {0, 2, 0, 5}, {1, 1, 10, 5}, {2, 2, 3, 5}}},
       {"only the chosen", {1, 2}, {{1, 1, 10, 5}, {2, 2, 3, 5}}},
   };
@@ -69,32 +70,51 @@ TEST_F(RecordReplaceTest, ReplaceAllChangesOnlyTextsThatStaySound) {
     const char* said;
   };
   const Case cases[] = {
-      {"plain, any case, keys stay", "graph", "network", PatternOptions{},
+      {"plain, any case, keys stay",
+       "graph",
+       "network",
+       PatternOptions{},
        {"article|graph99|author=Ann network|title=network colouring|journal=networks|year=#1999",
         "book|knuth|author=Donald Knuth|title={TeX} and network theory|year=#1984",
         "misc|notes|title=Notes|note=x1 network|month=#jan"},
        "Replaced 5 matches in 5 texts of 3 records."},
-      {"whole word", "graph", "G", PatternOptions{false, false, true},
+      {"whole word",
+       "graph",
+       "G",
+       PatternOptions{false, false, true},
        {"article|graph99|author=Ann G|title=G colouring|journal=Graphs|year=#1999",
         "book|knuth|author=Donald Knuth|title={TeX} and G theory|year=#1984",
         "misc|notes|title=Notes|note=x1 G|month=#jan"},
        "Replaced 4 matches in 4 texts of 3 records."},
-      {"a macro keeps its marker", "jan", "feb", PatternOptions{},
+      {"a macro keeps its marker",
+       "jan",
+       "feb",
+       PatternOptions{},
        {"article|graph99|author=Ann Graph|title=Graph colouring|journal=Graphs|year=#1999",
         "book|knuth|author=Donald Knuth|title={TeX} and graph theory|year=#1984",
         "misc|notes|title=Notes|note=x1 graph|month=#feb"},
        "Replaced 1 match in 1 text of 1 record."},
-      {"a text beginning with # stays a text", "^x", "#", PatternOptions{true, false, false},
+      {"a text beginning with # stays a text",
+       "^x",
+       "#",
+       PatternOptions{true, false, false},
        {"article|graph99|author=Ann Graph|title=Graph colouring|journal=Graphs|year=#1999",
         "book|knuth|author=Donald Knuth|title={TeX} and graph theory|year=#1984",
         "misc|notes|title=Notes|note=#{#1 graph}|month=#jan"},
        "Replaced 1 match in 1 text of 1 record."},
-      {"braces that would no longer match", "{TeX}", "{TeX", PatternOptions{},
+      {"braces that would no longer match",
+       "{TeX}",
+       "{TeX",
+       PatternOptions{},
        {"article|graph99|author=Ann Graph|title=Graph colouring|journal=Graphs|year=#1999",
         "book|knuth|author=Donald Knuth|title={TeX} and graph theory|year=#1984",
         "misc|notes|title=Notes|note=x1 graph|month=#jan"},
-       "No text was changed. 1 text was left as it was: the braces or quotes would no longer match."},
-      {"a field that becomes empty goes", "^Notes$", "", PatternOptions{true, true, false},
+       "No text was changed. 1 text was left as it was: the braces or quotes would no longer "
+       "match."},
+      {"a field that becomes empty goes",
+       "^Notes$",
+       "",
+       PatternOptions{true, true, false},
        {"article|graph99|author=Ann Graph|title=Graph colouring|journal=Graphs|year=#1999",
         "book|knuth|author=Donald Knuth|title={TeX} and graph theory|year=#1984",
         "misc|notes|note=x1 graph|month=#jan"},
@@ -127,7 +147,8 @@ TEST_F(RecordReplaceTest, ReplacingOneMatchAtATimeGoesOnAfterTheReplacement) {
   }
   // Each match once: the replacement's own texts are not matched again.
   EXPECT_EQ(replaced, 2);
-  EXPECT_EQ(Describe(2), "book|knuth|author=Donald Knuth|title={TeX} and graph graph theory|year=#1984");
+  EXPECT_EQ(Describe(2),
+            "book|knuth|author=Donald Knuth|title={TeX} and graph graph theory|year=#1984");
   EXPECT_EQ(Describe(3), "misc|notes|title=Notes|note=x1 graph graph|month=#jan");
 }
 

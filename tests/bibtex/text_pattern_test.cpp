@@ -17,33 +17,34 @@ struct ReplaceCase {
   const char* label;
   const char* find;
   const char* replacement;
-  PatternOptions options;
   const char* text;
   const char* expected;
   int matches;
+  PatternOptions options;
 };
 
 TEST(TextPatternTest, ReplacesEveryMatch) {
   const ReplaceCase cases[] = {
-      {"plain, any case", "smith", "Smyth", kPlain, "Smith and SMITH", "Smyth and Smyth", 2},
-      {"plain, match case", "Smith", "Smyth", kCase, "Smith and SMITH", "Smyth and SMITH", 1},
-      {"plain text is not an expression", "a.b", "x", kPlain, "a.b axb", "x axb", 1},
-      {"plain replacement is taken as it is", "x", "$1\\", kPlain, "x", "$1\\", 1},
-      {"plain with brackets", "(ed.)", "", kPlain, "Knuth (ed.)", "Knuth ", 1},
-      {"whole word", "graph", "G", kWord, "graph graphs subgraph graph.", "G graphs subgraph G.", 2},
-      {"whole word beginning with a stop", ".net", "X", kWord, "a .net b.net", "a X b.net", 1},
-      {"whole word, letters beyond ASCII", "caf", "X", kWord, "caf café", "X café", 1},
-      {"case beyond ASCII", "müller", "Mueller", kPlain, "MÜLLER, Müller", "Mueller, Mueller", 2},
-      {"groups", "(\\w+), (\\w+)", "$2 $1", kRegex, "Knuth, Donald", "Donald Knuth", 1},
-      {"whole match", "\\d+", "[$0]", kRegex, "pp 12-14", "pp [12]-[14]", 2},
-      {"escaped dollar", "USD", "\\$", kRegex, "10 USD", "10 $", 1},
-      {"group number as far as groups go", "(a)", "$10", kRegex, "a", "a0", 1},
-      {"empty match at the start", "^", "Dr. ", kRegex, "Who", "Dr. Who", 1},
-      {"expression in any case", "^the ", "", kRegex, "The Art", "Art", 1},
-      {"expression, match case", "^the ", "", kRegexCase, "The Art", "The Art", 0},
-      {"whole-word expression", "gr\\w+", "G", kRegexWord, "graphs subgraphs", "G subgraphs", 1},
-      {"no match", "zzz", "y", kPlain, "abc", "abc", 0},
-      {"bytes that are not UTF-8 are left alone", "caf", "X", kPlain, "caf\xE9", "caf\xE9", 0},
+      {"plain, any case", "smith", "Smyth", "Smith and SMITH", "Smyth and Smyth", 2, kPlain},
+      {"plain, match case", "Smith", "Smyth", "Smith and SMITH", "Smyth and SMITH", 1, kCase},
+      {"plain text is not an expression", "a.b", "x", "a.b axb", "x axb", 1, kPlain},
+      {"plain replacement is taken as it is", "x", "$1\\", "x", "$1\\", 1, kPlain},
+      {"plain with brackets", "(ed.)", "", "Knuth (ed.)", "Knuth ", 1, kPlain},
+      {"whole word", "graph", "G", "graph graphs subgraph graph.", "G graphs subgraph G.", 2,
+       kWord},
+      {"whole word beginning with a stop", ".net", "X", "a .net b.net", "a X b.net", 1, kWord},
+      {"whole word, letters beyond ASCII", "caf", "X", "caf café", "X café", 1, kWord},
+      {"case beyond ASCII", "müller", "Mueller", "MÜLLER, Müller", "Mueller, Mueller", 2, kPlain},
+      {"groups", "(\\w+), (\\w+)", "$2 $1", "Knuth, Donald", "Donald Knuth", 1, kRegex},
+      {"whole match", "\\d+", "[$0]", "pp 12-14", "pp [12]-[14]", 2, kRegex},
+      {"escaped dollar", "USD", "\\$", "10 USD", "10 $", 1, kRegex},
+      {"group number as far as groups go", "(a)", "$10", "a", "a0", 1, kRegex},
+      {"empty match at the start", "^", "Dr. ", "Who", "Dr. Who", 1, kRegex},
+      {"expression in any case", "^the ", "", "The Art", "Art", 1, kRegex},
+      {"expression, match case", "^the ", "", "The Art", "The Art", 0, kRegexCase},
+      {"whole-word expression", "gr\\w+", "G", "graphs subgraphs", "G subgraphs", 1, kRegexWord},
+      {"no match", "zzz", "y", "abc", "abc", 0, kPlain},
+      {"bytes that are not UTF-8 are left alone", "caf", "X", "caf\xE9", "caf\xE9", 0, kPlain},
   };
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -65,20 +66,25 @@ struct ErrorCase {
 
 TEST(TextPatternTest, ErrorsSayWhere) {
   const ErrorCase cases[] = {
-      {"nothing to find", "", "", kPlain, "At character 1 of the text to find: there is nothing to find"},
-      {"unclosed set", "ab[cd", "", kRegex, "At character 5 of the text to find: a [ set is not closed"},
+      {"nothing to find", "", "", kPlain,
+       "At character 1 of the text to find: there is nothing to find"},
+      {"unclosed set", "ab[cd", "", kRegex,
+       "At character 5 of the text to find: a [ set is not closed"},
       {"unclosed group", "(ab", "", kRegex,
        "At character 3 of the text to find: a parenthesis is not closed, or closes none"},
       {"counted in characters, not bytes", "ééé)", "", kRegex,
        "At character 4 of the text to find: a parenthesis is not closed, or closes none"},
-      {"count backwards", "a{3,1}", "", kRegex, "At character 6 of the text to find: in {n,m}, m is less than n"},
+      {"count backwards", "a{3,1}", "", kRegex,
+       "At character 6 of the text to find: in {n,m}, m is less than n"},
       {"group the expression lacks", "(a)", "x$2", kRegex,
        "At character 2 of the replacement: the expression has no group 2"},
       {"dollar without a number", "a", "US$", kRegex,
-       "At character 3 of the replacement: a $ needs the number of a group after it; write \\$ for a "
+       "At character 3 of the replacement: a $ needs the number of a group after it; write \\$ for "
+       "a "
        "dollar sign"},
       {"backslash at the end", "a", "b\\", kRegex,
-       "At character 2 of the replacement: a backslash at the end stands for nothing; write \\\\ for "
+       "At character 2 of the replacement: a backslash at the end stands for nothing; write \\\\ "
+       "for "
        "one"},
   };
   for (const ErrorCase& c : cases) {
