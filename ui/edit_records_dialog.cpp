@@ -135,11 +135,17 @@ CEditRecordsDlg::CEditRecordsDlg(const CBibDatabase& records, std::vector<int> i
   connect(m_pAction, &QComboBox::currentIndexChanged, this, [this, fieldForm](int action) {
     const bool replace = kActions[action] == BatchAction::kReplace;
     m_pPages->setCurrentIndex(replace ? 1 : 0);
+    // The box is as high as the page shown, not as the highest page.
+    for (int page = 0; page < m_pPages->count(); ++page)
+      m_pPages->widget(page)->setSizePolicy(QSizePolicy::Preferred, page == m_pPages->currentIndex()
+                                                                        ? QSizePolicy::Preferred
+                                                                        : QSizePolicy::Ignored);
     fieldForm->setRowVisible(m_pText, kActions[action] != BatchAction::kClear);
     m_pTextLabel->setText(kActions[action] == BatchAction::kRename ? QStringLiteral("New &name:")
                                                                    : QStringLiteral("&Text:"));
     Replan();
   });
+  replacePage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   connect(m_pField, &QComboBox::currentTextChanged, this, [this] { Replan(); });
   for (QLineEdit* edit : {m_pText, m_pFields, m_pFind, m_pReplace})
     connect(edit, &QLineEdit::textChanged, this, [this] { Replan(); });
