@@ -1,12 +1,17 @@
 #include "model/batch_edit.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/bib_database.h"
+#include "model/parallel.h"
 #include "model/record_checks.h"
 #include "model/text.h"
 
 namespace {
+
+// Records a thread takes at least, where there are that many.
+constexpr std::size_t kRecordsPerRange = 2000;
 
 std::optional<std::string> FieldNameError(std::string_view name, std::string_view what) {
   if (name.empty()) return text::FillIn("Name the %1.", {what});
@@ -54,9 +59,9 @@ BatchPlan PlanBatchEdit(const CBibDatabase& records, const BatchEdit& edit,
     for (const std::string& name : edit.fields) fields.push_back(text::ToLower(name));
   }
   const CBibDatabase* types = records.m_pTypes;
-  for (const int index : indexes) {
+  const auto planRecord = [&](int index, BatchPlan& plan) {
     const CBibRecord* record = records.RecordAt(index);
-    if (!record) continue;
+    if (!record) return;
     const std::size_t before = plan.changes.size();
     const int slot = SlotOfField(records, record->m_nType, field);
     const std::string_view value = record->FieldRef(slot);
@@ -101,6 +106,25 @@ BatchPlan PlanBatchEdit(const CBibDatabase& records, const BatchEdit& edit,
       }
     }
     if (plan.changes.size() > before) ++plan.records;
+  };
+  // A find and replace can be slow on every text of a large file: the
+  // records are worked out on every core, each range into its own plan,
+  // joined in order.
+  const std::size_t ranges =
+      parallel::RangeCount(indexes.size(), kRecordsPerRange, records.m_nThreads);
+  std::vector<BatchPlan> parts(ranges);
+  parallel::ForRangeCount(indexes.size(), ranges,
+                          [&](std::size_t range, std::size_t begin, std::size_t end) {
+                            for (std::size_t i = begin; i < end; ++i)
+                              planRecord(indexes[i], parts[range]);
+                          });
+  for (BatchPlan& part : parts) {
+    plan.changes.insert(plan.changes.end(), std::make_move_iterator(part.changes.begin()),
+                        std::make_move_iterator(part.changes.end()));
+    plan.records += part.records;
+    plan.unbalanced += part.unbalanced;
+    plan.taken += part.taken;
+    plan.stopped += part.stopped;
   }
   return plan;
 }

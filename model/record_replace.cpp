@@ -1,9 +1,11 @@
 #include "model/record_replace.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "model/bib_database.h"
+#include "model/parallel.h"
 #include "model/text.h"
 #include "model/text_pattern.h"
 
@@ -25,6 +27,40 @@ std::string FieldNameOf(const CBibDatabase& records, const CBibRecord& record, i
 
 std::size_t MarkerLength(std::string_view stored) {
   return stored.size() - SearchedPart(stored).size();
+}
+
+// Records a thread takes at least, where there are that many.
+constexpr std::size_t kRecordsPerRange = 2000;
+
+// Adds what Replace All changes in the record at index to plan.
+void PlanRecord(const CBibDatabase& records, const TextPattern& pattern, int index,
+                ReplacePlan& plan) {
+  const CBibRecord* record = records.RecordAt(index);
+  if (!record) return;
+  bool changed = false;
+  const int slots = NamedSlots(records, *record);
+  for (int slot = 0; slot < slots; ++slot) {
+    const std::string_view stored = record->FieldRef(slot);
+    if (stored.empty()) continue;
+    const ReplacedValue value = ReplaceInValue(pattern, stored);
+    switch (value.outcome) {
+      case ReplacedValue::Outcome::kUnchanged:
+        continue;
+      case ReplacedValue::Outcome::kUnbalanced:
+        ++plan.unbalanced;
+        continue;
+      case ReplacedValue::Outcome::kStopped:
+        ++plan.stopped;
+        continue;
+      case ReplacedValue::Outcome::kChanged:
+        break;
+    }
+    plan.changes.push_back(
+        {index, FieldNameOf(records, *record, slot), slot, std::string(stored), value.value, {}});
+    plan.matches += value.matches;
+    changed = true;
+  }
+  if (changed) ++plan.records;
 }
 
 }  // namespace
@@ -79,34 +115,24 @@ HitReplacement ReplaceMatch(const CBibDatabase& records, const TextPattern& patt
 
 ReplacePlan PlanReplaceAll(const CBibDatabase& records, const TextPattern& pattern,
                            const std::vector<int>& indexes) {
+  // Expressions can be slow on every text of a large file: the records are
+  // worked out on every core, each range into its own plan, joined in order.
+  const std::size_t ranges =
+      parallel::RangeCount(indexes.size(), kRecordsPerRange, records.m_nThreads);
+  std::vector<ReplacePlan> parts(ranges);
+  parallel::ForRangeCount(indexes.size(), ranges,
+                          [&](std::size_t range, std::size_t begin, std::size_t end) {
+                            for (std::size_t i = begin; i < end; ++i)
+                              PlanRecord(records, pattern, indexes[i], parts[range]);
+                          });
   ReplacePlan plan;
-  for (const int index : indexes) {
-    const CBibRecord* record = records.RecordAt(index);
-    if (!record) continue;
-    bool changed = false;
-    const int slots = NamedSlots(records, *record);
-    for (int slot = 0; slot < slots; ++slot) {
-      const std::string_view stored = record->FieldRef(slot);
-      if (stored.empty()) continue;
-      const ReplacedValue value = ReplaceInValue(pattern, stored);
-      switch (value.outcome) {
-        case ReplacedValue::Outcome::kUnchanged:
-          continue;
-        case ReplacedValue::Outcome::kUnbalanced:
-          ++plan.unbalanced;
-          continue;
-        case ReplacedValue::Outcome::kStopped:
-          ++plan.stopped;
-          continue;
-        case ReplacedValue::Outcome::kChanged:
-          break;
-      }
-      plan.changes.push_back(
-          {index, FieldNameOf(records, *record, slot), slot, std::string(stored), value.value, {}});
-      plan.matches += value.matches;
-      changed = true;
-    }
-    if (changed) ++plan.records;
+  for (ReplacePlan& part : parts) {
+    plan.changes.insert(plan.changes.end(), std::make_move_iterator(part.changes.begin()),
+                        std::make_move_iterator(part.changes.end()));
+    plan.matches += part.matches;
+    plan.records += part.records;
+    plan.unbalanced += part.unbalanced;
+    plan.stopped += part.stopped;
   }
   return plan;
 }

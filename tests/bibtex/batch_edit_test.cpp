@@ -135,3 +135,34 @@ TEST_F(BatchEditTest, TheStepIsNamedByItsRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchEditTest, APlanWorkedOutOnEveryCoreIsTheOneOfOneCore) {
+  std::string file;
+  for (int i = 0; i < 9000; ++i)
+    file += "@misc{m" + std::to_string(i) + ", title = {Notes " + std::to_string(i) + "}" +
+            (i % 4 ? ", note = {n}" : "") + "}\n";
+  Read(file);
+  BatchEdit edit = Edit(BatchAction::kReplace);
+  edit.fields = {"note", "title"};
+  edit.find = "\\d+$";
+  edit.replacement = "[$0]";
+  edit.options.regex = true;
+  std::vector<int> all(9000);
+  for (int i = 0; i < 9000; ++i) all[i] = i;
+  const auto plan = [&](unsigned threads) {
+    m_records.m_nThreads = threads;
+    const BatchPlan batch = PlanBatchEdit(m_records, edit, all);
+    std::vector<std::string> changes;
+    for (const FieldChange& change : batch.changes)
+      changes.push_back(std::to_string(change.record) + change.after);
+    return std::pair{changes, DescribeBatchPlan(batch)};
+  };
+  const auto one = plan(1);
+  EXPECT_EQ(plan(4), one);
+  EXPECT_EQ(one.second, "9000 fields of 9000 records will change.");
+  EXPECT_EQ(one.first[8999], "8999Notes [8999]");
+}
+
+}  // namespace

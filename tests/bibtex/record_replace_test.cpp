@@ -162,3 +162,30 @@ TEST_F(RecordReplaceTest, AChangeIsNotMadeToAFieldThatChangedSinceItWasWorkedOut
 }
 
 }  // namespace
+
+namespace {
+
+// Enough records for several threads: the plan is the same, in the same
+// order, as worked out on one.
+TEST_F(RecordReplaceTest, APlanWorkedOutOnEveryCoreIsTheOneOfOneCore) {
+  std::string file;
+  for (int i = 0; i < 9000; ++i)
+    file += "@misc{m" + std::to_string(i) + ", title = {Graph " + std::to_string(i % 7) +
+            "}, note = {" + (i % 3 ? "a graph" : "trees") + "}}\n";
+  m_records.Clear();
+  Read(file);
+  const TextPattern pattern("graph( \\d)?", "G$1", PatternOptions{true, false, false});
+  const auto plan = [&](unsigned threads) {
+    m_records.m_nThreads = threads;
+    const ReplacePlan replace = PlanReplaceAll(m_records, pattern, All());
+    std::vector<std::string> changes;
+    for (const FieldChange& change : replace.changes)
+      changes.push_back(std::to_string(change.record) + change.field + change.after);
+    return std::pair{changes, DescribeReplaceAll(replace)};
+  };
+  const auto one = plan(1);
+  EXPECT_EQ(plan(4), one);
+  EXPECT_EQ(one.second, "Replaced 15000 matches in 15000 texts of 9000 records.");
+}
+
+}  // namespace
