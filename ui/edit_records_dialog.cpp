@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <set>
@@ -70,7 +71,8 @@ CEditRecordsDlg::CEditRecordsDlg(const CBibDatabase& records, std::vector<int> i
       m_pWholeWord(new QCheckBox(QStringLiteral("&Whole Word"), this)),
       m_pSummary(new QLabel(this)),
       m_pChanges(new QTreeWidget(this)),
-      m_pButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
+      m_pButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)),
+      m_pPlanTimer(new QTimer(this)) {
   setWindowTitle(QStringLiteral("Edit Selected Records"));
   m_pAction->addItems({QStringLiteral("Set a field to a text"), QStringLiteral("Clear a field"),
                        QStringLiteral("Rename a field"), QStringLiteral("Find and replace")});
@@ -148,9 +150,12 @@ CEditRecordsDlg::CEditRecordsDlg(const CBibDatabase& records, std::vector<int> i
   replacePage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   connect(m_pField, &QComboBox::currentTextChanged, this, [this] { Replan(); });
   for (QLineEdit* edit : {m_pText, m_pFields, m_pFind, m_pReplace})
-    connect(edit, &QLineEdit::textChanged, this, [this] { Replan(); });
+    connect(edit, &QLineEdit::textChanged, this, [this] { RequestPlan(); });
   for (QCheckBox* box : {m_pRegex, m_pMatchCase, m_pWholeWord})
-    connect(box, &QCheckBox::toggled, this, [this] { Replan(); });
+    connect(box, &QCheckBox::toggled, this, [this] { RequestPlan(); });
+  m_pPlanTimer->setSingleShot(true);
+  m_pPlanTimer->setInterval(300);
+  connect(m_pPlanTimer, &QTimer::timeout, this, [this] { Replan(); });
   connect(m_pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(m_pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   Replan();
@@ -175,7 +180,18 @@ BatchEdit CEditRecordsDlg::Edit() const {
   return edit;
 }
 
+void CEditRecordsDlg::RequestPlan() {
+  if (m_indexes.size() <= kRecordsPlannedAtOnce) {
+    Replan();
+    return;
+  }
+  OkButton()->setEnabled(false);
+  m_pSummary->setText(QStringLiteral("Working out the changes..."));
+  m_pPlanTimer->start();
+}
+
 void CEditRecordsDlg::Replan() {
+  m_pPlanTimer->stop();
   m_plan = PlanBatchEdit(m_records, Edit(), m_indexes);
   m_pSummary->setText(ToQString(DescribeBatchPlan(m_plan)));
   OkButton()->setEnabled(!m_plan.error && !m_plan.changes.empty());

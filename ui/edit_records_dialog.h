@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QTreeWidget;
 
 /// Edit Selected Records: one edit for many records (set a field to a
@@ -25,6 +26,8 @@ class CEditRecordsDlg final : public QDialog {
  public:
   /// How many changes the list shows.
   static constexpr int kShownChanges = 20;
+  /// Up to this many records the changes are worked out at every keystroke.
+  static constexpr std::size_t kRecordsPlannedAtOnce = 5000;
 
   /// The records at indexes of records, which must outlive the dialog.
   CEditRecordsDlg(const CBibDatabase& records, std::vector<int> indexes, QWidget* parent = nullptr);
@@ -48,6 +51,9 @@ class CEditRecordsDlg final : public QDialog {
 
  private:
   BatchEdit Edit() const;
+  /// Works the changes out again: at once for a few records, for many once
+  /// typing pauses, so that no keystroke waits for a large file's fields.
+  void RequestPlan();
   void Replan();
 
   const CBibDatabase& m_records;
@@ -67,4 +73,5 @@ class CEditRecordsDlg final : public QDialog {
   QLabel* m_pSummary;
   QTreeWidget* m_pChanges;
   QDialogButtonBox* m_pButtons;
+  QTimer* m_pPlanTimer;
 };

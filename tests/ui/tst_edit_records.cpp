@@ -73,6 +73,7 @@ class TestEditRecords : public QObject {
   void renameAndReplaceShowWhatTheyChange();
   void cancelChangesNothing();
   void aLongPreviewShowsTheFirstChanges();
+  void manyRecordsArePlannedOnceTypingPauses();
 };
 
 void TestEditRecords::setAFieldInTheSelectedRecords() {
@@ -184,6 +185,27 @@ void TestEditRecords::aLongPreviewShowsTheFirstChanges() {
   QCOMPARE(lines.front(), QStringLiteral("1 (m0)|year||2020"));
   QCOMPARE(lines.back(), QStringLiteral("… and 5 more|||"));
   QCOMPARE(Value(fixture.Doc(), 24, "year"), std::string("2020"));
+}
+
+void TestEditRecords::manyRecordsArePlannedOnceTypingPauses() {
+  std::string records;
+  const int count = static_cast<int>(CEditRecordsDlg::kRecordsPlannedAtOnce) + 1;
+  for (int i = 0; i < count; ++i) records += "@misc{m" + std::to_string(i) + ", title = {T}}\n";
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(records);
+  fixture.Activate();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  frame.SetDialogRunner(DriveDialog<CEditRecordsDlg>([&](CEditRecordsDlg& dialog) {
+    Type(dialog.FieldCombo()->lineEdit(), QStringLiteral("year"));
+    Type(dialog.TextEdit(), QStringLiteral("2020"));
+    QCOMPARE(dialog.Summary()->text(), QStringLiteral("Working out the changes..."));
+    QVERIFY(!dialog.OkButton()->isEnabled());
+    QTRY_COMPARE(dialog.Summary()->text(),
+                 QStringLiteral("%1 fields of %1 records will change.").arg(count));
+    Click(dialog.OkButton());
+  }));
+  OpenEditRecords();
+  QCOMPARE(Value(fixture.Doc(), count - 1, "year"), std::string("2020"));
 }
 
 QTEST_MAIN(TestEditRecords)
