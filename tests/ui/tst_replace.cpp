@@ -15,6 +15,7 @@
 #include "form_fixture.h"
 #include "model/field_values.h"
 #include "ui/bib_list.h"
+#include "ui/litmark_view.h"
 #include "ui/replace_dialog.h"
 
 namespace {
@@ -53,6 +54,7 @@ class TestReplace : public QObject {
   void replaceOneByOneFromTheForm();
   void replaceAllInTheListsSelection();
   void regularExpressionErrorSaysWhere();
+  void ctrlHReachesReplaceFromEveryControl();
 };
 
 void TestReplace::replaceOneByOneFromTheForm() {
@@ -158,6 +160,31 @@ void TestReplace::regularExpressionErrorSaysWhere() {
   QCOMPARE(afterFix, QStringLiteral("Replaced 2 matches in 2 texts of 2 records."));
   QCOMPARE(Value(fixture.Doc(), 1, "title"), std::string("<Graph>heory"));
   QCOMPARE(Value(fixture.Doc(), 2, "title"), std::string("<Graph>rees"));
+}
+
+void TestReplace::ctrlHReachesReplaceFromEveryControl() {
+  // A multi-line field: the abstract of an article is five lines high.
+  FormFixture fixture("[Field Heights]\nField10=5\n");
+  fixture.OpenInForm("@article{a, title = {Graph}, abstract = {Graph\n\ntheory}}\n", 1);
+  int runs = 0;
+  fixture.Frame().SetDialogRunner(DriveDialog<CReplaceDlg>(
+      [](CReplaceDlg& dialog) { QTest::keyClick(dialog.FindEdit(), Qt::Key_Escape); }, &runs));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // to the list
+  CBibList& list = *fixture.Frame().ListView();
+  QVERIFY(list.hasFocus());
+  PressReplace();
+  QTest::keyClick(&list, Qt::Key_Return);  // back to the form
+  CLitmarkView& form = fixture.Form();
+  const QList<QWidget*> controls = {fixture.KeyWidget(), form.TypeCombo(),
+                                    fixture.Edit(fixture.Row("title")),
+                                    fixture.Edit(fixture.Row("abstract"))};
+  for (QWidget* control : controls) {
+    control->setFocus();
+    QCOMPARE(QApplication::focusWidget(), control);
+    PressReplace();
+  }
+  QCOMPARE(runs, controls.size() + 1);
+  QVERIFY(!fixture.Doc().IsModified());
 }
 
 QTEST_MAIN(TestReplace)
