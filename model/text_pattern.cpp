@@ -77,10 +77,31 @@ std::string Describe(UErrorCode status) {
   }
 }
 
+// The parenthesis or bracket left open at the end of an expression: the
+// innermost one, skipping escaped characters (and, for parentheses, sets).
+// -1 when there is none.
+int32_t UnclosedOpening(const icu::UnicodeString& pattern, char16_t open, char16_t close) {
+  std::vector<int32_t> opened;
+  int32_t sets = 0;  // depth of [ ] sets, in which parentheses are letters
+  for (int32_t i = 0; i < pattern.length(); ++i) {
+    const char16_t c = pattern.charAt(i);
+    if (c == u'\\') {
+      ++i;
+      continue;
+    }
+    if (open == u'(' && c == u'[') ++sets;
+    if (open == u'(' && c == u']' && sets > 0) --sets;
+    if (open == u'(' && sets > 0) continue;
+    if (c == open) opened.push_back(i);
+    if (c == close && !opened.empty()) opened.pop_back();
+  }
+  return opened.empty() ? -1 : opened.back();
+}
+
 // Where a parse error lies, in code units of the whole pattern: the
-// character the parser read last, for ICU's offset lies just after it (past
-// the end for a group or set left open).
-int32_t ErrorUnit(const icu::UnicodeString& pattern, const UParseError& error) {
+// character the parser read last, for ICU's offset lies just after it; for
+// a group or set left open (which ICU finds at the end), its opening.
+int32_t ErrorUnit(const icu::UnicodeString& pattern, const UParseError& error, UErrorCode status) {
   int32_t at = 0;
   for (int32_t line = 1; line < error.line && at < pattern.length(); ++line) {
     const int32_t feed = pattern.indexOf(u'\n', at);
@@ -88,6 +109,12 @@ int32_t ErrorUnit(const icu::UnicodeString& pattern, const UParseError& error) {
     at = feed + 1;
   }
   const int32_t after = std::min(pattern.length(), at + std::max<int32_t>(error.offset, 0));
+  if (after == pattern.length()) {
+    int32_t opening = -1;
+    if (status == U_REGEX_MISMATCHED_PAREN) opening = UnclosedOpening(pattern, u'(', u')');
+    if (status == U_REGEX_MISSING_CLOSE_BRACKET) opening = UnclosedOpening(pattern, u'[', u']');
+    if (opening >= 0) return opening;
+  }
   return after > 0 ? pattern.moveIndex32(after, -1) : 0;
 }
 
@@ -157,8 +184,8 @@ TextPattern::TextPattern(std::string_view find, std::string_view replacement,
     std::unique_ptr<icu::RegexPattern> alone(
         icu::RegexPattern::compile(typed, flags, parseError, status));
     if (U_FAILURE(status)) {
-      m_error = PatternError{PatternError::Part::kFind, Chars(typed, ErrorUnit(typed, parseError)),
-                             Describe(status)};
+      m_error = PatternError{PatternError::Part::kFind,
+                             Chars(typed, ErrorUnit(typed, parseError, status)), Describe(status)};
       return;
     }
   }

@@ -118,7 +118,7 @@ TEST_F(BatchEditTest, AnEditThatCannotBeMadeSaysWhyAndPlansNothing) {
        "The new name cannot hold spaces or any of {}\",#%@\\=."},
       {Edit(BatchAction::kRename, "Journal", "journal"), "The new name is the field's own."},
       {badPattern,
-       "At character 6 of the text to find: a parenthesis is not closed, or closes none"},
+       "At character 1 of the text to find: a parenthesis is not closed, or closes none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);

@@ -137,7 +137,7 @@ void TestEditRecords::renameAndReplaceShowWhatTheyChange() {
                         QStringLiteral("3 (brown03)|journal \u2192 journaltitle|J|J")}));
   QCOMPARE(error,
            QStringLiteral(
-               "At character 6 of the text to find: a parenthesis is not closed, or closes none"));
+               "At character 2 of the text to find: a parenthesis is not closed, or closes none"));
   QVERIFY(!okWithError);
   QCOMPARE(replaceLines,
            (QStringList{QStringLiteral("1 (smith99)|title|Graph colouring|colouring, Graph"),

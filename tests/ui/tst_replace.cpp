@@ -156,7 +156,7 @@ void TestReplace::regularExpressionErrorSaysWhere() {
   PressReplace();
   QCOMPARE(error,
            QStringLiteral(
-               "At character 9 of the text to find: a parenthesis is not closed, or closes none"));
+               "At character 1 of the text to find: a parenthesis is not closed, or closes none"));
   QCOMPARE(afterFix, QStringLiteral("Replaced 2 matches in 2 texts of 2 records."));
   QCOMPARE(Value(fixture.Doc(), 1, "title"), std::string("<Graph>heory"));
   QCOMPARE(Value(fixture.Doc(), 2, "title"), std::string("<Graph>rees"));
