@@ -77,6 +77,9 @@ enum Id : int {
   // Keys and duplicates.
   GenerateKeys = 33140,
   FindDuplicates = 33141,
+  // Edits of the fields of many records.
+  EditReplace = 33142,
+  EditSelectedRecords = 33143,
   // Database Mode.
   FileModeBibtex = 33100,
   FileModeBiblatex = 33101,

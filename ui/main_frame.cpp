@@ -46,6 +46,7 @@
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
 #include "ui/preview_pane.h"
+#include "ui/record_edit_commands.h"
 #include "ui/record_key_commands.h"
 #include "ui/record_table_model.h"
 #include "ui/qt_text.h"
@@ -125,6 +126,11 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
           app.Document(), app.Settings(), messages, *this, m_runDialog,
           [this] { return ChosenRecords(); },
           [this](const std::function<void()>& change) { ChangeRecords(change); })),
+      m_pEditCommands(std::make_unique<RecordEditCommands>(
+          app.Document(), messages, app.m_findValues, *this, m_runDialog,
+          [this] { return ChosenRecords(); },
+          [this](const std::function<void()>& change) { ChangeRecords(change); },
+          [this](int index) { ShowRecordAt(index); })),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
       m_pAutosaveTimer(new QTimer(this)),
@@ -351,8 +357,8 @@ CommandTarget* CMainFrame::ActiveView() const {
 }
 
 std::vector<CommandTarget*> CMainFrame::Route() const {
-  return {ActiveView(), m_pDocumentTarget, m_pKeyCommands.get(), m_pModeCommands.get(),
-          const_cast<CMainFrame*>(this),
+  return {ActiveView(),          m_pDocumentTarget,     m_pKeyCommands.get(),
+          m_pEditCommands.get(), m_pModeCommands.get(), const_cast<CMainFrame*>(this),
           m_pAppCommands.get()};
 }
 
@@ -507,6 +513,12 @@ void CMainFrame::ChangeRecords(const std::function<void()>& change) {
   } else {
     change();
   }
+  if (m_pFormView) m_pFormView->OnRecordRestore();
+}
+
+void CMainFrame::ShowRecordAt(int index) {
+  Document().m_records.GoToNumber(index + 1, true);
+  if (m_pListView) m_pListView->ShowCurrentRow();
   if (m_pFormView) m_pFormView->OnRecordRestore();
 }
 

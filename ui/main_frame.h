@@ -30,6 +30,7 @@ class QStackedWidget;
 class PreviewPane;
 class QTimer;
 class RecordKeyCommands;
+class RecordEditCommands;
 class InputWatcher;
 class LinkOpener;
 class QToolBar;
@@ -199,6 +200,9 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   /// Runs change, which may add, remove and change records, with the views
   /// following it.
   void ChangeRecords(const std::function<void()>& change);
+  std::unique_ptr<RecordEditCommands> m_pEditCommands;
+  /// Makes the record at index current and shows it in the view shown.
+  void ShowRecordAt(int index);
   CommandRouter m_router;
 
   QStackedWidget* m_pClientArea;
