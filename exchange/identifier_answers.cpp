@@ -159,7 +159,8 @@ LookupResult ResultOf(const Identifier& identifier, const HttpRequest& request, 
     case HttpResponse::Outcome::kNoNetwork:
       return fail(response.error.empty() ? "no network" : "no network (" + response.error + ")");
     case HttpResponse::Outcome::kTimedOut:
-      return fail("no answer within " + std::to_string(request.timeoutSeconds) + " seconds");
+      return fail("no answer within " + std::to_string(request.timeoutSeconds) +
+                  (request.timeoutSeconds == 1 ? " second" : " seconds"));
     case HttpResponse::Outcome::kCancelled:
       return fail("cancelled");
     case HttpResponse::Outcome::kAnswered:

@@ -45,6 +45,7 @@
 #include "ui/input_watcher.h"
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
+#include "ui/identifier_commands.h"
 #include "ui/preview_pane.h"
 #include "ui/record_key_commands.h"
 #include "ui/record_table_model.h"
@@ -124,6 +125,10 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
       m_pKeyCommands(std::make_unique<RecordKeyCommands>(
           app.Document(), app.Settings(), messages, *this, m_runDialog,
           [this] { return ChosenRecords(); },
+          [this](const std::function<void()>& change) { ChangeRecords(change); })),
+      m_pIdentifierCommands(std::make_unique<IdentifierCommands>(
+          app.Document(), app.Settings(), messages, *this, m_runDialog,
+          [this] { static_cast<void>(ChosenRecords()); },
           [this](const std::function<void()>& change) { ChangeRecords(change); })),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
@@ -351,7 +356,8 @@ CommandTarget* CMainFrame::ActiveView() const {
 }
 
 std::vector<CommandTarget*> CMainFrame::Route() const {
-  return {ActiveView(), m_pDocumentTarget, m_pKeyCommands.get(), m_pModeCommands.get(),
+  return {ActiveView(), m_pDocumentTarget, m_pKeyCommands.get(),
+          m_pIdentifierCommands.get(), m_pModeCommands.get(),
           const_cast<CMainFrame*>(this),
           m_pAppCommands.get()};
 }
