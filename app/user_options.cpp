@@ -24,6 +24,8 @@ UserOptions ReadUserOptions(const CSettingsFile& file) {
   options.m_bListEdit = IsSet(file, kListEdit);
   options.m_bBackup = IsSet(file, kBackup);
 
+  options.m_strPreviewStyle = Get(file, kPreviewStyle);
+
   options.m_listColumns.push_back({Get(file, kKeyHeading), Get(file, kKeyLength)});
   for (int n = 1; n <= kMaxFieldColumns; ++n) {
     std::string heading = file.GetProfileString(kListHeadings, FieldHeadingKey(n));
@@ -46,6 +48,8 @@ bool WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
   written &= Set(file, kTranslate, options.m_bTranslate);
   written &= Write(file, kAddFields, options.m_strAddFields);
   written &= Set(file, kBackup, options.m_bBackup);
+  if (options.m_strPreviewStyle != Get(file, kPreviewStyle))
+    written &= Write(file, kPreviewStyle, options.m_strPreviewStyle);
 
   if (options.m_listColumns.empty()) return written;
   const ListColumn& key = options.m_listColumns.front();
