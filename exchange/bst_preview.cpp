@@ -1,5 +1,6 @@
 #include "exchange/bst_preview.h"
 
+#include "bibtex/tex_accents.h"
 #include "exchange/simple_keys.h"
 
 namespace exchange {
@@ -71,10 +72,18 @@ BstRunFiles BstRunFor(const ExchangeRecord& record, std::string_view style) {
               std::string(kBstRunName) + "}\n";
   const std::string key = UsableKey(record.key) ? record.key : std::string("preview");
   files.bib = "@" + (record.type.empty() ? std::string("misc") : record.type) + "{" + key;
+  std::string tex;
   for (const Field& field : record.fields) {
     // A month written as its macro is one BibTeX's styles define.
     const bool raw = !field.value.empty() && field.value.front() == '#';
-    files.bib += ",\n  " + field.name + " = " + (raw ? field.value.substr(1) : "{" + field.value + "}");
+    if (raw) {
+      files.bib += ",\n  " + field.name + " = " + field.value.substr(1);
+      continue;
+    }
+    // bibtex reads bytes: a letter beyond ASCII is one letter to it only
+    // as a TeX form, which it abbreviates and changes in case whole.
+    ToTeX(field.value, tex);
+    files.bib += ",\n  " + field.name + " = {" + tex + "}";
   }
   files.bib += "\n}\n";
   return files;

@@ -63,11 +63,12 @@ TEST(BstPreview, RunFilesCiteTheRecordWithTheStyle) {
   exchange::ExchangeRecord record;
   record.type = "article";
   record.key = "has space";
-  record.fields = {{"author", "Knuth, D. E."}, {"month", "#feb"}, {"title", "T{\\\"u}r"}};
+  record.fields = {{"author", "Lindqvist, \xC3\x85sa"}, {"month", "#feb"}, {"title", "T{\\\"u}r"}};
   const exchange::BstRunFiles files = exchange::BstRunFor(record, "abbrv");
   EXPECT_EQ(files.aux, "\\relax\n\\citation{*}\n\\bibstyle{abbrv}\n\\bibdata{preview}\n");
   EXPECT_EQ(files.bib,
-            "@article{preview,\n  author = {Knuth, D. E.},\n  month = feb,\n  title = {T{\\\"u}r}\n}\n");
+            "@article{preview,\n  author = {Lindqvist, {\\AA }sa},\n  month = feb,\n  title = {T{\\\"u}r}\n}\n")
+      << "a letter beyond ASCII goes to bibtex as its TeX form, which abbrv abbreviates whole";
 }
 
 TEST(BstPreview, ComplaintsOfBibtexAreItsErrorAndWarningLines) {

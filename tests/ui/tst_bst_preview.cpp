@@ -19,7 +19,7 @@ namespace {
 constexpr char kRecords[] =
     "@book{knuth84, author = {Donald E. Knuth}, title = {The {\\TeX}book}, publisher = "
     "{Addison-Wesley}, year = 1984}\n"
-    "@article{muller, author = {J{\\\"u}rgen M{\\\"u}ller}, title = {Stra{\\ss}e und Pl{\\\"a}tze}, "
+    "@article{muller, author = {J{\\\"u}rgen M{\\\"u}ller and {\\AA}sa Lindqvist}, title = {Stra{\\ss}e und Pl{\\\"a}tze}, "
     "journal = {Stadt}, volume = 3, pages = {1--9}, year = 2001, month = feb}\n";
 
 PreviewPane* PaneOf(CMainFrame& frame) { return frame.findChild<PreviewPane*>(QStringLiteral("previewPane")); }
@@ -78,12 +78,14 @@ void TestBstPreview::styleFromOptionsTypesetsTheCurrentRecordWithoutWaiting() {
   QVERIFY(pane->Typesetting());
   QCOMPARE(pane->toPlainText(), QStringLiteral("[1] D. E. Knuth. The TeXbook. Addison-Wesley, 1984."));
   QTRY_COMPARE(pane->toPlainText(),
-               QStringLiteral("[1] J. M\u00FCller. Stra\u00DFe und pl\u00E4tze. Stadt, 3:1\u20139, Feb. 2001."));
+               QStringLiteral("[1] J. M\u00FCller and \u00C5. Lindqvist. Stra\u00DFe und pl\u00E4tze. Stadt, "
+                              "3:1\u20139, Feb. 2001."));
 
   // Back to the built-in style: no bibtex needed.
   QVERIFY(fixture.Settings().WriteProfileString("Preview", "Style", ""));
   pane->Follow(fixture.Doc().m_records);
-  QCOMPARE(pane->toPlainText(), QStringLiteral("J\u00FCrgen M\u00FCller. Stra\u00DFe und Pl\u00E4tze. Stadt, 3:1\u20139, February 2001."));
+  QCOMPARE(pane->toPlainText(), QStringLiteral("J\u00FCrgen M\u00FCller and \u00C5sa Lindqvist. Stra\u00DFe und Pl\u00E4tze. "
+                              "Stadt, 3:1\u20139, February 2001."));
 }
 
 void TestBstPreview::styleBibtexCannotFindIsSaidInThePane() {
