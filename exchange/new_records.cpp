@@ -74,7 +74,20 @@ void FitToMode(ExchangeRecord& record, DatabaseMode mode) {
   }
 }
 
+std::unordered_set<std::string> HeldKeys(const CBibDatabase& db) {
+  std::unordered_set<std::string> held;
+  held.reserve(static_cast<std::size_t>(db.GetCount()));
+  for (int i = 0; i < db.GetCount(); ++i)
+    if (!db.RecordAt(i)->m_strKey.empty()) held.insert(text::ToLower(db.RecordAt(i)->m_strKey));
+  return held;
+}
+
 void GivePatternKeys(std::vector<ExchangeRecord>& records, const CBibDatabase& db, const KeyRule& rule) {
+  GivePatternKeys(records, HeldKeys(db), rule);
+}
+
+void GivePatternKeys(std::vector<ExchangeRecord>& records, const std::unordered_set<std::string>& heldByFile,
+                     const KeyRule& rule) {
   std::vector<std::size_t> keyless;
   for (std::size_t i = 0; i < records.size(); ++i)
     if (!UsableKey(records[i].key)) keyless.push_back(i);
@@ -95,11 +108,14 @@ void GivePatternKeys(std::vector<ExchangeRecord>& records, const CBibDatabase& d
   const KeyGenerator generator(scratch, rule.pattern, rule.folding);
   if (generator.Error()) return;
 
-  std::set<std::string, std::less<>> held;
-  for (int i = 0; i < db.GetCount(); ++i)
-    if (!db.RecordAt(i)->m_strKey.empty()) held.insert(text::ToLower(db.RecordAt(i)->m_strKey));
+  // The keys given here, and those the records bring, besides the file's.
+  std::set<std::string, std::less<>> given;
   for (const ExchangeRecord& record : records)
-    if (UsableKey(record.key)) held.insert(text::ToLower(record.key));
+    if (UsableKey(record.key)) given.insert(text::ToLower(record.key));
+  const auto held = [&](const std::string& key) {
+    const std::string lower = text::ToLower(key);
+    return heldByFile.count(lower) > 0 || given.count(lower) > 0;
+  };
 
   // The copies are the last records of the scratch database, whatever it
   // held before them.
@@ -109,8 +125,8 @@ void GivePatternKeys(std::vector<ExchangeRecord>& records, const CBibDatabase& d
     const std::string base = record ? generator.KeyFor(*record) : std::string();
     if (base.empty()) continue;
     std::string key = base;
-    for (std::size_t s = 0; held.count(text::ToLower(key)); ++s) key = base + Suffix(s);
-    held.insert(text::ToLower(key));
+    for (std::size_t s = 0; held(key); ++s) key = base + Suffix(s);
+    given.insert(text::ToLower(key));
     records[keyless[n]].key = key;
   }
 }

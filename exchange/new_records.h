@@ -5,6 +5,7 @@
 // to keys by its key pattern that no record of it holds.
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "bibtex/key_generator.h"
@@ -34,5 +35,12 @@ void FitToMode(ExchangeRecord& record, DatabaseMode mode);
 /// keeps its key empty. Reads db's record list: store its working record
 /// first.
 void GivePatternKeys(std::vector<ExchangeRecord>& records, const CBibDatabase& db, const KeyRule& rule);
+
+/// The keys of db's records in lower case, for asking many times over.
+std::unordered_set<std::string> HeldKeys(const CBibDatabase& db);
+
+/// GivePatternKeys with the keys that are held given as HeldKeys gives them.
+void GivePatternKeys(std::vector<ExchangeRecord>& records, const std::unordered_set<std::string>& held,
+                     const KeyRule& rule);
 
 }  // namespace exchange

@@ -1,6 +1,7 @@
 #include "ui/identifier_commands.h"
 
-#include <set>
+#include <optional>
+#include <unordered_set>
 
 #include "app/document_step.h"
 #include "app/key_rule_setting.h"
@@ -36,13 +37,14 @@ void IdentifierCommands::OnAddFromIdentifier() {
                                              settings::Get(m_settings, settings::kIsbnAddress)};
   const exchange::KeyRule rule = KeyRuleOf(m_settings);
   const DatabaseMode mode = m_document.Mode();
+  // The file's keys, gathered at the first answer and asked at each.
+  std::optional<std::unordered_set<std::string>> held;
   const auto prepare = [&](std::vector<exchange::ExchangeRecord> records) {
+    if (!held) held = exchange::HeldKeys(db);
     for (exchange::ExchangeRecord& record : records) exchange::FitToMode(record, mode);
-    exchange::GivePatternKeys(records, db, rule);
+    exchange::GivePatternKeys(records, *held, rule);
     // A record the pattern gives nothing still gets a key no record holds.
-    std::set<std::string, std::less<>> held;
-    for (int i = 0; i < db.GetCount(); ++i) held.insert(text::ToLower(db.RecordAt(i)->m_strKey));
-    exchange::GiveMissingKeys(records, [&](std::string_view key) { return held.count(text::ToLower(key)) > 0; });
+    exchange::GiveMissingKeys(records, [&](std::string_view key) { return held->count(text::ToLower(key)) > 0; });
     return records;
   };
   QtHttpFetcher fetcher;
