@@ -5,6 +5,7 @@
 exchange::KeyRule KeyRuleOf(const CSettingsFile& settings) {
   exchange::KeyRule rule;
   rule.pattern = settings::Get(settings, settings::kKeyPattern);
-  rule.folding = settings::Get(settings, settings::kKeyFold) == "German" ? KeyFolding::kGerman : KeyFolding::kPlain;
+  rule.folding = settings::Get(settings, settings::kKeyFold) == "German" ? KeyFolding::kGerman
+                                                                         : KeyFolding::kPlain;
   return rule;
 }

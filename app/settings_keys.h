@@ -70,8 +70,10 @@ inline constexpr StringKey kKeyFold{"Keys", "Fold", "ASCII"};
 // address is followed by the identifier or the query) and how long it waits
 // for each answer.
 inline constexpr StringKey kDoiAddress{"Identifiers", "DOI Address", "https://doi.org/"};
-inline constexpr StringKey kArxivAddress{"Identifiers", "arXiv Address", "https://export.arxiv.org/api/query"};
-inline constexpr StringKey kIsbnAddress{"Identifiers", "ISBN Address", "https://openlibrary.org/api/books"};
+inline constexpr StringKey kArxivAddress{"Identifiers", "arXiv Address",
+                                         "https://export.arxiv.org/api/query"};
+inline constexpr StringKey kIsbnAddress{"Identifiers", "ISBN Address",
+                                        "https://openlibrary.org/api/books"};
 inline constexpr IntKey kLookupTimeout{"Identifiers", "Timeout Seconds", 20, 1, 300};
 
 // Section "Preview": the .bst style the preview pane typesets the record

@@ -42,7 +42,9 @@ class FeedReader {
   static void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** attributes) {
     static_cast<FeedReader*>(data)->OnStart(name, attributes);
   }
-  static void XMLCALL End(void* data, const XML_Char* name) { static_cast<FeedReader*>(data)->OnEnd(name); }
+  static void XMLCALL End(void* data, const XML_Char* name) {
+    static_cast<FeedReader*>(data)->OnEnd(name);
+  }
   static void XMLCALL Characters(void* data, const XML_Char* text, int length) {
     auto* reader = static_cast<FeedReader*>(data);
     if (reader->m_text) reader->m_text->append(text, static_cast<std::size_t>(length));
@@ -52,8 +54,9 @@ class FeedReader {
 
  private:
   static bool Is(std::string_view name, std::string_view space, std::string_view local) {
-    return name.size() == space.size() + 1 + local.size() && name.substr(0, space.size()) == space &&
-           name[space.size()] == kSeparator && name.substr(space.size() + 1) == local;
+    return name.size() == space.size() + 1 + local.size() &&
+           name.substr(0, space.size()) == space && name[space.size()] == kSeparator &&
+           name.substr(space.size() + 1) == local;
   }
 
   void OnStart(std::string_view name, const XML_Char** attributes) {
@@ -133,7 +136,8 @@ bool HasVersion(std::string_view id) { return WithoutVersion(id).size() != id.si
 
 }  // namespace
 
-std::optional<ExchangeRecord> ReadArxivAnswer(std::string_view body, std::string_view id, std::string& why) {
+std::optional<ExchangeRecord> ReadArxivAnswer(std::string_view body, std::string_view id,
+                                              std::string& why) {
   FeedReader reader;
   XML_Parser parser = XML_ParserCreateNS("UTF-8", kSeparator);
   if (!parser) {
@@ -143,7 +147,8 @@ std::optional<ExchangeRecord> ReadArxivAnswer(std::string_view body, std::string
   XML_SetUserData(parser, &reader);
   XML_SetElementHandler(parser, &FeedReader::Start, &FeedReader::End);
   XML_SetCharacterDataHandler(parser, &FeedReader::Characters);
-  const bool parsed = XML_Parse(parser, body.data(), static_cast<int>(body.size()), 1) != XML_STATUS_ERROR;
+  const bool parsed =
+      XML_Parse(parser, body.data(), static_cast<int>(body.size()), 1) != XML_STATUS_ERROR;
   if (!parsed) {
     why = "the answer is no Atom feed (line " + std::to_string(XML_GetCurrentLineNumber(parser)) +
           ": " + XML_ErrorString(XML_GetErrorCode(parser)) + ")";
@@ -174,16 +179,18 @@ std::optional<ExchangeRecord> ReadArxivAnswer(std::string_view body, std::string
   std::string authors;
   for (const std::string& name : entry.authors) {
     const std::string collapsed = Collapsed(name);
-    if (!collapsed.empty()) authors += (authors.empty() ? "" : " and ") + StoredFromPlain(collapsed);
+    if (!collapsed.empty())
+      authors += (authors.empty() ? "" : " and ") + StoredFromPlain(collapsed);
   }
   if (!authors.empty()) record.Set("author", authors);
   record.Set("title", StoredArxivText(entry.title));
-  static constexpr std::array<std::string_view, 12> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                               "jul", "aug", "sep", "oct", "nov", "dec"};
+  static constexpr std::array<std::string_view, 12> kMonths = {
+      "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
   if (entry.published.size() >= 7) {
     record.Set("year", entry.published.substr(0, 4));
     const int month = (entry.published[5] - '0') * 10 + (entry.published[6] - '0');
-    if (month >= 1 && month <= 12) record.Set("month", "#" + std::string(kMonths[static_cast<std::size_t>(month - 1)]));
+    if (month >= 1 && month <= 12)
+      record.Set("month", "#" + std::string(kMonths[static_cast<std::size_t>(month - 1)]));
   }
   // The id as asked for: with the version the user named, or without one.
   std::string eprint = std::string(id);
@@ -194,9 +201,11 @@ std::optional<ExchangeRecord> ReadArxivAnswer(std::string_view body, std::string
   }
   record.Set("eprint", StoredVerbatim(eprint));
   record.Set("archiveprefix", "arXiv");
-  if (!entry.primaryCategory.empty()) record.Set("primaryclass", StoredVerbatim(entry.primaryCategory));
+  if (!entry.primaryCategory.empty())
+    record.Set("primaryclass", StoredVerbatim(entry.primaryCategory));
   if (!Collapsed(entry.doi).empty()) record.Set("doi", StoredVerbatim(Collapsed(entry.doi)));
-  if (!Collapsed(entry.journalRef).empty()) record.Set("note", StoredFromPlain(Collapsed(entry.journalRef)));
+  if (!Collapsed(entry.journalRef).empty())
+    record.Set("note", StoredFromPlain(Collapsed(entry.journalRef)));
   record.Set("url", "https://arxiv.org/abs/" + eprint);
   if (!Collapsed(entry.summary).empty()) record.Set("abstract", StoredArxivText(entry.summary));
   return record;

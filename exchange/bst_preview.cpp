@@ -17,7 +17,8 @@ std::string_view Argument(std::string_view text, std::size_t open, std::size_t& 
   for (std::size_t i = open; i < text.size(); ++i) {
     if (text[i] == '{') ++depth;
     if (text[i] == '}') --depth;
-    if ((close == '}' && depth == 0 && text[i] == '}') || (close == ']' && depth == 0 && text[i] == ']')) {
+    if ((close == '}' && depth == 0 && text[i] == '}') ||
+        (close == ']' && depth == 0 && text[i] == ']')) {
       end = i + 1;
       return text.substr(open + 1, i - open - 1);
     }
@@ -28,10 +29,12 @@ std::string_view Argument(std::string_view text, std::size_t open, std::size_t& 
 
 // Removes every occurrence of a command that takes no argument, with the
 // blanks after it, so that it is not read as text.
-std::string WithoutCommand(std::string text, std::string_view command, std::string_view replacement) {
+std::string WithoutCommand(std::string text, std::string_view command,
+                           std::string_view replacement) {
   for (std::size_t at = text.find(command); at != std::string::npos; at = text.find(command, at)) {
     const std::size_t after = at + command.size();
-    if (after < text.size() && ((text[after] >= 'a' && text[after] <= 'z') || (text[after] >= 'A' && text[after] <= 'Z'))) {
+    if (after < text.size() && ((text[after] >= 'a' && text[after] <= 'z') ||
+                                (text[after] >= 'A' && text[after] <= 'Z'))) {
       at = after;
       continue;  // a longer command that begins alike
     }
@@ -44,7 +47,8 @@ std::string WithoutCommand(std::string text, std::string_view command, std::stri
 }
 
 std::string Replaced(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
 }
@@ -106,7 +110,8 @@ std::vector<TextRun> BblRuns(std::string_view bbl) {
     while (next < body.size() && IsBlank(body[next])) ++next;
     if (next < body.size() && body[next] == '{') Argument(body, next, next);  // the key
     const std::size_t following = body.find(kItem, next);
-    std::string item(body.substr(next, following == std::string_view::npos ? std::string_view::npos : following - next));
+    std::string item(body.substr(
+        next, following == std::string_view::npos ? std::string_view::npos : following - next));
     item = WithoutCommand(item, "\\newblock", " ");
     item = WithoutCommand(item, "\\penalty0", "");
     item = WithoutCommand(item, "\\relax", "");
@@ -114,7 +119,8 @@ std::vector<TextRun> BblRuns(std::string_view bbl) {
     if (!runs.empty()) runs.push_back({"\n", false});
     // Numbered styles leave the label to LaTeX, which counts the items.
     ++number;
-    runs.push_back({"[" + (label.empty() ? std::to_string(number) : ReadableText(label)) + "] ", false});
+    runs.push_back(
+        {"[" + (label.empty() ? std::to_string(number) : ReadableText(label)) + "] ", false});
     for (TextRun& run : ReadableRuns(Collapsed(item))) runs.push_back(std::move(run));
     at = following;
   }
@@ -131,7 +137,8 @@ std::string BibtexComplaints(std::string_view output) {
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const bool complaint = line.starts_with("I couldn't open") || line.starts_with("I found no") ||
-                           line.starts_with("Warning--") || line.find("---line") != std::string_view::npos ||
+                           line.starts_with("Warning--") ||
+                           line.find("---line") != std::string_view::npos ||
                            line.starts_with("Illegal") || line.starts_with("Sorry");
     if (!complaint) continue;
     if (!complaints.empty()) complaints += '\n';

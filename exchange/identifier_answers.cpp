@@ -56,9 +56,12 @@ std::string_view FirstText(std::string_view body) {
 std::string StatusFailure(const Identifier& identifier, const HttpResponse& response) {
   if (response.status == 404) {
     switch (identifier.kind) {
-      case IdentifierKind::kDoi: return "no such DOI";
-      case IdentifierKind::kArxiv: return "no such arXiv id";
-      case IdentifierKind::kIsbn: return "no book with this ISBN is known";
+      case IdentifierKind::kDoi:
+        return "no such DOI";
+      case IdentifierKind::kArxiv:
+        return "no such arXiv id";
+      case IdentifierKind::kIsbn:
+        return "no book with this ISBN is known";
     }
   }
   std::string text = "the server answered " + std::to_string(response.status);
@@ -117,7 +120,8 @@ std::string LastFourDigits(std::string_view text) {
   std::string year;
   for (std::size_t i = 0; i + 4 <= text.size(); ++i) {
     const std::string_view four = text.substr(i, 4);
-    const bool digits = std::all_of(four.begin(), four.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits =
+        std::all_of(four.begin(), four.end(), [](char c) { return c >= '0' && c <= '9'; });
     const bool alone = (i == 0 || !(text[i - 1] >= '0' && text[i - 1] <= '9')) &&
                        (i + 4 == text.size() || !(text[i + 4] >= '0' && text[i + 4] <= '9'));
     if (digits && alone) year = std::string(four);
@@ -127,7 +131,8 @@ std::string LastFourDigits(std::string_view text) {
 
 }  // namespace
 
-HttpRequest RequestFor(const Identifier& identifier, const ServiceAddresses& addresses, int timeoutSeconds) {
+HttpRequest RequestFor(const Identifier& identifier, const ServiceAddresses& addresses,
+                       int timeoutSeconds) {
   HttpRequest request;
   request.timeoutSeconds = timeoutSeconds;
   switch (identifier.kind) {
@@ -138,7 +143,8 @@ HttpRequest RequestFor(const Identifier& identifier, const ServiceAddresses& add
       request.accept = "application/x-bibtex, application/vnd.citationstyles.csl+json;q=0.5";
       break;
     case IdentifierKind::kArxiv:
-      request.url = addresses.arxiv + "?id_list=" + PercentEncoded(identifier.id, "/") + "&max_results=1";
+      request.url =
+          addresses.arxiv + "?id_list=" + PercentEncoded(identifier.id, "/") + "&max_results=1";
       request.accept = "application/atom+xml";
       break;
     case IdentifierKind::kIsbn:
@@ -149,9 +155,10 @@ HttpRequest RequestFor(const Identifier& identifier, const ServiceAddresses& add
   return request;
 }
 
-LookupResult ResultOf(const Identifier& identifier, const HttpRequest& request, const HttpResponse& response) {
+LookupResult ResultOf(const Identifier& identifier, const HttpRequest& request,
+                      const HttpResponse& response) {
   LookupResult result{identifier, std::nullopt, {}};
-  const auto fail = [&](std::string why) {
+  const auto fail = [&](const std::string& why) {
     result.failure = identifier.typed + ": " + why;
     return result;
   };
@@ -169,16 +176,23 @@ LookupResult ResultOf(const Identifier& identifier, const HttpRequest& request, 
   if (response.status != 200) return fail(StatusFailure(identifier, response));
   std::string why;
   switch (identifier.kind) {
-    case IdentifierKind::kDoi: result.record = ReadDoiAnswer(response.body, identifier.id, why); break;
-    case IdentifierKind::kArxiv: result.record = ReadArxivAnswer(response.body, identifier.id, why); break;
-    case IdentifierKind::kIsbn: result.record = ReadOpenLibraryAnswer(response.body, identifier.id, why); break;
+    case IdentifierKind::kDoi:
+      result.record = ReadDoiAnswer(response.body, identifier.id, why);
+      break;
+    case IdentifierKind::kArxiv:
+      result.record = ReadArxivAnswer(response.body, identifier.id, why);
+      break;
+    case IdentifierKind::kIsbn:
+      result.record = ReadOpenLibraryAnswer(response.body, identifier.id, why);
+      break;
   }
   if (!result.record) return fail(why);
   result.record->key.clear();
   return result;
 }
 
-std::optional<ExchangeRecord> ReadDoiAnswer(std::string_view body, std::string_view doi, std::string& why) {
+std::optional<ExchangeRecord> ReadDoiAnswer(std::string_view body, std::string_view doi,
+                                            std::string& why) {
   const std::string_view text = FirstText(body);
   std::optional<ExchangeRecord> record;
   if (!text.empty() && text.front() == '@')
@@ -189,7 +203,8 @@ std::optional<ExchangeRecord> ReadDoiAnswer(std::string_view body, std::string_v
     why = "the answer is neither BibTeX nor CSL-JSON";
   if (!record) return std::nullopt;
   if (const std::string* pages = record->Find("pages"))
-    if (std::optional<std::string> dashed = forms::PagesWithDoubleDash(*pages)) record->Set("pages", *dashed);
+    if (std::optional<std::string> dashed = forms::PagesWithDoubleDash(*pages))
+      record->Set("pages", *dashed);
   // A link that only repeats the DOI says nothing the doi field does not.
   if (const std::string* url = record->Find("url"); url && forms::DoiOfLink(*url)) {
     std::erase_if(record->fields, [](const Field& field) { return field.name == "url"; });
@@ -229,17 +244,20 @@ std::optional<ExchangeRecord> ReadOpenLibraryAnswer(std::string_view body, std::
     record.Set("author", list);
   }
   std::string title = book["title"].get<std::string>();
-  if (book.contains("subtitle") && book["subtitle"].is_string()) title += ": " + book["subtitle"].get<std::string>();
+  if (book.contains("subtitle") && book["subtitle"].is_string())
+    title += ": " + book["subtitle"].get<std::string>();
   record.Set("title", StoredFromPlain(title));
   if (const std::string publisher = FirstName(book.value("publishers", Json())); !publisher.empty())
     record.Set("publisher", StoredFromPlain(publisher));
   if (const std::string place = FirstName(book.value("publish_places", Json())); !place.empty())
     record.Set("address", StoredFromPlain(place));
   if (book.contains("publish_date") && book["publish_date"].is_string())
-    if (const std::string year = LastFourDigits(book["publish_date"].get<std::string>()); !year.empty())
+    if (const std::string year = LastFourDigits(book["publish_date"].get<std::string>());
+        !year.empty())
       record.Set("year", year);
   record.Set("isbn", isbn);
-  if (book.contains("url") && book["url"].is_string()) record.Set("url", StoredVerbatim(book["url"].get<std::string>()));
+  if (book.contains("url") && book["url"].is_string())
+    record.Set("url", StoredVerbatim(book["url"].get<std::string>()));
   return record;
 }
 

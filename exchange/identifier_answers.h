@@ -52,16 +52,20 @@ struct LookupResult {
 };
 
 /// The request that asks the identifier's service about it.
-HttpRequest RequestFor(const Identifier& identifier, const ServiceAddresses& addresses, int timeoutSeconds);
+HttpRequest RequestFor(const Identifier& identifier, const ServiceAddresses& addresses,
+                       int timeoutSeconds);
 
 /// What a response to RequestFor(identifier) says about the identifier.
-LookupResult ResultOf(const Identifier& identifier, const HttpRequest& request, const HttpResponse& response);
+LookupResult ResultOf(const Identifier& identifier, const HttpRequest& request,
+                      const HttpResponse& response);
 
 /// A record from a DOI resolver's answer of BibTeX or CSL-JSON (told apart
 /// by their text, as servers label them loosely); or why there is none.
-std::optional<ExchangeRecord> ReadDoiAnswer(std::string_view body, std::string_view doi, std::string& why);
+std::optional<ExchangeRecord> ReadDoiAnswer(std::string_view body, std::string_view doi,
+                                            std::string& why);
 /// A record from arXiv's Atom feed for one id; or why there is none.
-std::optional<ExchangeRecord> ReadArxivAnswer(std::string_view body, std::string_view id, std::string& why);
+std::optional<ExchangeRecord> ReadArxivAnswer(std::string_view body, std::string_view id,
+                                              std::string& why);
 /// A record from Open Library's "jscmd=data" JSON for one ISBN; or why
 /// there is none.
 std::optional<ExchangeRecord> ReadOpenLibraryAnswer(std::string_view body, std::string_view isbn,

@@ -4,7 +4,8 @@
 
 namespace exchange {
 
-IdentifierLookup::IdentifierLookup(HttpFetcher& fetcher, ServiceAddresses addresses, int timeoutSeconds)
+IdentifierLookup::IdentifierLookup(HttpFetcher& fetcher, ServiceAddresses addresses,
+                                   int timeoutSeconds)
     : m_fetcher(fetcher), m_addresses(std::move(addresses)), m_timeoutSeconds(timeoutSeconds) {}
 
 void IdentifierLookup::Start(std::vector<Identifier> identifiers, Each each, Finished finished) {

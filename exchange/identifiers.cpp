@@ -30,7 +30,9 @@ bool AllDigits(std::string_view s) {
 }
 
 // "v" and digits at the end of an arXiv id, or nothing.
-bool IsVersion(std::string_view s) { return s.empty() || (s.size() >= 2 && s[0] == 'v' && AllDigits(s.substr(1))); }
+bool IsVersion(std::string_view s) {
+  return s.empty() || (s.size() >= 2 && s[0] == 'v' && AllDigits(s.substr(1)));
+}
 
 // New-style "YYMM.NNNN" or "YYMM.NNNNN", old-style "archive/YYMMNNN" or
 // "archive.XX/YYMMNNN", each with a version or not.
@@ -46,11 +48,13 @@ bool IsArxivId(std::string_view id) {
   const std::string_view archive = id.substr(0, slash);
   const std::size_t subject = archive.find('.');
   const std::string_view name = archive.substr(0, subject);
-  if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return IsLower(c) || c == '-'; }))
+  if (name.empty() ||
+      !std::all_of(name.begin(), name.end(), [](char c) { return IsLower(c) || c == '-'; }))
     return false;
   if (subject != std::string_view::npos) {
     const std::string_view code = archive.substr(subject + 1);
-    if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+    if (code.size() != 2 ||
+        !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
       return false;
   }
   const std::string_view number = id.substr(slash + 1);
@@ -58,9 +62,13 @@ bool IsArxivId(std::string_view id) {
 }
 
 std::optional<std::string> ArxivIdOf(std::string_view text) {
-  static constexpr std::array<std::string_view, 7> kPrefixes = {
-      "arxiv:",          "https://arxiv.org/abs/", "http://arxiv.org/abs/", "https://arxiv.org/pdf/",
-      "http://arxiv.org/pdf/", "https://export.arxiv.org/abs/", "http://export.arxiv.org/abs/"};
+  static constexpr std::array<std::string_view, 7> kPrefixes = {"arxiv:",
+                                                                "https://arxiv.org/abs/",
+                                                                "http://arxiv.org/abs/",
+                                                                "https://arxiv.org/pdf/",
+                                                                "http://arxiv.org/pdf/",
+                                                                "https://export.arxiv.org/abs/",
+                                                                "http://export.arxiv.org/abs/"};
   bool prefixed = false;
   for (const std::string_view prefix : kPrefixes) {
     if (!StartsWithNoCase(text, prefix)) continue;
@@ -96,9 +104,12 @@ std::optional<std::string> IsbnCharactersOf(std::string_view text) {
 
 std::string_view KindName(IdentifierKind kind) {
   switch (kind) {
-    case IdentifierKind::kDoi: return "DOI";
-    case IdentifierKind::kArxiv: return "arXiv id";
-    case IdentifierKind::kIsbn: return "ISBN";
+    case IdentifierKind::kDoi:
+      return "DOI";
+    case IdentifierKind::kArxiv:
+      return "arXiv id";
+    case IdentifierKind::kIsbn:
+      return "ISBN";
   }
   return "identifier";
 }
@@ -112,8 +123,10 @@ IdentifierLine RecogniseIdentifier(std::string_view line) {
     return result;
   };
   if (forms::IsDoi(text)) return found(IdentifierKind::kDoi, std::string(text));
-  if (std::optional<std::string> doi = forms::DoiOfLink(text)) return found(IdentifierKind::kDoi, std::move(*doi));
-  if (std::optional<std::string> arxiv = ArxivIdOf(text)) return found(IdentifierKind::kArxiv, std::move(*arxiv));
+  if (std::optional<std::string> doi = forms::DoiOfLink(text))
+    return found(IdentifierKind::kDoi, std::move(*doi));
+  if (std::optional<std::string> arxiv = ArxivIdOf(text))
+    return found(IdentifierKind::kArxiv, std::move(*arxiv));
   if (std::optional<std::string> isbn = IsbnCharactersOf(text)) {
     if (std::optional<std::string> problem = forms::IsbnProblem(*isbn)) {
       result.problem = std::move(*problem);
@@ -136,7 +149,8 @@ std::vector<IdentifierLine> ReadIdentifiers(std::string_view text) {
     if (line.empty()) continue;
     IdentifierLine read = RecogniseIdentifier(line);
     const bool repeated =
-        read.identifier && std::any_of(lines.begin(), lines.end(), [&](const IdentifierLine& earlier) {
+        read.identifier &&
+        std::any_of(lines.begin(), lines.end(), [&](const IdentifierLine& earlier) {
           return earlier.identifier && earlier.identifier->kind == read.identifier->kind &&
                  text::ToLower(earlier.identifier->id) == text::ToLower(read.identifier->id);
         });

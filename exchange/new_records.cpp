@@ -16,14 +16,16 @@ namespace {
 // "a" … "z", "aa", "ab", … for n = 0, 1, …
 std::string Suffix(std::size_t n) {
   std::string suffix;
-  for (++n; n > 0; n = (n - 1) / 26) suffix.insert(suffix.begin(), static_cast<char>('a' + (n - 1) % 26));
+  for (++n; n > 0; n = (n - 1) / 26)
+    suffix.insert(suffix.begin(), static_cast<char>('a' + (n - 1) % 26));
   return suffix;
 }
 
 // Definitions with one entry type for each type the records have, holding
 // the fields they give it: the key generator then finds every field by
 // name, and [type] gives the record's own type.
-std::string DefinitionsFor(const std::vector<ExchangeRecord>& records, const std::vector<std::size_t>& chosen) {
+std::string DefinitionsFor(const std::vector<ExchangeRecord>& records,
+                           const std::vector<std::size_t>& chosen) {
   std::vector<std::string> types;
   std::vector<std::set<std::string>> fields;
   std::vector<std::vector<std::string>> order;
@@ -82,12 +84,13 @@ std::unordered_set<std::string> HeldKeys(const CBibDatabase& db) {
   return held;
 }
 
-void GivePatternKeys(std::vector<ExchangeRecord>& records, const CBibDatabase& db, const KeyRule& rule) {
+void GivePatternKeys(std::vector<ExchangeRecord>& records, const CBibDatabase& db,
+                     const KeyRule& rule) {
   GivePatternKeys(records, HeldKeys(db), rule);
 }
 
-void GivePatternKeys(std::vector<ExchangeRecord>& records, const std::unordered_set<std::string>& heldByFile,
-                     const KeyRule& rule) {
+void GivePatternKeys(std::vector<ExchangeRecord>& records,
+                     const std::unordered_set<std::string>& heldByFile, const KeyRule& rule) {
   std::vector<std::size_t> keyless;
   for (std::size_t i = 0; i < records.size(); ++i)
     if (!UsableKey(records[i].key)) keyless.push_back(i);
@@ -114,7 +117,7 @@ void GivePatternKeys(std::vector<ExchangeRecord>& records, const std::unordered_
     if (UsableKey(record.key)) given.insert(text::ToLower(record.key));
   const auto held = [&](const std::string& key) {
     const std::string lower = text::ToLower(key);
-    return heldByFile.count(lower) > 0 || given.count(lower) > 0;
+    return heldByFile.contains(lower) || given.contains(lower);
   };
 
   // The copies are the last records of the scratch database, whatever it

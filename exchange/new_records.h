@@ -34,13 +34,14 @@ void FitToMode(ExchangeRecord& record, DatabaseMode mode);
 /// A record the pattern gives nothing (no author, a pattern with an error)
 /// keeps its key empty. Reads db's record list: store its working record
 /// first.
-void GivePatternKeys(std::vector<ExchangeRecord>& records, const CBibDatabase& db, const KeyRule& rule);
+void GivePatternKeys(std::vector<ExchangeRecord>& records, const CBibDatabase& db,
+                     const KeyRule& rule);
 
 /// The keys of db's records in lower case, for asking many times over.
 std::unordered_set<std::string> HeldKeys(const CBibDatabase& db);
 
 /// GivePatternKeys with the keys that are held given as HeldKeys gives them.
-void GivePatternKeys(std::vector<ExchangeRecord>& records, const std::unordered_set<std::string>& held,
-                     const KeyRule& rule);
+void GivePatternKeys(std::vector<ExchangeRecord>& records,
+                     const std::unordered_set<std::string>& held, const KeyRule& rule);
 
 }  // namespace exchange

@@ -20,7 +20,8 @@ QString Message(const QString& text) {
 bool WriteText(const QString& path, const std::string& text) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-         file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+         file.write(text.data(), static_cast<qint64>(text.size())) ==
+             static_cast<qint64>(text.size());
 }
 
 }  // namespace
@@ -32,7 +33,8 @@ BstPreviewJob::BstPreviewJob(QObject* parent) : QObject(parent), m_pTimer(new QT
     const QString style = m_strStyle;
     Cancel();
     if (done)
-      done(Message(QStringLiteral("bibtex did not finish the style \"%1\" within %2 seconds and was stopped.")
+      done(Message(QStringLiteral(
+                       "bibtex did not finish the style \"%1\" within %2 seconds and was stopped.")
                        .arg(style)
                        .arg(kTimeoutSeconds)));
   });
@@ -60,10 +62,11 @@ void BstPreviewJob::Start(const exchange::ExchangeRecord& record, const QString&
   m_strStyle = style;
   const QString bibtex = QStandardPaths::findExecutable(QStringLiteral("bibtex"));
   if (bibtex.isEmpty()) {
-    done(Message(QStringLiteral("bibtex was not found on the PATH, so the record cannot be shown in the "
-                                "style \"%1\". Install BibTeX, or choose the built-in style under "
-                                "Edit > Options.")
-                     .arg(style)));
+    done(Message(
+        QStringLiteral("bibtex was not found on the PATH, so the record cannot be shown in the "
+                       "style \"%1\". Install BibTeX, or choose the built-in style under "
+                       "Edit > Options.")
+            .arg(style)));
     return;
   }
   m_pFolder = std::make_unique<QTemporaryDir>();
@@ -76,13 +79,15 @@ void BstPreviewJob::Start(const exchange::ExchangeRecord& record, const QString&
   // A style given as a file is copied beside the run, where bibtex looks
   // first; a name is found in the TeX installation.
   QString styleName = style;
-  if (style.endsWith(QStringLiteral(".bst"), Qt::CaseInsensitive) || style.contains(QLatin1Char('/'))) {
+  if (style.endsWith(QStringLiteral(".bst"), Qt::CaseInsensitive) ||
+      style.contains(QLatin1Char('/'))) {
     const QFileInfo file(style);
     styleName = file.completeBaseName();
-    if (!file.isFile() ||
-        !QFile::copy(file.absoluteFilePath(), m_pFolder->filePath(styleName + QStringLiteral(".bst")))) {
+    if (!file.isFile() || !QFile::copy(file.absoluteFilePath(),
+                                       m_pFolder->filePath(styleName + QStringLiteral(".bst")))) {
       m_pFolder.reset();
-      done(Message(QStringLiteral("The style file %1 could not be read.").arg(QDir::toNativeSeparators(style))));
+      done(Message(QStringLiteral("The style file %1 could not be read.")
+                       .arg(QDir::toNativeSeparators(style))));
       return;
     }
   }
@@ -91,7 +96,8 @@ void BstPreviewJob::Start(const exchange::ExchangeRecord& record, const QString&
   if (!WriteText(m_pFolder->filePath(name + QStringLiteral(".aux")), files.aux) ||
       !WriteText(m_pFolder->filePath(name + QStringLiteral(".bib")), files.bib)) {
     m_pFolder.reset();
-    done(Message(QStringLiteral("The files for bibtex could not be written in the temporary folder.")));
+    done(Message(
+        QStringLiteral("The files for bibtex could not be written in the temporary folder.")));
     return;
   }
   m_done = std::move(done);
@@ -112,7 +118,8 @@ void BstPreviewJob::OnFinished() {
   const std::string output = m_pProcess->readAll().toStdString();
   const bool started = m_pProcess->error() != QProcess::FailedToStart;
   QFile bblFile(m_pFolder->filePath(ToQString(exchange::kBstRunName) + QStringLiteral(".bbl")));
-  const std::string bbl = bblFile.open(QIODevice::ReadOnly) ? bblFile.readAll().toStdString() : std::string();
+  const std::string bbl =
+      bblFile.open(QIODevice::ReadOnly) ? bblFile.readAll().toStdString() : std::string();
   const Done done = std::move(m_done);
   const QString style = m_strStyle;
   m_pProcess->disconnect(this);
@@ -128,12 +135,14 @@ void BstPreviewJob::OnFinished() {
     return;
   }
   if (runs.empty()) {
-    QString why = QStringLiteral("bibtex could not typeset the record with the style \"%1\".").arg(style);
+    QString why =
+        QStringLiteral("bibtex could not typeset the record with the style \"%1\".").arg(style);
     if (!complaints.isEmpty()) why += QLatin1Char('\n') + complaints;
     done(Message(why).replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     return;
   }
-  QString html = ToQString(exchange::RunsAsHtml(runs)).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  QString html =
+      ToQString(exchange::RunsAsHtml(runs)).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
   // The style's warnings (a field it needs is empty) are worth seeing
   // beside what it made of the record.
   if (!complaints.isEmpty())

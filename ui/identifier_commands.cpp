@@ -44,12 +44,13 @@ void IdentifierCommands::OnAddFromIdentifier() {
     for (exchange::ExchangeRecord& record : records) exchange::FitToMode(record, mode);
     exchange::GivePatternKeys(records, *held, rule);
     // A record the pattern gives nothing still gets a key no record holds.
-    exchange::GiveMissingKeys(records, [&](std::string_view key) { return held->count(text::ToLower(key)) > 0; });
+    exchange::GiveMissingKeys(
+        records, [&](std::string_view key) { return held->contains(text::ToLower(key)); });
     return records;
   };
   QtHttpFetcher fetcher;
-  CAddFromIdentifierDlg dialog(fetcher, addresses, settings::Get(m_settings, settings::kLookupTimeout),
-                               prepare, &m_parent);
+  CAddFromIdentifierDlg dialog(
+      fetcher, addresses, settings::Get(m_settings, settings::kLookupTimeout), prepare, &m_parent);
   if (!m_runDialog(dialog)) return;
   std::vector<exchange::ExchangeRecord> records = dialog.Chosen();
   if (records.empty()) return;

@@ -72,12 +72,14 @@ CAddFromIdentifierDlg::CAddFromIdentifierDlg(exchange::HttpFetcher& fetcher,
   m_pStatus->setWordWrap(true);
 
   m_pResults->setColumnCount(3);
-  m_pResults->setHeaderLabels({QStringLiteral("Identifier"), QStringLiteral("Key"), QStringLiteral("Record")});
+  m_pResults->setHeaderLabels(
+      {QStringLiteral("Identifier"), QStringLiteral("Key"), QStringLiteral("Record")});
   m_pResults->setRootIsDecorated(false);
   m_pResults->setUniformRowHeights(true);
   m_pResults->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   m_pResults->header()->setStretchLastSection(true);
-  auto* resultsLabel = new QLabel(QStringLiteral("Records &found (the ticked ones are added):"), this);
+  auto* resultsLabel =
+      new QLabel(QStringLiteral("Records &found (the ticked ones are added):"), this);
   resultsLabel->setBuddy(m_pResults);
 
   m_pShown->setReadOnly(true);
@@ -103,7 +105,8 @@ CAddFromIdentifierDlg::CAddFromIdentifierDlg(exchange::HttpFetcher& fetcher,
   layout->addWidget(m_pButtons);
   resize(640, 560);
 
-  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
     auto* shortcut = new QShortcut(keys, this);
     connect(shortcut, &QShortcut::activated, this, [this] { LookUp(); });
   }
@@ -113,7 +116,8 @@ CAddFromIdentifierDlg::CAddFromIdentifierDlg(exchange::HttpFetcher& fetcher,
   connect(m_pResults, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     const int line = m_pResults->indexOfTopLevelItem(item);
     if (column != kIdentifierColumn || line < 0 || line >= static_cast<int>(m_lines.size())) return;
-    m_lines[static_cast<std::size_t>(line)].unticked = item->checkState(kIdentifierColumn) == Qt::Unchecked;
+    m_lines[static_cast<std::size_t>(line)].unticked =
+        item->checkState(kIdentifierColumn) == Qt::Unchecked;
     UpdateButtons();
   });
   connect(m_pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -149,7 +153,8 @@ void CAddFromIdentifierDlg::LookUp() {
   if (m_lookup.Running()) return;
   m_lines.clear();
   std::vector<exchange::Identifier> identifiers;
-  for (exchange::IdentifierLine& read : exchange::ReadIdentifiers(ToStdString(m_pInput->toPlainText()))) {
+  for (exchange::IdentifierLine& read :
+       exchange::ReadIdentifiers(ToStdString(m_pInput->toPlainText()))) {
     Line line;
     line.typed = read.typed;
     line.identifier = read.identifier;
@@ -164,8 +169,9 @@ void CAddFromIdentifierDlg::LookUp() {
   m_asked = 0;
   ShowLines();
   if (identifiers.empty()) {
-    m_pStatus->setText(m_lines.empty() ? QStringLiteral("Type or paste an identifier first.")
-                                       : QStringLiteral("No line holds a DOI, an arXiv id or an ISBN."));
+    m_pStatus->setText(m_lines.empty()
+                           ? QStringLiteral("Type or paste an identifier first.")
+                           : QStringLiteral("No line holds a DOI, an arXiv id or an ISBN."));
     UpdateButtons();
     return;
   }
@@ -188,7 +194,8 @@ void CAddFromIdentifierDlg::OnResult(const exchange::LookupResult& result) {
   ++m_asked;
   int count = 0;
   for (const Line& line : m_lines) count += line.identifier ? 1 : 0;
-  if (m_asked < count) m_pStatus->setText(QStringLiteral("Looking up %1 of %2\u2026").arg(m_asked + 1).arg(count));
+  if (m_asked < count)
+    m_pStatus->setText(QStringLiteral("Looking up %1 of %2\u2026").arg(m_asked + 1).arg(count));
   ShowLines();
 }
 
@@ -250,7 +257,8 @@ void CAddFromIdentifierDlg::ShowLines() {
     }
   }
   if (m_pResults->topLevelItemCount() > 0)
-    m_pResults->setCurrentItem(m_pResults->topLevelItem(std::clamp(current, 0, m_pResults->topLevelItemCount() - 1)));
+    m_pResults->setCurrentItem(
+        m_pResults->topLevelItem(std::clamp(current, 0, m_pResults->topLevelItemCount() - 1)));
   ShowCurrent();
   UpdateButtons();
 }
@@ -265,7 +273,8 @@ void CAddFromIdentifierDlg::ShowCurrent() {
   if (shown.record)
     m_pShown->setPlainText(ToQString(RecordText(m_prepared[static_cast<std::size_t>(line)])));
   else
-    m_pShown->setPlainText(ToQString(shown.answered ? shown.failure : shown.typed + ": waiting for an answer"));
+    m_pShown->setPlainText(
+        ToQString(shown.answered ? shown.failure : shown.typed + ": waiting for an answer"));
 }
 
 void CAddFromIdentifierDlg::UpdateButtons() {

@@ -28,10 +28,12 @@ void QtHttpFetcher::Fetch(const exchange::HttpRequest& request, Done done) {
   m_bTimedOut = false;
   m_bCancelled = false;
   QNetworkRequest ask(QUrl(ToQString(request.url)));
-  if (!request.accept.empty()) ask.setRawHeader("Accept", QByteArray::fromStdString(request.accept));
+  if (!request.accept.empty())
+    ask.setRawHeader("Accept", QByteArray::fromStdString(request.accept));
   ask.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Litmark (Add from Identifier)"));
   // The DOI resolver answers with a redirect to the registration agency.
-  ask.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  ask.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                   QNetworkRequest::NoLessSafeRedirectPolicy);
   m_pReply = m_pManager->get(ask);
   connect(m_pReply, &QNetworkReply::finished, this, &QtHttpFetcher::OnFinished);
   m_pTimer->start(request.timeoutSeconds * 1000);
@@ -60,7 +62,8 @@ void QtHttpFetcher::OnFinished() {
     response.error = ToStdString(reply->errorString());
   } else {
     response.status = status.toInt();
-    response.statusText = ToStdString(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    response.statusText =
+        ToStdString(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     response.contentType = ToStdString(type.section(QLatin1Char(';'), 0, 0).trimmed().toLower());
     response.body = reply->readAll().toStdString();

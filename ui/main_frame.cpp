@@ -356,9 +356,9 @@ CommandTarget* CMainFrame::ActiveView() const {
 }
 
 std::vector<CommandTarget*> CMainFrame::Route() const {
-  return {ActiveView(), m_pDocumentTarget, m_pKeyCommands.get(),
-          m_pIdentifierCommands.get(), m_pModeCommands.get(),
-          const_cast<CMainFrame*>(this),
+  return {ActiveView(),          m_pDocumentTarget,
+          m_pKeyCommands.get(),  m_pIdentifierCommands.get(),
+          m_pModeCommands.get(), const_cast<CMainFrame*>(this),
           m_pAppCommands.get()};
 }
 

@@ -22,7 +22,7 @@ constexpr int kWidthColumn = 1;
 // The preview's choice that needs no bibtex, and the styles every TeX
 // installation has, offered first.
 constexpr char kBuiltInStyle[] = "Built-in";
-constexpr std::array<const char*, 8> kCommonStyles = {"plain", "abbrv", "alpha", "unsrt",
+constexpr std::array<const char*, 8> kCommonStyles = {"plain",  "abbrv", "alpha",   "unsrt",
                                                       "ieeetr", "acm",   "apalike", "siam"};
 
 QTableWidgetItem* WidthItem(int width) {
@@ -64,8 +64,9 @@ void COptionsDlg::AddPreviewStyleRow() {
   m_pPreviewStyle->setInsertPolicy(QComboBox::NoInsert);
   m_pPreviewStyle->addItem(QString::fromLatin1(kBuiltInStyle));
   for (const char* style : kCommonStyles) m_pPreviewStyle->addItem(QString::fromLatin1(style));
-  auto* label = new QLabel(QStringLiteral("Pre&view pane's style (a .bst style needs bibtex on the PATH)"),
-                           m_ui->generalPage);
+  auto* label =
+      new QLabel(QStringLiteral("Pre&view pane's style (a .bst style needs bibtex on the PATH)"),
+                 m_ui->generalPage);
   label->setBuddy(m_pPreviewStyle);
   const QString tip = QStringLiteral(
       "Built-in shows the record in the program's own style. The name of a BibTeX style (abbrv) or "
@@ -120,8 +121,9 @@ void COptionsDlg::StoreControls() {
   o.m_bListEdit = m_ui->listEditCheck->isChecked();
   o.m_bBackup = m_ui->backupCheck->isChecked();
   const QString style = m_pPreviewStyle->currentText().trimmed();
-  o.m_strPreviewStyle =
-      style.compare(QString::fromLatin1(kBuiltInStyle), Qt::CaseInsensitive) == 0 ? std::string() : ToStdString(style);
+  o.m_strPreviewStyle = style.compare(QString::fromLatin1(kBuiltInStyle), Qt::CaseInsensitive) == 0
+                            ? std::string()
+                            : ToStdString(style);
 
   // Every row is kept, headings or not; writing leaves the empty ones out.
   QTableWidget* table = m_ui->columnsTable;

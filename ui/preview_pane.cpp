@@ -79,5 +79,6 @@ void PreviewPane::FollowStyle(const CBibDatabase& db, const std::string& style) 
   if (!m_shownHtml || m_shownHtml->empty())
     Show("<p style=\"color:#666666\">Typesetting the record with the style \"" +
          exchange::HtmlEscaped(style) + "\"\xE2\x80\xA6</p>");
-  m_pJob->Start(*record, ToQString(style), [this](const QString& html) { Show(ToStdString(html)); });
+  m_pJob->Start(*record, ToQString(style),
+                [this](const QString& html) { Show(ToStdString(html)); });
 }

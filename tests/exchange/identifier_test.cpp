@@ -18,7 +18,8 @@ namespace {
 
 // A service's answer as recorded by hand in its real shape.
 std::string RecordedAnswer(const std::string& name) {
-  std::ifstream in(std::string(LITMARK_SOURCE_DIR) + "/tests/exchange/recorded_answers/" + name, std::ios::binary);
+  std::ifstream in(std::string(LITMARK_SOURCE_DIR) + "/tests/exchange/recorded_answers/" + name,
+                   std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -68,8 +69,8 @@ TEST(Identifiers, EachKindInTheFormsUsersPaste) {
 }
 
 TEST(Identifiers, OnePerLineBlankLinesSkippedRepeatsOnce) {
-  const std::vector<exchange::IdentifierLine> lines =
-      exchange::ReadIdentifiers("10.1000/ABC\r\n\n  \nnonsense\nhttps://doi.org/10.1000/abc\narXiv:1706.03762\n");
+  const std::vector<exchange::IdentifierLine> lines = exchange::ReadIdentifiers(
+      "10.1000/ABC\r\n\n  \nnonsense\nhttps://doi.org/10.1000/abc\narXiv:1706.03762\n");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].identifier->id, "10.1000/ABC");
   EXPECT_FALSE(lines[1].identifier);
@@ -117,27 +118,31 @@ HttpResponse Outcome(HttpResponse::Outcome outcome, const char* error = "") {
 
 TEST(IdentifierAnswers, RecordedAnswersBecomeRecordsOrSayWhy) {
   const AnswerCase cases[] = {
-      {"Crossref BibTeX", IdentifierKind::kDoi, "10.1017/jog.2019.41", Answered(200), "doi-crossref.bib",
+      {"Crossref BibTeX", IdentifierKind::kDoi, "10.1017/jog.2019.41", Answered(200),
+       "doi-crossref.bib",
        "@article{\n"
        "author=Lindqvist, \xC3\x85sa and \xC3\x93 Briain, Se\xC3\xA1n and Nakamura, K.\n"
        "title=Measuring glacier retreat with repeat photography\n"
        "journal=Journal of Glaciology\n"
        "year=2019\nmonth=#jun\nvolume=65\nnumber=252\npages=617--628\n"
        "issn=1727-5652\ndoi=10.1017/jog.2019.41\npublisher=Cambridge University Press (CUP)\n"},
-      {"DataCite CSL-JSON", IdentifierKind::kDoi, "10.5281/zenodo.1234567", Answered(200), "doi-datacite.json",
+      {"DataCite CSL-JSON", IdentifierKind::kDoi, "10.5281/zenodo.1234567", Answered(200),
+       "doi-datacite.json",
        "@misc{\n"
        "author=Wei\xC3\x9F, Jonas and Okafor, Chiamaka\n"
        "year=2021\nmonth=#mar\n"
        "abstract=Hourly river gauge readings from 14 stations.\n"
        "doi=10.5281/zenodo.1234567\npublisher=Zenodo\n"
-       "title=River gauge readings of the Upper Danube, 2010\xE2\x80\x93" "2020\n"
-       "url=https://zenodo.org/record/1234567\n"},  // the registry's version and licence are left out
+       "title=River gauge readings of the Upper Danube, 2010\xE2\x80\x93"
+       "2020\n"
+       "url=https://zenodo.org/record/1234567\n"},  // the registry's version and licence are left
+                                                    // out
       {"DOI not found", IdentifierKind::kDoi, "10.9999/does-not-exist", Answered(404, "Not Found"),
        "doi-not-found.html", "10.9999/does-not-exist: no such DOI"},
-      {"DOI answer not a record", IdentifierKind::kDoi, "10.1000/x", Answered(200), "doi-malformed.html",
-       "10.1000/x: the answer is neither BibTeX nor CSL-JSON"},
-      {"DOI server busy", IdentifierKind::kDoi, "10.1000/x", Answered(503, "Service Unavailable"), "",
-       "10.1000/x: the server answered 503 Service Unavailable"},
+      {"DOI answer not a record", IdentifierKind::kDoi, "10.1000/x", Answered(200),
+       "doi-malformed.html", "10.1000/x: the answer is neither BibTeX nor CSL-JSON"},
+      {"DOI server busy", IdentifierKind::kDoi, "10.1000/x", Answered(503, "Service Unavailable"),
+       "", "10.1000/x: the server answered 503 Service Unavailable"},
       {"arXiv found", IdentifierKind::kArxiv, "2103.04567", Answered(200), "arxiv-found.xml",
        "@misc{\n"
        "author=Jos\xC3\xA9 \xC3\x81lvarez and Marta Kowalczyk\n"
@@ -145,33 +150,39 @@ TEST(IdentifierAnswers, RecordedAnswersBecomeRecordsOrSayWhy) {
        "year=2021\nmonth=#mar\neprint=2103.04567\narchiveprefix=arXiv\nprimaryclass=math.CO\n"
        "doi=10.1007/s00454-022-00377-1\nnote=Discrete Comput. Geom. 68 (2022) 501-523\n"
        "url=https://arxiv.org/abs/2103.04567\n"
-       "abstract=We show that every family of convex sets in the plane admits an $\\epsilon$-net of size "
+       "abstract=We show that every family of convex sets in the plane admits an $\\epsilon$-net "
+       "of size "
        "$O(1/\\epsilon)$, and that this is best possible.\n"},
-      {"arXiv version kept", IdentifierKind::kArxiv, "2103.04567v3", Answered(200), "arxiv-found.xml",
-       "eprint=2103.04567v3"},
+      {"arXiv version kept", IdentifierKind::kArxiv, "2103.04567v3", Answered(200),
+       "arxiv-found.xml", "eprint=2103.04567v3"},
       {"arXiv none", IdentifierKind::kArxiv, "2103.99999", Answered(200), "arxiv-none.xml",
        "2103.99999: no such arXiv id"},
-      {"arXiv error entry", IdentifierKind::kArxiv, "hep-th/99010011", Answered(200), "arxiv-error.xml",
-       "hep-th/99010011: arXiv says: incorrect id format for hep-th/99010011"},
-      {"arXiv malformed", IdentifierKind::kArxiv, "2103.04567", Answered(200), "arxiv-malformed.xml",
-       "2103.04567: the answer is no Atom feed (line "},
-      {"Open Library found", IdentifierKind::kIsbn, "9780262510875", Answered(200), "openlibrary-found.json",
+      {"arXiv error entry", IdentifierKind::kArxiv, "hep-th/99010011", Answered(200),
+       "arxiv-error.xml", "hep-th/99010011: arXiv says: incorrect id format for hep-th/99010011"},
+      {"arXiv malformed", IdentifierKind::kArxiv, "2103.04567", Answered(200),
+       "arxiv-malformed.xml", "2103.04567: the answer is no Atom feed (line "},
+      {"Open Library found", IdentifierKind::kIsbn, "9780262510875", Answered(200),
+       "openlibrary-found.json",
        "@book{\n"
        "author=Harold Abelson and Gerald Jay Sussman and Julie Sussman\n"
        "title=Structure and interpretation of computer programs: second edition\n"
-       "publisher=MIT Press \\& McGraw-Hill\naddress=Cambridge, Mass\nyear=1996\nisbn=9780262510875\n"
-       "url=https://openlibrary.org/books/OL7590813M/Structure_and_interpretation_of_computer_programs\n"},
-      {"Open Library none", IdentifierKind::kIsbn, "9780262510875", Answered(200), "openlibrary-none.json",
-       "9780262510875: no book with this ISBN is known"},
+       "publisher=MIT Press \\& McGraw-Hill\naddress=Cambridge, "
+       "Mass\nyear=1996\nisbn=9780262510875\n"
+       "url=https://openlibrary.org/books/OL7590813M/"
+       "Structure_and_interpretation_of_computer_programs\n"},
+      {"Open Library none", IdentifierKind::kIsbn, "9780262510875", Answered(200),
+       "openlibrary-none.json", "9780262510875: no book with this ISBN is known"},
       {"Open Library malformed", IdentifierKind::kIsbn, "9780262510875", Answered(200),
-       "openlibrary-malformed.json", "9780262510875: the answer is not the JSON object Open Library gives"},
+       "openlibrary-malformed.json",
+       "9780262510875: the answer is not the JSON object Open Library gives"},
       {"no network", IdentifierKind::kIsbn, "9780262510875",
        Outcome(HttpResponse::Outcome::kNoNetwork, "Connection refused"), "",
        "9780262510875: no network (Connection refused)"},
       {"timeout", IdentifierKind::kDoi, "10.1000/x", Outcome(HttpResponse::Outcome::kTimedOut), "",
        "10.1000/x: no answer within 20 seconds"},
   };
-  const exchange::ServiceAddresses addresses{"https://doi.org/", "https://export.arxiv.org/api/query",
+  const exchange::ServiceAddresses addresses{"https://doi.org/",
+                                             "https://export.arxiv.org/api/query",
                                              "https://openlibrary.org/api/books"};
   for (const AnswerCase& c : cases) {
     const Identifier identifier{c.kind, c.id, c.id};

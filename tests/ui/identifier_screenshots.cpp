@@ -32,7 +32,8 @@
 namespace {
 
 const char kSample[] =
-    "@article{Lindqvist2019, author = {Lindqvist, {\\AA}sa}, title = {Ice}, journal = {J}, year = 2019}\n"
+    "@article{Lindqvist2019, author = {Lindqvist, {\\AA}sa}, title = {Ice}, journal = {J}, year = "
+    "2019}\n"
     "@article{muller01, author = {J{\\\"u}rgen M{\\\"u}ller and Fran{\\c c}ois Dupr{\\'e}}, "
     "title = {Stra{\\ss}en und Pl{\\\"a}tze in {\\AA}rhus}, journal = {Z{\\\"u}rcher Hefte}, "
     "year = {2001}, volume = {3}, number = {2}, pages = {1--9}, month = mar}\n";
@@ -54,7 +55,8 @@ void Save(QWidget* widget, const QString& name) {
   QApplication::processEvents();
   QTest::qWait(300);
   Write(widget->grab(), name);
-  if (QScreen* screen = widget->window()->screen()) Write(screen->grabWindow(0), name + QStringLiteral("-screen"));
+  if (QScreen* screen = widget->window()->screen())
+    Write(screen->grabWindow(0), name + QStringLiteral("-screen"));
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -73,17 +75,20 @@ int main(int argc, char** argv) {
   g_folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(g_folder);
   RecordedAnswerServer server;
-  server.Play("/doi/10.1017/jog.2019.41",
-              {200, "OK", "application/x-bibtex", RecordedAnswerServer::Recorded("doi-crossref.bib")});
-  server.Play("/arxiv/query?id_list=2103.04567&max_results=1",
-              {200, "OK", "application/atom+xml", RecordedAnswerServer::Recorded("arxiv-found.xml")});
-  server.Play("/books?bibkeys=ISBN:9780262510875&format=json&jscmd=data",
-              {200, "OK", "application/json", RecordedAnswerServer::Recorded("openlibrary-found.json")});
+  server.Play("/doi/10.1017/jog.2019.41", {200, "OK", "application/x-bibtex",
+                                           RecordedAnswerServer::Recorded("doi-crossref.bib")});
+  server.Play(
+      "/arxiv/query?id_list=2103.04567&max_results=1",
+      {200, "OK", "application/atom+xml", RecordedAnswerServer::Recorded("arxiv-found.xml")});
+  server.Play(
+      "/books?bibkeys=ISBN:9780262510875&format=json&jscmd=data",
+      {200, "OK", "application/json", RecordedAnswerServer::Recorded("openlibrary-found.json")});
   QTemporaryDir home;
   qputenv("LITMARK_HOME", home.path().toUtf8());
   const QString base = server.Base();
-  const QString ini = QStringLiteral("[Identifiers]\nDOI Address=%1/doi/\narXiv Address=%1/arxiv/query\n"
-                                     "ISBN Address=%1/books\n[Preview]\nStyle=abbrv\n")
+  const QString ini = QStringLiteral(
+                          "[Identifiers]\nDOI Address=%1/doi/\narXiv Address=%1/arxiv/query\n"
+                          "ISBN Address=%1/books\n[Preview]\nStyle=abbrv\n")
                           .arg(base);
   const QString file = QDir(home.path()).filePath(QStringLiteral("sample.bib"));
   if (!WriteFile(QDir(home.path()).filePath(QStringLiteral("litmark.ini")), ini.toUtf8()) ||
@@ -94,7 +99,8 @@ int main(int argc, char** argv) {
   NoChooser chooser;
   NoWaitCursor cursor;
   CLitmarkApp app(messages, chooser, cursor);
-  std::unique_ptr<CMainFrame> frame = InitInstance(app, messages, chooser, {file}, CLitmarkView::Factory());
+  std::unique_ptr<CMainFrame> frame =
+      InitInstance(app, messages, chooser, {file}, CLitmarkView::Factory());
   if (!frame) return 1;
   frame->resize(QSize(900, 620).boundedTo(RoomForWindow(*frame).size()));
   frame->activateWindow();

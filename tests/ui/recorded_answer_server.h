@@ -25,7 +25,8 @@ class RecordedAnswerServer {
     QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
       while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { OnRead(*socket); });
+        QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                         [this, socket] { OnRead(*socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
       }
     });
@@ -39,8 +40,10 @@ class RecordedAnswerServer {
 
   /// A file of tests/exchange/recorded_answers.
   static QByteArray Recorded(const char* name) {
-    QFile file(QStringLiteral(LITMARK_SOURCE_DIR "/tests/exchange/recorded_answers/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly)) QTest::qFail("recorded answer missing", __FILE__, __LINE__);
+    QFile file(QStringLiteral(LITMARK_SOURCE_DIR "/tests/exchange/recorded_answers/") +
+               QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+      QTest::qFail("recorded answer missing", __FILE__, __LINE__);
     return file.readAll();
   }
 
@@ -64,9 +67,11 @@ class RecordedAnswerServer {
     Answer answer{404, "Not Found", "text/plain", "nothing recorded for this address", false};
     if (m_answers.contains(target)) answer = m_answers.value(target);
     if (answer.silent) return;
-    QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + answer.reason + "\r\n";
+    QByteArray reply =
+        "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + answer.reason + "\r\n";
     if (!answer.type.isEmpty()) reply += "Content-Type: " + answer.type + "\r\n";
-    reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+    reply += "Content-Length: " + QByteArray::number(answer.body.size()) +
+             "\r\nConnection: close\r\n\r\n";
     socket.write(reply + answer.body);
     socket.disconnectFromHost();
   }

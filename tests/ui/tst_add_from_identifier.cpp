@@ -20,19 +20,22 @@ namespace {
 std::string Ini(const RecordedAnswerServer& server, int timeoutSeconds) {
   const std::string base = ToStdString(server.Base());
   return "[Identifiers]\nDOI Address=" + base + "/doi/\narXiv Address=" + base +
-         "/arxiv/query\nISBN Address=" + base + "/books\nTimeout Seconds=" +
-         std::to_string(timeoutSeconds) + "\n";
+         "/arxiv/query\nISBN Address=" + base +
+         "/books\nTimeout Seconds=" + std::to_string(timeoutSeconds) + "\n";
 }
 
 void PlayEveryService(RecordedAnswerServer& server) {
-  server.Play("/doi/10.1017/jog.2019.41",
-              {200, "OK", "application/x-bibtex", RecordedAnswerServer::Recorded("doi-crossref.bib")});
-  server.Play("/doi/10.9999/does-not-exist",
-              {404, "Not Found", "text/html", RecordedAnswerServer::Recorded("doi-not-found.html")});
-  server.Play("/arxiv/query?id_list=2103.04567&max_results=1",
-              {200, "OK", "application/atom+xml", RecordedAnswerServer::Recorded("arxiv-found.xml")});
+  server.Play("/doi/10.1017/jog.2019.41", {200, "OK", "application/x-bibtex",
+                                           RecordedAnswerServer::Recorded("doi-crossref.bib")});
+  server.Play(
+      "/doi/10.9999/does-not-exist",
+      {404, "Not Found", "text/html", RecordedAnswerServer::Recorded("doi-not-found.html")});
+  server.Play(
+      "/arxiv/query?id_list=2103.04567&max_results=1",
+      {200, "OK", "application/atom+xml", RecordedAnswerServer::Recorded("arxiv-found.xml")});
   server.Play("/books?bibkeys=ISBN:9780262510875&format=json&jscmd=data",
-              {200, "OK", "application/json", RecordedAnswerServer::Recorded("openlibrary-malformed.json")});
+              {200, "OK", "application/json",
+               RecordedAnswerServer::Recorded("openlibrary-malformed.json")});
   server.Play("/doi/10.1000/silent", {200, "OK", "", "", true});
 }
 
@@ -87,8 +90,9 @@ void TestAddFromIdentifier::answersAreShownThenTheTickedOnesAdded() {
   QString shown, status;
   bool addEnabledWhileWaiting = true;
   frame.SetDialogRunner(DriveDialog<CAddFromIdentifierDlg>([&](CAddFromIdentifierDlg& dialog) {
-    TypeAndLookUp(dialog, QStringLiteral("https://doi.org/10.1017/jog.2019.41\narXiv:2103.04567\n"
-                                         "10.9999/does-not-exist\nISBN 978-0-262-51087-5\nno identifier"));
+    TypeAndLookUp(dialog,
+                  QStringLiteral("https://doi.org/10.1017/jog.2019.41\narXiv:2103.04567\n"
+                                 "10.9999/does-not-exist\nISBN 978-0-262-51087-5\nno identifier"));
     addEnabledWhileWaiting = dialog.AddButton()->isEnabled();
     QTRY_VERIFY(!dialog.LookingUp());
     keys = Column(dialog, 1);
@@ -106,27 +110,32 @@ void TestAddFromIdentifier::answersAreShownThenTheTickedOnesAdded() {
   PressAddFromIdentifier();
   QVERIFY(!addEnabledWhileWaiting);
   QCOMPARE(status, QStringLiteral("Found 2 of 4."));
-  QCOMPARE(keys, (QStringList{QStringLiteral("Lindqvist2019a"), QStringLiteral("Alvarez2021"), QString(),
-                              QString(), QString()}));
-  QVERIFY2(records[0].startsWith(QStringLiteral("\u00C5sa Lindqvist, Se\u00E1n \u00D3 Briain, and K. Nakamura. "
-                                                "Measuring glacier retreat")),
+  QCOMPARE(keys, (QStringList{QStringLiteral("Lindqvist2019a"), QStringLiteral("Alvarez2021"),
+                              QString(), QString(), QString()}));
+  QVERIFY2(records[0].startsWith(
+               QStringLiteral("\u00C5sa Lindqvist, Se\u00E1n \u00D3 Briain, and K. Nakamura. "
+                              "Measuring glacier retreat")),
            qPrintable(records[0]));
-  QCOMPARE(records.mid(2), (QStringList{QStringLiteral("no such DOI"),
-                                        QStringLiteral("the answer is not the JSON object Open Library gives"),
-                                        QStringLiteral("this is no DOI, arXiv id or ISBN")}));
-  QVERIFY2(shown.startsWith(QStringLiteral("@article{Lindqvist2019a,\n  author = {Lindqvist, \u00C5sa and")),
+  QCOMPARE(records.mid(2),
+           (QStringList{QStringLiteral("no such DOI"),
+                        QStringLiteral("the answer is not the JSON object Open Library gives"),
+                        QStringLiteral("this is no DOI, arXiv id or ISBN")}));
+  QVERIFY2(shown.startsWith(
+               QStringLiteral("@article{Lindqvist2019a,\n  author = {Lindqvist, \u00C5sa and")),
            qPrintable(shown));
   QVERIFY(shown.contains(QStringLiteral("  month = jun,\n")));
   // Every service asked once, each for what it answers with.
   QCOMPARE(server.m_requests.size(), 4);
-  QVERIFY2(server.m_requests[0].startsWith("GET /doi/10.1017/jog.2019.41 Accept: application/x-bibtex"),
-           server.m_requests[0].constData());
+  QVERIFY2(
+      server.m_requests[0].startsWith("GET /doi/10.1017/jog.2019.41 Accept: application/x-bibtex"),
+      server.m_requests[0].constData());
 
   CLitmarkDoc& doc = fixture.Doc();
   QCOMPARE(doc.m_records.GetCount(), 2);
   const CBibRecord& added = *doc.m_records.RecordAt(1);
   QCOMPARE(added.m_strKey, std::string("Lindqvist2019a"));
-  QCOMPARE(std::string(FieldSlots(doc.m_records, "journal").ValueOf(added)), std::string("Journal of Glaciology"));
+  QCOMPARE(std::string(FieldSlots(doc.m_records, "journal").ValueOf(added)),
+           std::string("Journal of Glaciology"));
   QCOMPARE(std::string(FieldSlots(doc.m_records, "pages").ValueOf(added)), std::string("617--628"));
   QVERIFY(doc.IsModified());
 }
@@ -136,7 +145,8 @@ void TestAddFromIdentifier::biblatexDatabaseGetsBiblatexFields() {
   PlayEveryService(server);
   FrameFixture fixture(Ini(server, 5));
   CMainFrame& frame = fixture.StartWith(
-      "@comment{litmark-mode: biblatex}\n@online{page, title = {A page}, url = {https://example.org}}\n");
+      "@comment{litmark-mode: biblatex}\n@online{page, title = {A page}, url = "
+      "{https://example.org}}\n");
   fixture.Activate();
   QCOMPARE(fixture.Doc().Mode(), DatabaseMode::kBiblatex);
   QString shown;
@@ -145,7 +155,6 @@ void TestAddFromIdentifier::biblatexDatabaseGetsBiblatexFields() {
     QTRY_VERIFY(!dialog.LookingUp());
     shown = dialog.Shown()->toPlainText();
     Click(dialog.AddButton());
-
   }));
   PressAddFromIdentifier();
   QVERIFY2(shown.contains(QStringLiteral("  eprinttype = {arXiv},\n")), qPrintable(shown));
@@ -169,7 +178,8 @@ void TestAddFromIdentifier::silentServerTimesOutAndCancelStopsTheLookup() {
     }));
     PressAddFromIdentifier();
     QCOMPARE(records.value(0), QStringLiteral("no answer within 1 second"));
-    QVERIFY2(records.value(1).contains(QStringLiteral("Measuring glacier retreat")), qPrintable(records.value(1)));
+    QVERIFY2(records.value(1).contains(QStringLiteral("Measuring glacier retreat")),
+             qPrintable(records.value(1)));
     QCOMPARE(fixture.Doc().m_records.GetCount(), 1);
     QVERIFY(!fixture.Doc().IsModified());
   }
@@ -184,7 +194,8 @@ void TestAddFromIdentifier::silentServerTimesOutAndCancelStopsTheLookup() {
     TypeAndLookUp(dialog, QStringLiteral("10.1000/silent\n10.1017/jog.2019.41"));
     QVERIFY(dialog.LookingUp());
     QTRY_COMPARE(server.m_requests.size(), requestsBefore + 1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // Cancel ends the lookup, not the dialog
+    QTest::keyClick(QApplication::focusWidget(),
+                    Qt::Key_Escape);  // Cancel ends the lookup, not the dialog
     QTRY_VERIFY(!dialog.LookingUp());
     openAfterCancel = dialog.isVisible();
     status = dialog.Status()->text();
@@ -219,7 +230,8 @@ void TestAddFromIdentifier::noServerSaysNoNetwork() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   }));
   PressAddFromIdentifier();
-  QVERIFY2(records.value(0).startsWith(QStringLiteral("no network (")), qPrintable(records.value(0)));
+  QVERIFY2(records.value(0).startsWith(QStringLiteral("no network (")),
+           qPrintable(records.value(0)));
 }
 
 QTEST_MAIN(TestAddFromIdentifier)

@@ -19,10 +19,13 @@ namespace {
 constexpr char kRecords[] =
     "@book{knuth84, author = {Donald E. Knuth}, title = {The {\\TeX}book}, publisher = "
     "{Addison-Wesley}, year = 1984}\n"
-    "@article{muller, author = {J{\\\"u}rgen M{\\\"u}ller and {\\AA}sa Lindqvist}, title = {Stra{\\ss}e und Pl{\\\"a}tze}, "
+    "@article{muller, author = {J{\\\"u}rgen M{\\\"u}ller and {\\AA}sa Lindqvist}, title = "
+    "{Stra{\\ss}e und Pl{\\\"a}tze}, "
     "journal = {Stadt}, volume = 3, pages = {1--9}, year = 2001, month = feb}\n";
 
-PreviewPane* PaneOf(CMainFrame& frame) { return frame.findChild<PreviewPane*>(QStringLiteral("previewPane")); }
+PreviewPane* PaneOf(CMainFrame& frame) {
+  return frame.findChild<PreviewPane*>(QStringLiteral("previewPane"));
+}
 
 // Shows the list and the pane, as a user does with Esc and View > Preview.
 PreviewPane* ShowPreview(FrameFixture& fixture) {
@@ -51,7 +54,8 @@ void TestBstPreview::styleFromOptionsTypesetsTheCurrentRecordWithoutWaiting() {
   CMainFrame& frame = fixture.StartWith(kRecords);
   PreviewPane* pane = ShowPreview(fixture);
   QVERIFY(pane && pane->isVisible());
-  QCOMPARE(pane->toPlainText(), QStringLiteral("Donald E. Knuth. The TeXbook. Addison-Wesley, 1984."));
+  QCOMPARE(pane->toPlainText(),
+           QStringLiteral("Donald E. Knuth. The TeXbook. Addison-Wesley, 1984."));
 
   // The user types a style into the Options box.
   frame.SetDialogRunner(DriveDialog<COptionsDlg>([](COptionsDlg& dialog) {
@@ -67,7 +71,8 @@ void TestBstPreview::styleFromOptionsTypesetsTheCurrentRecordWithoutWaiting() {
   fixture.Trigger(cmd::EditOptions);
   QCOMPARE(settings::Get(fixture.Settings(), settings::kPreviewStyle), std::string("abbrv"));
 
-  QTRY_COMPARE(pane->toPlainText(), QStringLiteral("[1] D. E. Knuth. The TeXbook. Addison-Wesley, 1984."));
+  QTRY_COMPARE(pane->toPlainText(),
+               QStringLiteral("[1] D. E. Knuth. The TeXbook. Addison-Wesley, 1984."));
   QTextCursor title = pane->document()->find(QStringLiteral("The TeXbook"));
   QVERIFY(!title.isNull() && title.charFormat().fontItalic());
 
@@ -76,16 +81,20 @@ void TestBstPreview::styleFromOptionsTypesetsTheCurrentRecordWithoutWaiting() {
   QTest::keyClick(frame.ListView(), Qt::Key_Down);
   pane->Follow(fixture.Doc().m_records);
   QVERIFY(pane->Typesetting());
-  QCOMPARE(pane->toPlainText(), QStringLiteral("[1] D. E. Knuth. The TeXbook. Addison-Wesley, 1984."));
+  QCOMPARE(pane->toPlainText(),
+           QStringLiteral("[1] D. E. Knuth. The TeXbook. Addison-Wesley, 1984."));
   QTRY_COMPARE(pane->toPlainText(),
-               QStringLiteral("[1] J. M\u00FCller and \u00C5. Lindqvist. Stra\u00DFe und pl\u00E4tze. Stadt, "
-                              "3:1\u20139, Feb. 2001."));
+               QStringLiteral(
+                   "[1] J. M\u00FCller and \u00C5. Lindqvist. Stra\u00DFe und pl\u00E4tze. Stadt, "
+                   "3:1\u20139, Feb. 2001."));
 
   // Back to the built-in style: no bibtex needed.
   QVERIFY(fixture.Settings().WriteProfileString("Preview", "Style", ""));
   pane->Follow(fixture.Doc().m_records);
-  QCOMPARE(pane->toPlainText(), QStringLiteral("J\u00FCrgen M\u00FCller and \u00C5sa Lindqvist. Stra\u00DFe und Pl\u00E4tze. "
-                              "Stadt, 3:1\u20139, February 2001."));
+  QCOMPARE(
+      pane->toPlainText(),
+      QStringLiteral("J\u00FCrgen M\u00FCller and \u00C5sa Lindqvist. Stra\u00DFe und Pl\u00E4tze. "
+                     "Stadt, 3:1\u20139, February 2001."));
 }
 
 void TestBstPreview::styleBibtexCannotFindIsSaidInThePane() {
@@ -96,9 +105,11 @@ void TestBstPreview::styleBibtexCannotFindIsSaidInThePane() {
   QVERIFY(pane);
   QTRY_VERIFY(!pane->Typesetting());
   const QString text = pane->toPlainText();
-  QVERIFY2(text.startsWith(QStringLiteral("bibtex could not typeset the record with the style \"nosuchstyle\".")),
+  QVERIFY2(text.startsWith(QStringLiteral(
+               "bibtex could not typeset the record with the style \"nosuchstyle\".")),
            qPrintable(text));
-  QVERIFY2(text.contains(QStringLiteral("I couldn't open style file nosuchstyle.bst")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("I couldn't open style file nosuchstyle.bst")),
+           qPrintable(text));
 }
 
 void TestBstPreview::noBibtexOnThePathIsSaidInThePane() {
