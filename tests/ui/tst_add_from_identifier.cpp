@@ -3,6 +3,7 @@
 // what Add adds, a failure for each identifier that has one, the timeout,
 // and Cancel while the answers are awaited.
 
+#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -151,7 +152,12 @@ void TestAddFromIdentifier::biblatexDatabaseGetsBiblatexFields() {
   QCOMPARE(fixture.Doc().Mode(), DatabaseMode::kBiblatex);
   QString shown;
   frame.SetDialogRunner(DriveDialog<CAddFromIdentifierDlg>([&](CAddFromIdentifierDlg& dialog) {
-    TypeAndLookUp(dialog, QStringLiteral("2103.04567"));
+    // Pasted this time, from a page that links the paper.
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://arxiv.org/abs/2103.04567\n"));
+    dialog.activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(!dialog.LookingUp());
     shown = dialog.Shown()->toPlainText();
     Click(dialog.AddButton());
