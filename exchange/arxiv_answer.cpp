@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view kAtom = "http://www.w3.org/2005/Atom";
 constexpr std::string_view kArxiv = "http://arxiv.org/schemas/atom";
-constexpr std::string_view kOpenSearch = "http://a9.com/-/spec/opensearch/1.1/";
 // expat joins a namespace and a local name with this character.
 constexpr char kSeparator = '|';
 
@@ -33,7 +32,6 @@ struct FeedEntry {
 
 struct Feed {
   std::vector<FeedEntry> entries;
-  std::string totalResults;
 };
 
 // What the handlers gather while expat reads.
@@ -64,11 +62,6 @@ class FeedReader {
     if (Is(name, kAtom, "entry")) {
       m_feed.entries.emplace_back();
       m_inEntry = true;
-      return;
-    }
-    if (Is(name, kOpenSearch, "totalResults")) {
-      m_feed.totalResults.clear();
-      m_text = &m_feed.totalResults;
       return;
     }
     if (!m_inEntry) return;
