@@ -77,6 +77,20 @@ inline constexpr IntKey kAutosaveSeconds{"Settings", "Autosave Seconds", 60, 0, 
 inline constexpr StringKey kKeyPattern{"Keys", "Pattern", "[auth][year]"};
 inline constexpr StringKey kKeyFold{"Keys", "Fold", "ASCII"};
 
+// Section "Identifiers": the services Add from Identifier asks (each base
+// address is followed by the identifier or the query) and how long it waits
+// for each answer.
+inline constexpr StringKey kDoiAddress{"Identifiers", "DOI Address", "https://doi.org/"};
+inline constexpr StringKey kArxivAddress{"Identifiers", "arXiv Address",
+                                         "https://export.arxiv.org/api/query"};
+inline constexpr StringKey kIsbnAddress{"Identifiers", "ISBN Address",
+                                        "https://openlibrary.org/api/books"};
+inline constexpr IntKey kLookupTimeout{"Identifiers", "Timeout Seconds", 20, 1, 300};
+
+// Section "Preview": the .bst style the preview pane typesets the record
+// with through bibtex; empty for the built-in style.
+inline constexpr StringKey kPreviewStyle{"Preview", "Style", ""};
+
 // Section "Clipboard": citation templates, never written by the program.
 inline constexpr StringKey kCite{"Clipboard", "Cite", "\\cite%s{%s}"};
 inline constexpr StringKey kTciCite{"Clipboard", "TCI Cite", "\\cite%s{%s}"};

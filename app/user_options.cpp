@@ -26,6 +26,8 @@ UserOptions ReadUserOptions(const CSettingsFile& file) {
   options.m_bAccentsAsUtf8 = Get(file, kWriteAccentsAs) == kAccentsAsUtf8;
   options.m_strVerbatimFields = Get(file, kVerbatimFields);
 
+  options.m_strPreviewStyle = Get(file, kPreviewStyle);
+
   options.m_listColumns.push_back({Get(file, kKeyHeading), Get(file, kKeyLength)});
   for (int n = 1; n <= kMaxFieldColumns; ++n) {
     std::string heading = file.GetProfileString(kListHeadings, FieldHeadingKey(n));
@@ -51,6 +53,8 @@ bool WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
   written &= Write(file, kWriteAccentsAs,
                    std::string(options.m_bAccentsAsUtf8 ? kAccentsAsUtf8 : kAccentsAsTeX));
   written &= Write(file, kVerbatimFields, options.m_strVerbatimFields);
+  if (options.m_strPreviewStyle != Get(file, kPreviewStyle))
+    written &= Write(file, kPreviewStyle, options.m_strPreviewStyle);
 
   if (options.m_listColumns.empty()) return written;
   const ListColumn& key = options.m_listColumns.front();

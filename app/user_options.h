@@ -31,6 +31,8 @@ struct UserOptions {
   /// The key column first, then field columns 1 to 29 as far as one has a
   /// heading. The list shows the columns up to the first without one.
   std::vector<ListColumn> m_listColumns;
+  /// The preview pane's .bst style; empty for the built-in style.
+  std::string m_strPreviewStyle;
   bool operator==(const UserOptions&) const = default;
 };
 
@@ -41,7 +43,7 @@ UserOptions ReadUserOptions(const CSettingsFile& settings);
 /// as "TRUE" or "FALSE", then "Backup", "Write Accents As", "Verbatim
 /// Fields" and the list's columns. A field
 /// column without a heading has its heading emptied and its width left
-/// alone.
+/// alone. The preview's style is written only when it changed.
 [[nodiscard]] bool WriteUserOptions(CSettingsFile& settings, const UserOptions& options);
 
 /// The style named by a style file: its file name without folder and

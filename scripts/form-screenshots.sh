@@ -64,5 +64,12 @@ program=$(realpath "$build_dir/tests/ui/record_jobs_screenshots")
 take 1280x800 1 "$out/1280x800"
 take 1920x1080 2 "$out/1920x1080-scale-2"
 
+# Add from Identifier with recorded answers shown, and the preview pane with
+# a .bst style (and with a style bibtex cannot find).
+cmake --build "$build_dir" --target identifier_screenshots >/dev/null
+program=$(realpath "$build_dir/tests/ui/identifier_screenshots")
+take 1280x800 1 "$out/1280x800"
+take 1920x1080 2 "$out/1920x1080-scale-2"
+
 echo "Pictures in $out:"
 ls "$out"/*

@@ -74,6 +74,9 @@ enum Id : int {
   FileExport = 33120,
   ViewPreview = 33121,
   EditCopyFormattedReference = 33122,
+  // Records made from what the services that know DOIs, arXiv ids and ISBNs
+  // answer.
+  RecordAddFromIdentifier = 33123,
   // Keys and duplicates.
   GenerateKeys = 33140,
   FindDuplicates = 33141,

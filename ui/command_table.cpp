@@ -97,6 +97,9 @@ constexpr std::array kCommands = {
                 "Open the documents named in the record's file field"},
     CommandInfo{RecordAttachFile, "Record", "Attac&h File...", "", false,
                 "Choose a document and name it in the record's file field"},
+    // Records from identifiers
+    CommandInfo{RecordAddFromIdentifier, "Record", "Add from Identi&fier...\tCtrl+Shift+I",
+                "Ctrl+Shift+I", false, "Look up DOIs, arXiv ids or ISBNs and add their records"},
     // Keys and duplicates
     CommandInfo{GenerateKeys, "Record", "&Generate Keys...\tCtrl+Shift+G", "Ctrl+Shift+G", false,
                 "Make keys from a pattern for the selected records"},
@@ -169,6 +172,8 @@ constexpr std::array kRecordItems = {int{RecordAdd},
                                      int{RecordCopy},
                                      int{RecordPaste},
                                      int{RecordRestore},
+                                     0,
+                                     int{RecordAddFromIdentifier},
                                      0,
                                      int{RecordSort},
                                      0,

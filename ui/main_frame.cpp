@@ -45,6 +45,7 @@
 #include "ui/input_watcher.h"
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
+#include "ui/identifier_commands.h"
 #include "ui/preview_pane.h"
 #include "ui/record_edit_commands.h"
 #include "ui/record_key_commands.h"
@@ -125,6 +126,10 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
       m_pKeyCommands(std::make_unique<RecordKeyCommands>(
           app.Document(), app.Settings(), messages, *this, m_runDialog,
           [this] { return ChosenRecords(); },
+          [this](const std::function<void()>& change) { ChangeRecords(change); })),
+      m_pIdentifierCommands(std::make_unique<IdentifierCommands>(
+          app.Document(), app.Settings(), messages, *this, m_runDialog,
+          [this] { static_cast<void>(ChosenRecords()); },
           [this](const std::function<void()>& change) { ChangeRecords(change); })),
       m_pEditCommands(std::make_unique<RecordEditCommands>(
           app.Document(), messages, app.m_findValues, *this, m_runDialog,
@@ -358,7 +363,8 @@ CommandTarget* CMainFrame::ActiveView() const {
 
 std::vector<CommandTarget*> CMainFrame::Route() const {
   return {ActiveView(),          m_pDocumentTarget,     m_pKeyCommands.get(),
-          m_pEditCommands.get(), m_pModeCommands.get(), const_cast<CMainFrame*>(this),
+          m_pIdentifierCommands.get(), m_pEditCommands.get(), m_pModeCommands.get(),
+          const_cast<CMainFrame*>(this),
           m_pAppCommands.get()};
 }
 

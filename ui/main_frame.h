@@ -31,6 +31,7 @@ class PreviewPane;
 class QTimer;
 class RecordKeyCommands;
 class RecordEditCommands;
+class IdentifierCommands;
 class InputWatcher;
 class LinkOpener;
 class QToolBar;
@@ -194,6 +195,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   std::unique_ptr<DatabaseModeCommands> m_pModeCommands;
   CommandTarget* m_pDocumentTarget = nullptr;
   std::unique_ptr<RecordKeyCommands> m_pKeyCommands;
+  std::unique_ptr<IdentifierCommands> m_pIdentifierCommands;
   /// The selected records in the list, or else the current one, with the
   /// views' pending edits stored.
   std::vector<int> ChosenRecords();

@@ -1,8 +1,11 @@
 #include "ui/options_dialog.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
+#include <array>
 
 #include "app/desktop_interfaces.h"
 #include "app/settings_file.h"
@@ -18,6 +21,12 @@ constexpr int kWidthColumn = 1;
 // The items of the accents box, as the form lists them.
 constexpr int kAccentsAsTeXIndex = 0;
 constexpr int kAccentsAsUtf8Index = 1;
+
+// The preview's choice that needs no bibtex, and the styles every TeX
+// installation has, offered first.
+constexpr char kBuiltInStyle[] = "Built-in";
+constexpr std::array<const char*, 8> kCommonStyles = {"plain",  "abbrv", "alpha",   "unsrt",
+                                                      "ieeetr", "acm",   "apalike", "siam"};
 
 QTableWidgetItem* WidthItem(int width) {
   auto* item = new QTableWidgetItem;
@@ -54,6 +63,31 @@ COptionsDlg::COptionsDlg(CSettingsFile& settings, FileChooser& chooser, QWidget*
   table->horizontalHeader()->setSectionResizeMode(kHeadingColumn, QHeaderView::Stretch);
   table->horizontalHeader()->setSectionResizeMode(kWidthColumn, QHeaderView::ResizeToContents);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+  AddPreviewStyleRow();
+}
+
+void COptionsDlg::AddPreviewStyleRow() {
+  m_pPreviewStyle = new QComboBox(m_ui->generalPage);
+  m_pPreviewStyle->setObjectName(QStringLiteral("previewStyleBox"));
+  m_pPreviewStyle->setEditable(true);
+  m_pPreviewStyle->setInsertPolicy(QComboBox::NoInsert);
+  m_pPreviewStyle->addItem(QString::fromLatin1(kBuiltInStyle));
+  for (const char* style : kCommonStyles) m_pPreviewStyle->addItem(QString::fromLatin1(style));
+  auto* label =
+      new QLabel(QStringLiteral("Pre&view pane's style (a .bst style needs bibtex on the PATH)"),
+                 m_ui->generalPage);
+  label->setBuddy(m_pPreviewStyle);
+  const QString tip = QStringLiteral(
+      "Built-in shows the record in the program's own style. The name of a BibTeX style (abbrv) or "
+      "the path of a .bst file shows the record as bibtex typesets it with that style.");
+  label->setToolTip(tip);
+  m_pPreviewStyle->setToolTip(tip);
+  // Below the other rows, above the space that fills the page.
+  QGridLayout* layout = m_ui->generalLayout;
+  layout->removeItem(m_ui->generalSpacer);
+  layout->addWidget(label, 5, 0, 1, 2);
+  layout->addWidget(m_pPreviewStyle, 6, 0);
+  layout->addItem(m_ui->generalSpacer, 7, 0, 1, 2);
 }
 
 COptionsDlg::~COptionsDlg() = default;
@@ -75,6 +109,8 @@ void COptionsDlg::LoadControls() {
   m_ui->accentsCombo->setCurrentIndex(o.m_bAccentsAsUtf8 ? kAccentsAsUtf8Index : kAccentsAsTeXIndex);
   m_ui->translateCheck->setEnabled(!o.m_bAccentsAsUtf8);
   m_ui->verbatimEdit->setText(ToQString(o.m_strVerbatimFields));
+  m_pPreviewStyle->setEditText(o.m_strPreviewStyle.empty() ? QString::fromLatin1(kBuiltInStyle)
+                                                           : ToQString(o.m_strPreviewStyle));
 
   QTableWidget* table = m_ui->columnsTable;
   for (int row = 0; row < table->rowCount(); ++row) {
@@ -98,6 +134,10 @@ void COptionsDlg::StoreControls() {
   o.m_bBackup = m_ui->backupCheck->isChecked();
   o.m_bAccentsAsUtf8 = m_ui->accentsCombo->currentIndex() == kAccentsAsUtf8Index;
   o.m_strVerbatimFields = ToStdString(m_ui->verbatimEdit->text());
+  const QString style = m_pPreviewStyle->currentText().trimmed();
+  o.m_strPreviewStyle = style.compare(QString::fromLatin1(kBuiltInStyle), Qt::CaseInsensitive) == 0
+                            ? std::string()
+                            : ToStdString(style);
 
   // Every row is kept, headings or not; writing leaves the empty ones out.
   QTableWidget* table = m_ui->columnsTable;
