@@ -74,7 +74,7 @@ void COptionsDlg::AddPreviewStyleRow() {
   m_pPreviewStyle->addItem(QString::fromLatin1(kBuiltInStyle));
   for (const char* style : kCommonStyles) m_pPreviewStyle->addItem(QString::fromLatin1(style));
   auto* label =
-      new QLabel(QStringLiteral("Pre&view pane's style (a .bst style needs bibtex on the PATH)"),
+      new QLabel(QStringLiteral("Preview pane's st&yle (a .bst style needs bibtex on the PATH)"),
                  m_ui->generalPage);
   label->setBuddy(m_pPreviewStyle);
   const QString tip = QStringLiteral(
