@@ -20,6 +20,7 @@ class CLitmarkDoc;
 class ContextMenu;
 class DocumentCommands;
 class DatabaseModeCommands;
+class DatabaseCheckCommands;
 class FileChooser;
 class FilterBar;
 class HelpWindow;
@@ -193,6 +194,9 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   std::unique_ptr<DatabaseModeCommands> m_pModeCommands;
   CommandTarget* m_pDocumentTarget = nullptr;
   std::unique_ptr<RecordKeyCommands> m_pKeyCommands;
+  std::unique_ptr<DatabaseCheckCommands> m_pCheckCommands;
+  /// Shows the field (empty: the key) of the record at index in the form.
+  void ShowField(int index, const std::string& field);
   /// The selected records in the list, or else the current one, with the
   /// views' pending edits stored.
   std::vector<int> ChosenRecords();

@@ -5,8 +5,16 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "dialog_driver.h"
+#include "dialog_focus.h"
 #include "frame_fixture.h"
+#include "model/database_mapping.h"
+#include "model/field_values.h"
 #include "ui/command_ids.h"
+#include "ui/mode_mapping_dialog.h"
 
 namespace {
 
@@ -18,6 +26,22 @@ const std::string kBiblatexFile =
 
 const std::string kClassicFile =
     "@article{a, author={Ann Alder}, title={One}, journal={J}, year=2001}\n";
+
+const std::string kClassicThesis =
+    "@phdthesis{t, author={Cy Crane}, title={Two}, school={Fanstord}, address={Here}, year=1990}\n"
+    "@misc{m, title={Nothing to map}}\n";
+
+/// The preview's change column, line by line.
+QStringList ChangeLines(const CModeMappingDlg& dialog) {
+  QStringList lines;
+  for (int i = 0; i < dialog.Lines()->topLevelItemCount(); ++i)
+    lines.append(dialog.Lines()->topLevelItem(i)->text(2));
+  return lines;
+}
+
+std::string Field(CLitmarkDoc& doc, int index, const char* name) {
+  return std::string(FieldSlots(doc.m_records, name).ValueOf(*doc.m_records.RecordAt(index)));
+}
 
 /// Chooses File > Database Mode > item by its mnemonic, with the keys a
 /// user presses.
@@ -40,6 +64,8 @@ class TestDatabaseMode : public QObject {
  private slots:
   void aBiblatexFileOpensInBiblatexModeAndSaysSo();
   void choosingTheModeWritesItIntoTheFile();
+  void theMappingIsShownFirstAndMadeAsShown();
+  void cancellingTheMappingKeepsModeAndFields();
 };
 
 void TestDatabaseMode::aBiblatexFileOpensInBiblatexModeAndSaysSo() {
@@ -64,7 +90,13 @@ void TestDatabaseMode::choosingTheModeWritesItIntoTheFile() {
   QCOMPARE(fixture.Doc().Mode(), DatabaseMode::kBibTeX);
   fixture.Activate();
 
+  int runs = 0;
+  frame.SetDialogRunner(DriveDialog<CModeMappingDlg>(
+      [](CModeMappingDlg& dialog) { QVERIFY(PressIn(dialog, Qt::Key_Return)); },
+      &runs));
   ChooseMode(Qt::Key_L);
+  QCOMPARE(runs, 1);  // journal becomes journaltitle
+  fixture.Activate();  // the window manager's part when the dialog closes
   QCOMPARE(fixture.Doc().Mode(), DatabaseMode::kBiblatex);
   QVERIFY(fixture.Doc().IsModified());
   frame.UpdateCommandStates();
@@ -82,8 +114,52 @@ void TestDatabaseMode::choosingTheModeWritesItIntoTheFile() {
   ChooseMode(Qt::Key_L);
   QVERIFY(!fixture.Doc().IsModified());
   ChooseMode(Qt::Key_B);
+  QCOMPARE(runs, 2);  // and back
   QCOMPARE(fixture.Doc().Mode(), DatabaseMode::kBibTeX);
   QVERIFY(fixture.Doc().IsModified());
+  QCOMPARE(Field(fixture.Doc(), 0, "journal"), std::string("J"));
+  QCOMPARE(Field(fixture.Doc(), 0, "journaltitle"), std::string());
+}
+
+void TestDatabaseMode::theMappingIsShownFirstAndMadeAsShown() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kClassicThesis);
+  fixture.Activate();
+  QStringList shown;
+  frame.SetDialogRunner(DriveDialog<CModeMappingDlg>([&](CModeMappingDlg& dialog) {
+    shown = ChangeLines(dialog);
+    QCOMPARE(dialog.Lines()->topLevelItem(0)->text(1), QStringLiteral("t"));
+    QVERIFY(PressIn(dialog, Qt::Key_Return));
+  }));
+  ChooseMode(Qt::Key_L);
+  QCOMPARE(shown, (QStringList{QStringLiteral("@phdthesis -> @thesis"),
+                               QStringLiteral("+ type = phdthesis"),
+                               QStringLiteral("address -> location"),
+                               QStringLiteral("school -> institution")}));
+  CLitmarkDoc& doc = fixture.Doc();
+  QCOMPARE(doc.Mode(), DatabaseMode::kBiblatex);
+  QCOMPARE(doc.m_records.GetCount(), 2);
+  QCOMPARE(TypeNameOf(doc.m_records, *doc.m_records.RecordAt(0)), std::string("thesis"));
+  QCOMPARE(Field(doc, 0, "type"), std::string("phdthesis"));
+  QCOMPARE(Field(doc, 0, "institution"), std::string("Fanstord"));
+  QCOMPARE(Field(doc, 0, "location"), std::string("Here"));
+  QCOMPARE(Field(doc, 0, "school"), std::string());
+  QCOMPARE(Field(doc, 0, "address"), std::string());
+  QCOMPARE(Field(doc, 1, "title"), std::string("Nothing to map"));
+}
+
+void TestDatabaseMode::cancellingTheMappingKeepsModeAndFields() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kClassicThesis);
+  fixture.Activate();
+  frame.SetDialogRunner(DriveDialog<CModeMappingDlg>(
+      [](CModeMappingDlg& dialog) { QVERIFY(PressIn(dialog, Qt::Key_Escape)); }));
+  ChooseMode(Qt::Key_L);
+  CLitmarkDoc& doc = fixture.Doc();
+  QCOMPARE(doc.Mode(), DatabaseMode::kBibTeX);
+  QVERIFY(!doc.IsModified());
+  QCOMPARE(TypeNameOf(doc.m_records, *doc.m_records.RecordAt(0)), std::string("phdthesis"));
+  QCOMPARE(Field(doc, 0, "school"), std::string("Fanstord"));
 }
 
 QTEST_MAIN(TestDatabaseMode)
