@@ -18,10 +18,13 @@ inline QWidget* FocusIn(QDialog& dialog) {
   return focus && dialog.isAncestorOf(focus) ? focus : nullptr;
 }
 
-/// Presses key (with modifiers) on the dialog's focused control.
+/// Presses key (with modifiers) on the dialog's focused control. A button's
+/// mnemonic (Alt and its letter) clicks it after a short animation, which
+/// this waits for.
 inline bool PressIn(QDialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
   QWidget* focus = FocusIn(dialog);
   if (!focus) return false;
   QTest::keyClick(focus, key, modifiers);
+  if (modifiers & Qt::AltModifier) QTest::qWait(200);
   return true;
 }

@@ -10,7 +10,7 @@
 
 #include "dialog_driver.h"
 #include "dialog_focus.h"
-#include "frame_fixture.h"
+#include "form_fixture.h"
 #include "model/database_mapping.h"
 #include "model/field_values.h"
 #include "ui/command_ids.h"
@@ -30,6 +30,22 @@ const std::string kClassicFile =
 const std::string kClassicThesis =
     "@phdthesis{t, author={Cy Crane}, title={Two}, school={Fanstord}, address={Here}, year=1990}\n"
     "@misc{m, title={Nothing to map}}\n";
+
+const std::string kBiblatexWithAlias =
+    "@online{site, title={S}, url={https://x.org}, urldate={2024-01-01}}\n"
+    "@phdthesis{t, author={Cy Crane}, title={Two}, school={Fanstord}, year=1990}\n";
+
+/// Picks the type with that label in the form's type list, with the keys
+/// a user presses.
+void ChooseType(FormFixture& fixture, const QString& label) {
+  QTest::keyClick(fixture.Focused(), Qt::Key_T, Qt::AltModifier);
+  CTypeCombo* types = fixture.Form().TypeCombo();
+  QCOMPARE(fixture.Focused(), static_cast<QWidget*>(types));
+  QTest::keyClick(types, Qt::Key_Down, Qt::AltModifier);  // the list drops
+  QTRY_VERIFY(types->view()->isVisible());
+  QTest::keyClicks(types->view(), label);
+  QTest::keyClick(types->view(), Qt::Key_Return);
+}
 
 /// The preview's change column, line by line.
 QStringList ChangeLines(const CModeMappingDlg& dialog) {
@@ -66,6 +82,7 @@ class TestDatabaseMode : public QObject {
   void choosingTheModeWritesItIntoTheFile();
   void theMappingIsShownFirstAndMadeAsShown();
   void cancellingTheMappingKeepsModeAndFields();
+  void theFormsTypeChangeShowsItsMappingFirst();
 };
 
 void TestDatabaseMode::aBiblatexFileOpensInBiblatexModeAndSaysSo() {
@@ -160,6 +177,41 @@ void TestDatabaseMode::cancellingTheMappingKeepsModeAndFields() {
   QVERIFY(!doc.IsModified());
   QCOMPARE(TypeNameOf(doc.m_records, *doc.m_records.RecordAt(0)), std::string("phdthesis"));
   QCOMPARE(Field(doc, 0, "school"), std::string("Fanstord"));
+}
+
+void TestDatabaseMode::theFormsTypeChangeShowsItsMappingFirst() {
+  for (const bool accept : {false, true}) {
+    FormFixture fixture;
+    fixture.OpenInForm(kBiblatexWithAlias, 2);
+    CLitmarkDoc& doc = fixture.Doc();
+    QCOMPARE(doc.Mode(), DatabaseMode::kBiblatex);
+    QStringList shown;
+    fixture.m_dialogAnswer = [&](QDialog& dialog) {
+      auto* mapping = qobject_cast<CModeMappingDlg*>(&dialog);
+      if (!mapping) return false;
+      shown = ChangeLines(*mapping);
+      return PressIn(dialog, accept ? Qt::Key_Return : Qt::Key_Escape) &&
+             dialog.result() == QDialog::Accepted;
+    };
+    ChooseType(fixture, QStringLiteral("Thesis"));
+    QCOMPARE(fixture.m_nDialogs, 1);
+    QCOMPARE(shown, (QStringList{QStringLiteral("@phdthesis -> @thesis"),
+                                 QStringLiteral("+ type = phdthesis"),
+                                 QStringLiteral("school -> institution")}));
+    fixture.Activate();
+    // The form shows the record as it is now, stored either way.
+    QCOMPARE(fixture.Form().TypeCombo()->currentText(),
+             accept ? QStringLiteral("Thesis") : QStringLiteral("PhDThesis"));
+    QCOMPARE(TypeNameOf(doc.m_records, *doc.m_records.RecordAt(1)),
+             std::string(accept ? "thesis" : "phdthesis"));
+    QCOMPARE(Field(doc, 1, "institution"), std::string(accept ? "Fanstord" : ""));
+    QCOMPARE(Field(doc, 1, "school"), std::string(accept ? "" : "Fanstord"));
+    QCOMPARE(Field(doc, 1, "type"), std::string(accept ? "phdthesis" : ""));
+    const int row = fixture.Row("institution");
+    QVERIFY(row >= 0);
+    QCOMPARE(fixture.Text(row), accept ? QStringLiteral("Fanstord") : QString());
+    QCOMPARE(doc.IsModified(), accept);
+  }
 }
 
 QTEST_MAIN(TestDatabaseMode)
