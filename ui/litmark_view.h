@@ -32,7 +32,9 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   Q_OBJECT
 
  public:
-  static constexpr int kRowCount = 30;
+  /// Rows the form can show: enough for the largest biblatex types (42
+  /// fields) with the fields a file adds to them.
+  static constexpr int kRowCount = 100;
 
   CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* parent);
   ~CLitmarkView() override;
