@@ -67,7 +67,7 @@ CCheckDatabaseDlg::CCheckDatabaseDlg(std::vector<Finding> findings, int recordCo
     item->setText(kFixColumn, FixText(finding));
   }
   for (const int column : {kRecordColumn, kKeyColumn, kFieldColumn}) m_pLines->resizeColumnToContents(column);
-  m_pLines->setColumnWidth(kProblemColumn, 340);
+  m_pLines->setColumnWidth(kProblemColumn, 460);
   if (!m_findings.empty())
     m_pLines->setCurrentItem(m_pLines->topLevelItem(0), 0, QItemSelectionModel::ClearAndSelect);
 
@@ -81,7 +81,7 @@ CCheckDatabaseDlg::CCheckDatabaseDlg(std::vector<Finding> findings, int recordCo
   layout->addWidget(m_pSummary);
   layout->addWidget(m_pLines, 1);
   layout->addWidget(buttons);
-  resize(860, 440);
+  resize(940, 440);
 
   connect(m_pLines, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
   connect(m_pLines, &QTreeWidget::itemActivated, this,

@@ -18,12 +18,24 @@ namespace {
 
 enum Column { kRecordColumn, kKeyColumn, kFieldColumn, kBeforeColumn, kAfterColumn };
 
-/// A text of the preview on one line: its line breaks shown as a mark.
+/// A text of the preview on one line: its line breaks shown as a mark, and
+/// the blanks a trim takes away (at either end, and runs of them) as dots,
+/// so that the change shows.
 QString OneLine(const std::string& text) {
   QString shown = ToQString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\u21b5"));
   shown.replace(QLatin1Char('\n'), QStringLiteral("\u21b5"));
-  return shown;
+  const auto blank = [&](qsizetype i) {
+    return i >= 0 && i < shown.size() && (shown[i] == QLatin1Char(' ') || shown[i] == QLatin1Char('\t'));
+  };
+  QString marked = shown;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    if (!blank(i)) continue;
+    const bool atEnd = i == 0 || i == shown.size() - 1 || shown[i - 1] == QChar(0x21b5) ||
+                       shown[i + 1] == QChar(0x21b5);
+    if (atEnd || blank(i - 1) || blank(i + 1)) marked[i] = QChar(0x00b7);
+  }
+  return marked;
 }
 
 /// A raw value (a number, a macro or a concatenation) as the file has it.
