@@ -144,8 +144,8 @@ void CLitmarkDoc::AdoptModeOfRecords(std::string_view bytes,
   m_mode = detected.mode;
   m_strModeReason = detected.reason;
   if (m_mode != DatabaseMode::kBiblatex) return;
-  ReadTypesAfresh(m_definitions, m_builtInDefinitions ? m_builtInDefinitions
-                                                      : ReadFileBytes(DefinitionsPath()));
+  ReadTypesAfresh(m_definitions,
+                  m_builtInDefinitions ? m_builtInDefinitions : ReadFileBytes(DefinitionsPath()));
   FitDefinitions(m_definitions, m_mode);
   ReadRecordsAgain(bytes, encoding);
 }

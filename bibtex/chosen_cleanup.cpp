@@ -12,7 +12,7 @@ namespace {
 
 // The order the actions run in, whatever order they were chosen in.
 constexpr std::array kOrder = {CleanupAction::kTrimWhiteSpace, CleanupAction::kDoiFromLink,
-                               CleanupAction::kPageRanges,     CleanupAction::kMonths,
+                               CleanupAction::kPageRanges, CleanupAction::kMonths,
                                CleanupAction::kNameOrder};
 
 bool Chosen(const CleanupChoice& choice, CleanupAction action) {
@@ -72,7 +72,8 @@ std::vector<CleanupChange> PreviewChosenCleanup(const CBibDatabase& records,
         if (value != before) after = std::move(value);
       }
       if (!after) continue;
-      changes.push_back({index + 1, record->m_strKey, std::string(name), i, before, std::move(*after)});
+      changes.push_back(
+          {index + 1, record->m_strKey, std::string(name), i, before, std::move(*after)});
     }
   }
   return changes;

@@ -447,9 +447,11 @@ class Checker {
                                                                   "\\textemdash"};
     std::string out(text);
     for (const std::string_view command : kCommands)
-      for (std::size_t at = out.find(command); at != std::string::npos; at = out.find(command, at)) {
+      for (std::size_t at = out.find(command); at != std::string::npos;
+           at = out.find(command, at)) {
         const std::size_t end = at + command.size();
-        if (end < out.size() && ((out[end] >= 'a' && out[end] <= 'z') || (out[end] >= 'A' && out[end] <= 'Z'))) {
+        if (end < out.size() &&
+            ((out[end] >= 'a' && out[end] <= 'z') || (out[end] >= 'A' && out[end] <= 'Z'))) {
           at = end;  // a longer command that only begins the same
           continue;
         }

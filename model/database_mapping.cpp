@@ -26,7 +26,8 @@ void PutField(CBibRecord& work, int slot, std::string_view value) {
 
 bool SameMapping(const RecordMapping& a, const RecordMapping& b) {
   return a.key == b.key && a.mapping.fromType == b.mapping.fromType &&
-         a.mapping.toType == b.mapping.toType && a.mapping.changes.size() == b.mapping.changes.size() &&
+         a.mapping.toType == b.mapping.toType &&
+         a.mapping.changes.size() == b.mapping.changes.size() &&
          std::equal(a.mapping.changes.begin(), a.mapping.changes.end(), b.mapping.changes.begin(),
                     [](const PlannedChange& x, const PlannedChange& y) {
                       return x.from == y.from && x.to == y.to && x.value == y.value;
@@ -75,7 +76,8 @@ void ApplyMappingToWorkingRecord(CBibDatabase& records, const ModeMapping& mappi
     records.m_work.MarkPresentEmpty(slot, false);
   }
   for (const PlannedChange& change : mapping.changes)
-    if (!change.to.empty()) PutField(records.m_work, SlotOfName(records, change.to, true), change.value);
+    if (!change.to.empty())
+      PutField(records.m_work, SlotOfName(records, change.to, true), change.value);
 }
 
 int ApplyDatabaseMapping(CBibDatabase& records, DatabaseMode target,
@@ -85,8 +87,9 @@ int ApplyDatabaseMapping(CBibDatabase& records, DatabaseMode target,
   int made = 0;
   std::size_t next = 0;  // the first planned mapping not matched yet
   for (const RecordMapping& mapping : now) {
-    const auto match = std::find_if(planned.begin() + static_cast<std::ptrdiff_t>(next), planned.end(),
-                                    [&](const RecordMapping& p) { return SameMapping(p, mapping); });
+    const auto match =
+        std::find_if(planned.begin() + static_cast<std::ptrdiff_t>(next), planned.end(),
+                     [&](const RecordMapping& p) { return SameMapping(p, mapping); });
     if (match == planned.end()) continue;
     next = static_cast<std::size_t>(match - planned.begin()) + 1;
     records.GoToNumber(mapping.index + 1, true);

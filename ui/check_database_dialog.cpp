@@ -37,8 +37,8 @@ QString SummaryText(const std::vector<Finding>& findings, int recordCount) {
 
 }  // namespace
 
-CCheckDatabaseDlg::CCheckDatabaseDlg(std::vector<Finding> findings, int recordCount,
-                                     ApplyFix apply, QWidget* parent)
+CCheckDatabaseDlg::CCheckDatabaseDlg(std::vector<Finding> findings, int recordCount, ApplyFix apply,
+                                     QWidget* parent)
     : QDialog(parent),
       m_findings(std::move(findings)),
       m_applied(m_findings.size(), 0),
@@ -66,7 +66,8 @@ CCheckDatabaseDlg::CCheckDatabaseDlg(std::vector<Finding> findings, int recordCo
     item->setToolTip(kProblemColumn, ToQString(finding.problem));
     item->setText(kFixColumn, FixText(finding));
   }
-  for (const int column : {kRecordColumn, kKeyColumn, kFieldColumn}) m_pLines->resizeColumnToContents(column);
+  for (const int column : {kRecordColumn, kKeyColumn, kFieldColumn})
+    m_pLines->resizeColumnToContents(column);
   m_pLines->setColumnWidth(kProblemColumn, 460);
   if (!m_findings.empty())
     m_pLines->setCurrentItem(m_pLines->topLevelItem(0), 0, QItemSelectionModel::ClearAndSelect);

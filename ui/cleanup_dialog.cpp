@@ -26,7 +26,8 @@ QString OneLine(const std::string& text) {
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\u21b5"));
   shown.replace(QLatin1Char('\n'), QStringLiteral("\u21b5"));
   const auto blank = [&](qsizetype i) {
-    return i >= 0 && i < shown.size() && (shown[i] == QLatin1Char(' ') || shown[i] == QLatin1Char('\t'));
+    return i >= 0 && i < shown.size() &&
+           (shown[i] == QLatin1Char(' ') || shown[i] == QLatin1Char('\t'));
   };
   QString marked = shown;
   for (qsizetype i = 0; i < shown.size(); ++i) {
@@ -52,8 +53,10 @@ CCleanupDlg::CCleanupDlg(const CBibDatabase& records, std::vector<int> indexes, 
       m_records(records),
       m_indexes(std::move(indexes)),
       m_mode(mode),
-      m_pToCharacters(new QCheckBox(QStringLiteral("Accent forms to &characters ({\\\"u} to \u00fc)"), this)),
-      m_pToAccents(new QCheckBox(QStringLiteral("Characters to accent f&orms (\u00fc to {\\\"u})"), this)),
+      m_pToCharacters(
+          new QCheckBox(QStringLiteral("Accent forms to &characters ({\\\"u} to \u00fc)"), this)),
+      m_pToAccents(
+          new QCheckBox(QStringLiteral("Characters to accent f&orms (\u00fc to {\\\"u})"), this)),
       m_pPreview(new QTreeWidget(this)),
       m_pSummary(new QLabel(this)),
       m_pButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
@@ -147,12 +150,15 @@ void CCleanupDlg::UpdatePreview() {
   }
   const QString of = QStringLiteral(" of the %1 selected records").arg(m_indexes.size());
   if (choice.Empty())
-    m_pSummary->setText(QStringLiteral("Tick the actions to run; each change is shown here first."));
+    m_pSummary->setText(
+        QStringLiteral("Tick the actions to run; each change is shown here first."));
   else if (m_changes.empty())
-    m_pSummary->setText(QStringLiteral("The ticked actions change nothing in the %1 selected records.")
-                            .arg(m_indexes.size()));
+    m_pSummary->setText(
+        QStringLiteral("The ticked actions change nothing in the %1 selected records.")
+            .arg(m_indexes.size()));
   else
-    m_pSummary->setText(QStringLiteral("%1 fields change in %2").arg(m_changes.size()).arg(records.size()) + of +
-                        QLatin1Char('.'));
+    m_pSummary->setText(
+        QStringLiteral("%1 fields change in %2").arg(m_changes.size()).arg(records.size()) + of +
+        QLatin1Char('.'));
   CleanUpButton()->setEnabled(!m_changes.empty());
 }

@@ -28,8 +28,8 @@ void DatabaseCheckCommands::OnCheckDatabase() {
   CBibDatabase& db = m_document.m_records;
   std::vector<Finding> findings = CheckDatabase(db, m_document.Mode());
   if (findings.empty()) {
-    m_messages.Message(text::FillIn("Check Database found nothing wrong in the %1 records.",
-                                    {std::to_string(db.GetCount())}));
+    m_messages.Message(text::FillIn("Check Database found nothing wrong in %1.",
+                                    {text::Counted(db.GetCount(), "record", "records")}));
     return;
   }
   const auto apply = [this, &db](const Finding& finding) {
@@ -41,7 +41,8 @@ void DatabaseCheckCommands::OnCheckDatabase() {
   };
   CCheckDatabaseDlg dialog(std::move(findings), db.GetCount(), apply, &m_parent);
   if (!m_runDialog(dialog)) return;
-  if (const Finding* chosen = dialog.ChosenFinding()) m_showField(chosen->record - 1, chosen->field);
+  if (const Finding* chosen = dialog.ChosenFinding())
+    m_showField(chosen->record - 1, chosen->field);
 }
 
 void DatabaseCheckCommands::OnCleanupRecords() {
@@ -60,7 +61,10 @@ void DatabaseCheckCommands::OnCleanupRecords() {
                     changed.size() == 1 ? "Clean up 1 record" : "Clean up " + count + " records",
                     [&] { made = ApplyCleanup(db, changes); });
   });
-  m_messages.Status(text::FillIn("Cleaned up %1 fields in %2 records.", {std::to_string(made), count}));
+  m_messages.Status(
+      text::FillIn("Cleaned up %1 in %2.",
+                   {text::Counted(made, "field", "fields"),
+                    text::Counted(static_cast<long long>(changed.size()), "record", "records")}));
 }
 
 bool DatabaseCheckCommands::QueryCommand(int id, CommandState& state) {

@@ -24,14 +24,15 @@ void DatabaseModeCommands::ExecuteCommand(int id) {
       id == cmd::FileModeBiblatex ? DatabaseMode::kBiblatex : DatabaseMode::kBibTeX;
   CLitmarkDoc& document = m_frame.Document();
   if (mode == document.Mode()) return;
-  if (m_frame.FormView()) m_frame.FormView()->UpdateRecord(true);
-  document.m_records.StoreRecordCheckingKey();
+  m_frame.StorePendingEdits();  // the plan is made from the records as typed
   const std::vector<RecordMapping> plan = PlanDatabaseMapping(document.m_records, mode);
-  const QString name = mode == DatabaseMode::kBiblatex ? QStringLiteral("biblatex") : QStringLiteral("BibTeX");
+  const QString name =
+      mode == DatabaseMode::kBiblatex ? QStringLiteral("biblatex") : QStringLiteral("BibTeX");
   if (!plan.empty()) {
     CModeMappingDlg dialog(
         plan,
-        QStringLiteral("In %1 mode these records take the types and field names %1 gives them:").arg(name),
+        QStringLiteral("In %1 mode these records take the types and field names %1 gives them:")
+            .arg(name),
         QStringLiteral("&Change to %1").arg(name), &m_frame);
     if (!m_runDialog(dialog)) return;
   }

@@ -27,10 +27,9 @@ bool CLitmarkView::OfferModeMapping(int type) {
   if (mapping.toType != names[static_cast<std::size_t>(type)] || mapping.changes.empty())
     return false;
   const bool biblatex = m_document.Mode() == DatabaseMode::kBiblatex;
-  const QString intro =
-      QStringLiteral("As @%1, the record's fields take the names %2 gives them:")
-          .arg(ToQString(mapping.toType), biblatex ? QStringLiteral("biblatex")
-                                                   : QStringLiteral("BibTeX"));
+  const QString intro = QStringLiteral("As @%1, the record's fields take the names %2 gives them:")
+                            .arg(ToQString(mapping.toType),
+                                 biblatex ? QStringLiteral("biblatex") : QStringLiteral("BibTeX"));
   CModeMappingDlg dialog({RecordMapping{db.m_posCurrent, db.m_work.m_strKey, mapping}}, intro,
                          QStringLiteral("Change &Type"), this);
   if (m_runDialog(dialog)) {

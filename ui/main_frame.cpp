@@ -356,7 +356,8 @@ CommandTarget* CMainFrame::ActiveView() const {
 }
 
 std::vector<CommandTarget*> CMainFrame::Route() const {
-  return {ActiveView(), m_pDocumentTarget, m_pKeyCommands.get(), m_pCheckCommands.get(), m_pModeCommands.get(),
+  return {ActiveView(), m_pDocumentTarget, m_pKeyCommands.get(), m_pModeCommands.get(),
+          m_pCheckCommands.get(),
           const_cast<CMainFrame*>(this),
           m_pAppCommands.get()};
 }
@@ -513,6 +514,13 @@ void CMainFrame::ChangeRecords(const std::function<void()>& change) {
     change();
   }
   if (m_pFormView) m_pFormView->OnRecordRestore();
+}
+
+void CMainFrame::StorePendingEdits() {
+  if (m_pFormView && m_nActiveView == kFormViewId) m_pFormView->UpdateRecord(true);
+  // A text that does not read stays on the screen, its message with it.
+  if (m_nActiveView == kSourceViewId) static_cast<void>(m_pSourceView->Leave());
+  Document().m_records.StoreRecordCheckingKey();
 }
 
 void CMainFrame::ShowField(int index, const std::string& field) {

@@ -79,6 +79,9 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   /// The document was emptied and refilled (New, Open, a failed Open): every
   /// view runs its initial update, the title and the recent files follow.
   void OnDocumentReloaded();
+  /// What is typed in the form or the record's source goes into the
+  /// record list, as before a command that reads the records.
+  void StorePendingEdits();
 
   // Commands.
   CommandState QueryRoute(int id) const { return m_router.Query(id); }

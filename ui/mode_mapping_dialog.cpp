@@ -18,7 +18,8 @@ QStringList ChangeLines(const ModeMapping& mapping) {
   QStringList lines;
   if (mapping.toType != mapping.fromType)
     lines.append(ToQString("@" + mapping.fromType + " -> @" + mapping.toType));
-  for (const PlannedChange& change : mapping.changes) lines.append(ToQString(DescribeChange(change)));
+  for (const PlannedChange& change : mapping.changes)
+    lines.append(ToQString(DescribeChange(change)));
   return lines;
 }
 

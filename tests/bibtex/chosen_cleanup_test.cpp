@@ -50,7 +50,8 @@ class ChosenCleanup : public testing::Test {
     for (int i = 0; i < m_records.GetCount(); ++i) all.push_back(i);
     return all;
   }
-  std::vector<std::string> Lines(const CleanupChoice& choice, DatabaseMode mode = DatabaseMode::kBibTeX) {
+  std::vector<std::string> Lines(const CleanupChoice& choice,
+                                 DatabaseMode mode = DatabaseMode::kBibTeX) {
     std::vector<std::string> lines;
     for (const CleanupChange& c : PreviewChosenCleanup(m_records, choice, mode, All()))
       lines.push_back(c.key + "." + c.field + ": " + c.before + " -> " + c.after);
@@ -78,14 +79,14 @@ TEST_F(ChosenCleanup, EveryChosenActionGoesIntoOneChangePerField) {
   const std::vector<Case> cases = {
       {Choose({A::kTrimWhiteSpace, A::kPageRanges, A::kNameOrder}),
        DatabaseMode::kBibTeX,
-       {"a.author:  Donald E.  Knuth  -> Knuth, Donald E.", "a.title: M{\\\"u}ller's  Law -> M{\\\"u}ller's Law",
-        "a.pages:  12-14 -> 12--14"}},
+       {"a.author:  Donald E.  Knuth  -> Knuth, Donald E.",
+        "a.title: M{\\\"u}ller's  Law -> M{\\\"u}ller's Law", "a.pages:  12-14 -> 12--14"}},
       // Trimming leaves a blanks-only note (it is not for removing fields);
       // Remove empty fields takes it, with or without the trim.
       {Choose({A::kRemoveEmpty, A::kMonths}, AccentCleanup::kToCharacters),
        DatabaseMode::kBiblatex,
-       {"a.title: M{\\\"u}ller's  Law -> M\xC3\xBCller's  Law", "a.month: July -> 7", "a.note:     -> ",
-        "b.note:  -> "}},
+       {"a.title: M{\\\"u}ller's  Law -> M\xC3\xBCller's  Law", "a.month: July -> 7",
+        "a.note:     -> ", "b.note:  -> "}},
       {Choose({A::kDoiFromLink}),
        DatabaseMode::kBibTeX,
        {"a.doi: https://doi.org/10.1/X -> 10.1/X"}},
@@ -103,7 +104,8 @@ TEST_F(ChosenCleanup, EveryChosenActionGoesIntoOneChangePerField) {
 TEST_F(ChosenCleanup, ThePreviewIsWhatApplyingItGivesAndNothingIsLeftToDo) {
   Read(
       "@article{a, author={Leslie Lamport and Donald E. Knuth}, pages={1-4}, month={Sept.},"
-      " title={  Stra\xC3\x9F" "e  }, doi={doi:10.1/y}, note={}}\n"
+      " title={  Stra\xC3\x9F"
+      "e  }, doi={doi:10.1/y}, note={}}\n"
       "@inproceedings{c, crossref={p}, organization={}, pages={3-5}}\n"
       "@proceedings{p, organization={O}, title={P}}\n");
   const CleanupChoice all = Choose({A::kPageRanges, A::kMonths, A::kNameOrder, A::kRemoveEmpty,
@@ -126,8 +128,8 @@ TEST_F(ChosenCleanup, ThePreviewIsWhatApplyingItGivesAndNothingIsLeftToDo) {
 
 TEST_F(ChosenCleanup, OnlyTheChosenRecordsChange) {
   Read("@article{a, pages={1-2}}\n@article{b, pages={3-4}}\n@article{c, pages={5-6}}\n");
-  const std::vector<CleanupChange> changes = PreviewChosenCleanup(
-      m_records, Choose({A::kPageRanges}), DatabaseMode::kBibTeX, {0, 2});
+  const std::vector<CleanupChange> changes =
+      PreviewChosenCleanup(m_records, Choose({A::kPageRanges}), DatabaseMode::kBibTeX, {0, 2});
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_EQ(changes[0].key, "a");
   EXPECT_EQ(changes[1].key, "c");

@@ -145,7 +145,8 @@ void PictureBiblatex(CLitmarkApp& app, CMainFrame& frame, const QString& folder)
     if (qobject_cast<CCheckDatabaseDlg*>(&dialog)) {
       Save(&dialog, QStringLiteral("dialog-check-database"));
     } else if (auto* cleanup = qobject_cast<CCleanupDlg*>(&dialog)) {
-      for (const int box : {0, 1, 2, 4, 5}) cleanup->ActionBoxes()[static_cast<std::size_t>(box)]->setChecked(true);
+      for (const int box : {0, 1, 2, 4, 5})
+        cleanup->ActionBoxes()[static_cast<std::size_t>(box)]->setChecked(true);
       Save(&dialog, QStringLiteral("dialog-cleanup"));
     } else if (qobject_cast<CModeMappingDlg*>(&dialog)) {
       Save(&dialog, QStringLiteral("dialog-mode-mapping"));

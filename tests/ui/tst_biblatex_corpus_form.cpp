@@ -53,13 +53,16 @@ void TestBiblatexCorpusForm::everyRecordHasAKnownTypeAndEveryFieldARow() {
       const CBibRecord& record = *records.RecordAt(i);
       const CBibRecord& type = *doc.m_definitions.RecordAt(record.m_nType);
       const QString where = name + QStringLiteral(": ") + ToQString(record.m_strKey);
-      QVERIFY2(known.count(type.m_strTypeName.str()), qPrintable(where + ToQString(" is @" + type.m_strTypeName.str())));
+      QVERIFY2(known.count(type.m_strTypeName.str()),
+               qPrintable(where + ToQString(" is @" + type.m_strTypeName.str())));
       for (int slot = 0; slot < record.FieldCount(); ++slot) {
         if (record.FieldRef(slot).empty()) continue;
         const QString field = where + QStringLiteral(", field ") + ToQString(type.FieldRef(slot));
         QVERIFY2(slot < form.m_nVisibleRows, qPrintable(field + QStringLiteral(" has no row")));
-        QVERIFY2(form.FieldEdit(slot) && form.FieldEdit(slot)->Widget()->isVisible(), qPrintable(field));
-        QVERIFY2(!form.FieldEdit(slot)->Text().isEmpty(), qPrintable(field + QStringLiteral(" is not shown")));
+        QVERIFY2(form.FieldEdit(slot) && form.FieldEdit(slot)->Widget()->isVisible(),
+                 qPrintable(field));
+        QVERIFY2(!form.FieldEdit(slot)->Text().isEmpty(),
+                 qPrintable(field + QStringLiteral(" is not shown")));
         QCOMPARE(form.Label(slot)->text().toLower(), ToQString(type.FieldRef(slot)));
       }
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);

@@ -105,13 +105,15 @@ void TestCheckDatabase::findingsAreListedAndApplyFixChangesThatFieldOnly() {
     QVERIFY(PressIn(dialog, Qt::Key_A, Qt::AltModifier));  // Apply Fix on the pages
     QCOMPARE(dialog.FixesMade(), 1);
     QVERIFY(dialog.Lines()->topLevelItem(0)->text(4).endsWith(QStringLiteral("(applied)")));
-    QVERIFY(!dialog.ApplyButton()->isEnabled() || dialog.Lines()->currentItem() != dialog.Lines()->topLevelItem(0));
+    QVERIFY(!dialog.ApplyButton()->isEnabled() ||
+            dialog.Lines()->currentItem() != dialog.Lines()->topLevelItem(0));
     QVERIFY(PressIn(dialog, Qt::Key_Escape));
   }));
   ChooseRecordItem(Qt::Key_B);
   const QList<Line> expected = {
       {QStringLiteral("1"), QStringLiteral("knuth"), QStringLiteral("pages"),
-       QStringLiteral("The page range \"12-14\" is not written with \"--\"."), QStringLiteral("12--14")},
+       QStringLiteral("The page range \"12-14\" is not written with \"--\"."),
+       QStringLiteral("12--14")},
       {QStringLiteral("2"), QStringLiteral("b"), QStringLiteral("year"),
        QStringLiteral("The year \"198x\" is not a year."), QString()}};
   QCOMPARE(shown, expected);
@@ -164,7 +166,7 @@ void TestCheckDatabase::aDatabaseWithNothingWrongSaysSo() {
   ChooseRecordItem(Qt::Key_B);
   QCOMPARE(runs, 0);
   QCOMPARE(fixture.m_messages.m_entries.back().text,
-           std::string("Check Database found nothing wrong in the 1 records."));
+           std::string("Check Database found nothing wrong in 1 record."));
 }
 
 void TestCheckDatabase::cleanupMakesWhatItsPreviewShowsOnTheSelectedRecords() {
@@ -202,13 +204,14 @@ void TestCheckDatabase::cleanupMakesWhatItsPreviewShowsOnTheSelectedRecords() {
       {QStringLiteral("a"), QStringLiteral("pages"), QStringLiteral("1-2"), QStringLiteral("1--2")},
       {QStringLiteral("c"), QStringLiteral("author"), QStringLiteral("Carl Brown"),
        QStringLiteral("Brown, Carl")},
-      {QStringLiteral("c"), QStringLiteral("pages"), QStringLiteral("5-6"), QStringLiteral("5--6")}};
+      {QStringLiteral("c"), QStringLiteral("pages"), QStringLiteral("5-6"),
+       QStringLiteral("5--6")}};
   QCOMPARE(preview, expected);
   QCOMPARE(summary, QStringLiteral("4 fields change in 2 of the 2 selected records."));
   CLitmarkDoc& doc = fixture.Doc();
   QCOMPARE(Value(doc, 0, "author"), std::string("Knuth, Donald E."));
   QCOMPARE(Value(doc, 0, "pages"), std::string("1--2"));
-  QCOMPARE(Value(doc, 0, "month"), std::string("July"));  // not ticked
+  QCOMPARE(Value(doc, 0, "month"), std::string("July"));             // not ticked
   QCOMPARE(Value(doc, 1, "author"), std::string("Leslie Lamport"));  // not selected
   QCOMPARE(Value(doc, 1, "pages"), std::string("3-4"));
   QCOMPARE(Value(doc, 2, "author"), std::string("Brown, Carl"));

@@ -109,10 +109,9 @@ void TestDatabaseMode::choosingTheModeWritesItIntoTheFile() {
 
   int runs = 0;
   frame.SetDialogRunner(DriveDialog<CModeMappingDlg>(
-      [](CModeMappingDlg& dialog) { QVERIFY(PressIn(dialog, Qt::Key_Return)); },
-      &runs));
+      [](CModeMappingDlg& dialog) { QVERIFY(PressIn(dialog, Qt::Key_Return)); }, &runs));
   ChooseMode(Qt::Key_L);
-  QCOMPARE(runs, 1);  // journal becomes journaltitle
+  QCOMPARE(runs, 1);   // journal becomes journaltitle
   fixture.Activate();  // the window manager's part when the dialog closes
   QCOMPARE(fixture.Doc().Mode(), DatabaseMode::kBiblatex);
   QVERIFY(fixture.Doc().IsModified());
@@ -149,10 +148,10 @@ void TestDatabaseMode::theMappingIsShownFirstAndMadeAsShown() {
     QVERIFY(PressIn(dialog, Qt::Key_Return));
   }));
   ChooseMode(Qt::Key_L);
-  QCOMPARE(shown, (QStringList{QStringLiteral("@phdthesis -> @thesis"),
-                               QStringLiteral("+ type = phdthesis"),
-                               QStringLiteral("address -> location"),
-                               QStringLiteral("school -> institution")}));
+  QCOMPARE(shown,
+           (QStringList{QStringLiteral("@phdthesis -> @thesis"),
+                        QStringLiteral("+ type = phdthesis"), QStringLiteral("address -> location"),
+                        QStringLiteral("school -> institution")}));
   CLitmarkDoc& doc = fixture.Doc();
   QCOMPARE(doc.Mode(), DatabaseMode::kBiblatex);
   QCOMPARE(doc.m_records.GetCount(), 2);
