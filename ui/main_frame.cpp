@@ -533,6 +533,7 @@ void CMainFrame::ShowField(int index, const std::string& field) {
   if (m_pListView) m_pListView->ShowCurrentRow();
   if (!m_formFactory) return;  // without the form, the list shows the record
   if (m_nActiveView != kFormViewId) SwitchToView(kFormViewId);
+  if (!m_pFormView) return;
   m_pFormView->OnRecordRestore();
   m_pFormView->FocusField(field);
 }

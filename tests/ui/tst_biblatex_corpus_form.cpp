@@ -53,7 +53,7 @@ void TestBiblatexCorpusForm::everyRecordHasAKnownTypeAndEveryFieldARow() {
       const CBibRecord& record = *records.RecordAt(i);
       const CBibRecord& type = *doc.m_definitions.RecordAt(record.m_nType);
       const QString where = name + QStringLiteral(": ") + ToQString(record.m_strKey);
-      QVERIFY2(known.count(type.m_strTypeName.str()),
+      QVERIFY2(known.contains(type.m_strTypeName.str()),
                qPrintable(where + ToQString(" is @" + type.m_strTypeName.str())));
       for (int slot = 0; slot < record.FieldCount(); ++slot) {
         if (record.FieldRef(slot).empty()) continue;
