@@ -86,6 +86,9 @@ enum Id : int {
   // Database Mode.
   FileModeBibtex = 33100,
   FileModeBiblatex = 33101,
+  // Check Database and Clean Up.
+  CheckDatabase = 33102,
+  CleanupRecords = 33103,
 };
 
 }  // namespace cmd

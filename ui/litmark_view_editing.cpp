@@ -250,6 +250,7 @@ void CLitmarkView::OnFieldComboSelect(int index) {
   const int type = m_pTypeCombo->currentData().toInt();
   if (!UpdateRecord(true)) return;
   m_pDatabase->StoreRecordCheckingKey();
+  if (OfferModeMapping(type)) return;
   m_pDatabase->ChangeType(type);
   m_document.SetModifiedFlag();
   m_document.UpdateAllViews(this);

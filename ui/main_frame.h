@@ -20,6 +20,7 @@ class CLitmarkDoc;
 class ContextMenu;
 class DocumentCommands;
 class DatabaseModeCommands;
+class DatabaseCheckCommands;
 class FileChooser;
 class FilterBar;
 class HelpWindow;
@@ -80,6 +81,9 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   /// The document was emptied and refilled (New, Open, a failed Open): every
   /// view runs its initial update, the title and the recent files follow.
   void OnDocumentReloaded();
+  /// What is typed in the form or the record's source goes into the
+  /// record list, as before a command that reads the records.
+  void StorePendingEdits();
 
   // Commands.
   CommandState QueryRoute(int id) const { return m_router.Query(id); }
@@ -196,6 +200,9 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   CommandTarget* m_pDocumentTarget = nullptr;
   std::unique_ptr<RecordKeyCommands> m_pKeyCommands;
   std::unique_ptr<IdentifierCommands> m_pIdentifierCommands;
+  std::unique_ptr<DatabaseCheckCommands> m_pCheckCommands;
+  /// Shows the field (empty: the key) of the record at index in the form.
+  void ShowField(int index, const std::string& field);
   /// The selected records in the list, or else the current one, with the
   /// views' pending edits stored.
   std::vector<int> ChosenRecords();
