@@ -76,6 +76,7 @@ void COptionsDlg::AddPreviewStyleRow() {
   auto* label =
       new QLabel(QStringLiteral("Preview pane's st&yle (a .bst style needs bibtex on the PATH)"),
                  m_ui->generalPage);
+  label->setObjectName(QStringLiteral("previewStyleLabel"));
   label->setBuddy(m_pPreviewStyle);
   const QString tip = QStringLiteral(
       "Built-in shows the record in the program's own style. The name of a BibTeX style (abbrv) or "
@@ -84,10 +85,15 @@ void COptionsDlg::AddPreviewStyleRow() {
   m_pPreviewStyle->setToolTip(tip);
   // Below the other rows, above the space that fills the page.
   QGridLayout* layout = m_ui->generalLayout;
+  int row = 0;
+  int column = 0;
+  int rowSpan = 0;
+  int columnSpan = 0;
+  layout->getItemPosition(layout->indexOf(m_ui->generalSpacer), &row, &column, &rowSpan, &columnSpan);
   layout->removeItem(m_ui->generalSpacer);
-  layout->addWidget(label, 5, 0, 1, 2);
-  layout->addWidget(m_pPreviewStyle, 6, 0);
-  layout->addItem(m_ui->generalSpacer, 7, 0, 1, 2);
+  layout->addWidget(label, row, 0, 1, 2);
+  layout->addWidget(m_pPreviewStyle, row + 1, 0);
+  layout->addItem(m_ui->generalSpacer, row + 2, 0, 1, 2);
 }
 
 COptionsDlg::~COptionsDlg() = default;

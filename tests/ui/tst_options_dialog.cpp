@@ -64,6 +64,7 @@ class TestOptionsDialog : public QObject {
   void listColumnsChangeTheListAtOnce();
   void everyOptionExplainsItselfAndHasAKeyOfItsOwn();
   void accentsAndVerbatimFieldsAreChosenByKeyAndWritten();
+  void noTwoControlsOfAPageOverlap();
 };
 
 void TestOptionsDialog::missingKeysShowDefaultsAndOkWritesAllEight() {
@@ -361,6 +362,33 @@ void TestOptionsDialog::accentsAndVerbatimFieldsAreChosenByKeyAndWritten() {
     Click(dialog.CancelButton());
   }));
   fixture.Trigger(cmd::EditOptions);
+}
+
+// Rows added to a page in code must not land on rows the form already fills:
+// two controls drawn over each other cannot be read or clicked.
+void TestOptionsDialog::noTwoControlsOfAPageOverlap() {
+  FrameFixture fixture;
+  CMainFrame& frame = StartWithSettings(fixture);
+  int pagesSeen = 0;
+  frame.SetDialogRunner(DriveDialog<COptionsDlg>([&](COptionsDlg& dialog) {
+    for (int index = 0; index < dialog.Pages()->count(); ++index) {
+      dialog.Pages()->setCurrentIndex(index);
+      QWidget* page = dialog.Pages()->widget(index);
+      QCoreApplication::processEvents();
+      ++pagesSeen;
+      QList<QWidget*> controls;
+      for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible()) controls << child;
+      for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+          QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                   qPrintable(QStringLiteral("%1 and %2 overlap")
+                                  .arg(controls[i]->objectName(), controls[j]->objectName())));
+    }
+    Click(dialog.CancelButton());
+  }));
+  fixture.Trigger(cmd::EditOptions);
+  QCOMPARE(pagesSeen, 2);
 }
 
 QTEST_MAIN(TestOptionsDialog)
