@@ -104,8 +104,9 @@ class CLitmarkDoc : public CDocumentBase {
 
   /// Keeps recovery files of the modified document in folder (the desktop
   /// program's "recovery/"); without it there are none, and nothing is
-  /// offered at Open.
-  void SetRecoveryFolder(std::string folder);
+  /// offered at Open. untitledNumber tells the untitled documents of one
+  /// program apart (one for each window).
+  void SetRecoveryFolder(std::string folder, int untitledNumber = 0);
   /// The desktop calls this every few seconds: while the document is
   /// modified its recovery file is written every "Settings"/"Autosave
   /// Seconds" (0: never).
@@ -138,6 +139,10 @@ class CLitmarkDoc : public CDocumentBase {
   /// lose (the "Save changes" question, a reload of its file): a desktop's
   /// record form hands over there the text typed into it and not yet taken.
   void SetEditsCollector(std::function<void()> collect) { m_collectEdits = std::move(collect); }
+  /// Takes over what the edits collector holds, as SaveModified does first.
+  void CollectEdits() {
+    if (m_collectEdits) m_collectEdits();
+  }
 
   /// Whether Open and Save remember what the file held (its size, time and
   /// hash), for telling later whether another program changed it. On by

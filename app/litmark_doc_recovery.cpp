@@ -35,8 +35,8 @@ void CLitmarkDoc::MentionUntitledRecovery() {
     m_messages.Status(FillIn(kUntitledRecoveryKept, {found->path}));
 }
 
-void CLitmarkDoc::SetRecoveryFolder(std::string folder) {
-  m_pRecovery = std::make_unique<RecoveryFiles>(std::move(folder));
+void CLitmarkDoc::SetRecoveryFolder(std::string folder, int untitledNumber) {
+  m_pRecovery = std::make_unique<RecoveryFiles>(std::move(folder), untitledNumber);
 }
 
 void CLitmarkDoc::OnAutosaveTimer(std::chrono::steady_clock::time_point now) {
