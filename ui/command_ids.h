@@ -80,6 +80,10 @@ enum Id : int {
   // Database Mode.
   FileModeBibtex = 33100,
   FileModeBiblatex = 33101,
+  // Windows: a new one, and the Window menu's entries for the open ones.
+  FileNewWindow = 33210,
+  Window1 = 33211,
+  Window9 = 33219,
 };
 
 }  // namespace cmd

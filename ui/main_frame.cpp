@@ -52,6 +52,7 @@
 #include "ui/record_source_view.h"
 #include "ui/screen_fit.h"
 #include "ui/status_pane.h"
+#include "ui/window_list.h"
 
 namespace {
 
@@ -90,11 +91,16 @@ bool IsCheckable(int id) {
          id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::ViewRecordSource ||
          id == cmd::ViewPreview || id == cmd::EditLabels ||
          (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r) || id == cmd::FileModeBibtex ||
-         id == cmd::FileModeBiblatex;
+         id == cmd::FileModeBiblatex || (id >= cmd::Window1 && id <= cmd::Window9);
 }
 
 /// Every pane of the bar is a StatusPane.
 void SetPaneText(QLabel& pane, const QString& text) { static_cast<StatusPane&>(pane).Show(text); }
+
+int NextWindowNumber() {
+  static int made = 0;
+  return ++made;
+}
 
 /// The first local .bib file among dropped data; empty when there is none.
 QString DroppedBibFile(const QMimeData* data) {
@@ -110,26 +116,28 @@ QString DroppedBibFile(const QMimeData* data) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& chooser,
-                       RecordFormFactory formFactory, QWidget* parent)
+CMainFrame::CMainFrame(CLitmarkApp& app, CLitmarkDoc& document, Messages& messages,
+                       FileChooser& chooser, RecordFormFactory formFactory, QWidget* parent)
     : QMainWindow(parent),
       m_app(app),
+      m_document(document),
       m_messages(messages),
       m_chooser(chooser),
       m_formFactory(std::move(formFactory)),
       m_pAppCommands(std::make_unique<AppCommands>(app, *this, chooser)),
-      m_pDocumentCommands(std::make_unique<DocumentCommands>(app.Document(), *this, m_runDialog)),
+      m_pDocumentCommands(std::make_unique<DocumentCommands>(document, *this, m_runDialog)),
       m_pModeCommands(std::make_unique<DatabaseModeCommands>(*this)),
       m_pDocumentTarget(m_pDocumentCommands.get()),
       m_pKeyCommands(std::make_unique<RecordKeyCommands>(
-          app.Document(), app.Settings(), messages, *this, m_runDialog,
+          document, app.Settings(), messages, *this, m_runDialog,
           [this] { return ChosenRecords(); },
           [this](const std::function<void()>& change) { ChangeRecords(change); })),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
       m_pAutosaveTimer(new QTimer(this)),
       m_pDesktopLinks(std::make_unique<QtLinkOpener>()),
-      m_pLinkOpener(m_pDesktopLinks.get()) {
+      m_pLinkOpener(m_pDesktopLinks.get()),
+      m_nWindowNumber(NextWindowNumber()) {
   // The icons and the manual are compiled into this static library, whose
   // resources a program must ask for.
   Q_INIT_RESOURCE(litmark);
@@ -195,7 +203,7 @@ CMainFrame::~CMainFrame() {
   m_pFormView = nullptr;
 }
 
-CLitmarkDoc& CMainFrame::Document() { return m_app.Document(); }
+CLitmarkDoc& CMainFrame::Document() { return m_document; }
 
 // ---------------------------------------------------------------------------
 // Menus, tool bar, status bar
@@ -241,6 +249,9 @@ void CMainFrame::CreateMenus() {
         menu->addSeparator();
       } else if (id == cmd::FileMru1) {
         for (int mru = cmd::FileMru1; mru <= cmd::FileMru4; ++mru) menu->addAction(Action(mru));
+      } else if (id == cmd::Window1) {
+        for (int window = cmd::Window1; window <= cmd::Window9; ++window)
+          menu->addAction(Action(window));
       } else if (id == cmd::FileReopenUtf8) {
         QMenu* encodings = menu->addMenu(QStringLiteral("Reopen with &Encoding"));
         connect(encodings, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
@@ -257,6 +268,8 @@ void CMainFrame::CreateMenus() {
     }
     if (popup.name == "File")  // Save As changes the recent files too, not only Open
       connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFileMenu);
+    if (popup.name == "Window")
+      connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowMenu);
   }
 }
 
@@ -321,6 +334,23 @@ void CMainFrame::UpdateRecentFileMenu() {
       action->setText(ToQString(cmd::MenuItemText(*cmd::FindCommand(id))));
       action->setVisible(index == 0 && files.empty());
     }
+  }
+}
+
+void CMainFrame::UpdateWindowMenu() {
+  const std::vector<CMainFrame*> open = windows::OpenWindows();
+  for (int id = cmd::Window1; id <= cmd::Window9; ++id) {
+    QAction* action = Action(id);
+    const std::size_t index = static_cast<std::size_t>(id - cmd::Window1);
+    action->setVisible(index < open.size());
+    if (index >= open.size()) continue;
+    CLitmarkDoc& document = open[index]->Document();
+    QString name = ToQString(document.GetTitle());
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (document.IsModified()) name += QLatin1Char('*');
+    action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(name));
+    action->setToolTip(ToQString(document.GetPathName()));
+    action->setChecked(open[index] == this);
   }
 }
 
@@ -770,6 +800,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   if (m_pHelpWindow) m_pHelpWindow->close();
   event->accept();
+  if (m_bCloseDocumentWithWindow) {
+    // Destroyed once the close is over, and the document after every view
+    // of it; the application outlives its windows.
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [app = &m_app, frame = QPointer<CMainFrame>(this), document = &m_document] {
+                         delete frame.data();
+                         app->CloseDocument(*document);
+                       });
+  }
 }
 
 void CMainFrame::changeEvent(QEvent* event) {
@@ -805,8 +844,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 void CMainFrame::OpenDroppedFile(const std::string& path) {
-  if (!Document().SaveModified()) return;
-  m_pAppCommands->OpenDocumentFile(path);
+  m_pAppCommands->OpenFile(path, m_app.OpensInNewWindow(Document()), false);
 }
 
 // ---------------------------------------------------------------------------

@@ -34,6 +34,10 @@ inline constexpr char kThreeRecords[] =
     "@book{jones01, author = {Bert Jones}, title = {Two}, publisher = ieee, year = 2001}\n"
     "@article{brown03, author = {Carl Brown}, title = {Three}, journal = {J}, year = 2003}\n";
 
+/// Settings of a program that keeps one document: Open and the like replace
+/// the window's document instead of opening another window.
+inline constexpr char kOneDocumentIni[] = "[Settings]\nOpen In New Window=FALSE\n";
+
 class FrameFixture : public TestFolder {
  public:
   /// ini: the settings file's text before start-up (empty: first start).
