@@ -336,6 +336,10 @@ CLitmarkDoc& CLitmarkApp::CreateDocument() {
   document->SetRecentFileHook([this](const std::string& path) { AddToRecentFiles(path); });
   document->SetRecoveryFolder(m_strProgramDirectory + std::string(kRecoveryFolderName),
                               m_nDocumentsMade++);
+  document->SetOpenElsewhereCheck([this, self = document.get()](const std::string& path) {
+    const CLitmarkDoc* holder = FindDocument(path);
+    return holder && holder != self;
+  });
   m_documents.push_back(std::move(document));
   return *m_documents.back();
 }

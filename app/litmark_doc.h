@@ -139,6 +139,11 @@ class CLitmarkDoc : public CDocumentBase {
   /// lose (the "Save changes" question, a reload of its file): a desktop's
   /// record form hands over there the text typed into it and not yet taken.
   void SetEditsCollector(std::function<void()> collect) { m_collectEdits = std::move(collect); }
+  /// Tells Save As which files another document (another window) has open:
+  /// a name taken there is refused, and another asked for.
+  void SetOpenElsewhereCheck(std::function<bool(const std::string& path)> check) {
+    m_isOpenElsewhere = std::move(check);
+  }
   /// Takes over what the edits collector holds, as SaveModified does first.
   void CollectEdits() {
     if (m_collectEdits) m_collectEdits();
@@ -251,6 +256,7 @@ class CLitmarkDoc : public CDocumentBase {
   std::optional<FileStamp> m_declinedReload;  // the change whose reload was refused
   std::string m_strBackedUp;                  // the file already kept as .bak
   std::unique_ptr<RecoveryFiles> m_pRecovery;
+  std::function<bool(const std::string&)> m_isOpenElsewhere;
   std::optional<std::chrono::steady_clock::time_point> m_autosaveFrom;
   bool m_bDeclinedOpen = false;
   bool m_bFileToCreate = false;           // the path names a file the first save creates

@@ -432,6 +432,28 @@ TEST_F(AppTest, EachDocumentHasItsOwnFileAndRecoveryFile) {
   EXPECT_EQ(m_app.FindDocument(refs), nullptr);
 }
 
+// Save As never makes a second document of a file another window has
+// open: that name is refused, and another one asked for.
+TEST_F(AppTest, SaveAsRefusesAFileOpenInAnotherWindow) {
+  ASSERT_TRUE(m_app.Start(Dir(), {}));
+  const std::string refs = m_folder / "refs.bib";
+  WriteBytes(refs, "@article{a, author={Ann}}\n");
+  CLitmarkDoc& other = m_app.CreateDocument();
+  ASSERT_TRUE(m_app.OpenDocumentFile(other, refs));
+
+  CLitmarkDoc& doc = m_app.Document();
+  const std::string elsewhere = m_folder / "elsewhere.bib";
+  m_chooser.m_saveAnswers = {refs, std::nullopt, refs, elsewhere};
+  EXPECT_FALSE(doc.SaveDocumentAs()) << "cancelled after the refusal";
+  EXPECT_TRUE(doc.SaveDocumentAs());
+  const std::string refused = refs + " is open in another window. Save it there, or choose another name.";
+  EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{refused, refused}));
+  EXPECT_EQ(doc.GetPathName(), elsewhere);
+  EXPECT_EQ(ReadBytes(refs), "@article{a, author={Ann}}\n");
+  m_chooser.m_saveAnswer = refs;
+  EXPECT_TRUE(other.SaveDocumentAs()) << "its own file is no other window's";
+}
+
 // Open goes to a new window from a window that holds a file or changes,
 // unless "Open In New Window" is "FALSE".
 TEST_F(AppTest, OpenGoesToANewWindowFromAWindowInUse) {
