@@ -803,11 +803,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (m_bCloseDocumentWithWindow) {
     // Destroyed once the close is over, and the document after every view
     // of it; the application outlives its windows.
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [app = &m_app, frame = QPointer<CMainFrame>(this), document = &m_document] {
-                         delete frame.data();
-                         app->CloseDocument(*document);
-                       });
+    QTimer::singleShot(0, QCoreApplication::instance(), [frame = QPointer<CMainFrame>(this)] {
+      if (!frame) return;  // destroyed by its owner, who closes the documents too
+      CLitmarkApp& app = frame->App();
+      const CLitmarkDoc& document = frame->Document();
+      delete frame.data();
+      app.CloseDocument(document);
+    });
   }
 }
 

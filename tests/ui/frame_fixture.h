@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QPointer>
 #include <QWindow>
 #include <QTest>
 #include <deque>
@@ -50,6 +51,12 @@ class FrameFixture : public TestFolder {
   ~FrameFixture() {
     m_messages.m_onStatus = nullptr;
     m_frame.reset();
+    // The windows this program opened besides the first go before it.
+    std::vector<QPointer<CMainFrame>> others;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* frame = qobject_cast<CMainFrame*>(window); frame && &frame->App() == m_app.get())
+        others.emplace_back(frame);
+    for (const QPointer<CMainFrame>& frame : others) delete frame.data();
     qunsetenv("LITMARK_HOME");
   }
 

@@ -68,17 +68,7 @@ bool DropFile(CMainFrame& frame, const QString& path) {
   return drop.isAccepted();
 }
 
-/// The windows a test opened besides the fixture's go before the fixture's
-/// application does.
-class WindowsFixture : public FormFixture {
- public:
-  using FormFixture::FormFixture;
-  ~WindowsFixture() {
-    for (CMainFrame* frame : windows::OpenWindows())
-      if (frame != m_frame.get()) delete frame;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-};
+using WindowsFixture = FormFixture;
 
 }  // namespace
 
