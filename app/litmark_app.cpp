@@ -221,7 +221,7 @@ std::string WithRecentFiles(std::string iniText, const std::vector<std::string>&
     const std::string key = RecentKey(n);
     if (n <= static_cast<int>(files.size()))
       iniText = ini::SetValue(iniText, settings::kRecentFileList, key, files[n - 1]);
-    else if (ini::Lookup(iniText, settings::kRecentFileList, key).value_or("") != "")
+    else if (!ini::Lookup(iniText, settings::kRecentFileList, key).value_or("").empty())
       iniText = ini::SetValue(iniText, settings::kRecentFileList, key, "");
   }
   return iniText;
@@ -240,9 +240,8 @@ void CLitmarkApp::LoadRecentFiles() {
 void CLitmarkApp::SaveRecentFiles() const {
   // Every change was written as it was made; what the file holds now is
   // this program's list with another program's changes since.
-  const bool written = m_settings.UpdateText([](const std::string& text) {
-    return WithRecentFiles(text, RecentFilesIn(text));
-  });
+  const bool written = m_settings.UpdateText(
+      [](const std::string& text) { return WithRecentFiles(text, RecentFilesIn(text)); });
   if (!written) TellOfFailedSettingsWrite(m_settings, m_messages);
 }
 
@@ -319,7 +318,9 @@ bool CLitmarkApp::ReopenWithEncoding(CLitmarkDoc& document, const text::Encoding
   return true;
 }
 
-bool CLitmarkApp::OpenDocumentFile(const std::string& path) { return OpenDocumentFile(Document(), path); }
+bool CLitmarkApp::OpenDocumentFile(const std::string& path) {
+  return OpenDocumentFile(Document(), path);
+}
 
 bool CLitmarkApp::OpenDocumentFile(CLitmarkDoc& document, const std::string& path) {
   std::error_code error;

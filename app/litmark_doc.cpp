@@ -326,7 +326,6 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path, AtLink atLink) {
   return true;
 }
 
-
 namespace {
 constexpr std::string_view kOpenInAnotherWindow =
     "%1 is open in another window. Save it there, or choose another name.";

@@ -58,7 +58,8 @@ class WritersLock {
     constexpr auto kPatience = std::chrono::seconds(3);
     const auto giveUp = std::chrono::steady_clock::now() + kPatience;
     while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) return;
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp)
+        return;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }

@@ -44,7 +44,8 @@ std::string FormatSortColumns(const std::vector<SortColumn>& columns) {
 }
 
 std::vector<SortColumn> WithSortColumn(std::vector<SortColumn> columns, SortColumn clicked) {
-  std::erase_if(columns, [&](const SortColumn& c) { return SameHeading(c.heading, clicked.heading); });
+  std::erase_if(columns,
+                [&](const SortColumn& c) { return SameHeading(c.heading, clicked.heading); });
   columns.insert(columns.begin(), std::move(clicked));
   if (columns.size() > kRememberedSortColumns) columns.resize(kRememberedSortColumns);
   return columns;

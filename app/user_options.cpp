@@ -48,14 +48,18 @@ bool WriteOptions(CSettingsFile& file, const UserOptions& options, const UserOpt
   };
   if (changed(&UserOptions::m_strFieldDefinitions))
     written &= Write(file, kFieldDefinitions, options.m_strFieldDefinitions);
-  if (changed(&UserOptions::m_bSortOnSave)) written &= Set(file, kSortOnSave, options.m_bSortOnSave);
-  if (changed(&UserOptions::m_strBibTeXDir)) written &= Write(file, kBibTeXDirectory, options.m_strBibTeXDir);
+  if (changed(&UserOptions::m_bSortOnSave))
+    written &= Set(file, kSortOnSave, options.m_bSortOnSave);
+  if (changed(&UserOptions::m_strBibTeXDir))
+    written &= Write(file, kBibTeXDirectory, options.m_strBibTeXDir);
   if (changed(&UserOptions::m_strDefaultStyle))
     written &= Write(file, kDefaultStyle, options.m_strDefaultStyle);
   if (changed(&UserOptions::m_bListEdit)) written &= Set(file, kListEdit, options.m_bListEdit);
-  if (changed(&UserOptions::m_bTciClipboard)) written &= Set(file, kTciClipboard, options.m_bTciClipboard);
+  if (changed(&UserOptions::m_bTciClipboard))
+    written &= Set(file, kTciClipboard, options.m_bTciClipboard);
   if (changed(&UserOptions::m_bTranslate)) written &= Set(file, kTranslate, options.m_bTranslate);
-  if (changed(&UserOptions::m_strAddFields)) written &= Write(file, kAddFields, options.m_strAddFields);
+  if (changed(&UserOptions::m_strAddFields))
+    written &= Write(file, kAddFields, options.m_strAddFields);
   if (changed(&UserOptions::m_bBackup)) written &= Set(file, kBackup, options.m_bBackup);
 
   if (options.m_listColumns.empty() || !changed(&UserOptions::m_listColumns)) return written;
@@ -82,7 +86,8 @@ bool WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
   return WriteOptions(file, options, nullptr);
 }
 
-bool WriteChangedUserOptions(CSettingsFile& file, const UserOptions& before, const UserOptions& after) {
+bool WriteChangedUserOptions(CSettingsFile& file, const UserOptions& before,
+                             const UserOptions& after) {
   return WriteOptions(file, after, &before);
 }
 

@@ -43,13 +43,14 @@ void CBibList::RestoreSortColumns() {
   bool shownDescending = false;
   m_pModel->ResetAround([&] {
     // Stable sorts, the oldest click first, leave the newest deciding.
-    for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
+    for (std::size_t i = columns.size(); i-- > 0;) {
+      const SortColumn& sort = columns[i];
       for (int column = 0; column < m_pModel->columnCount(); ++column) {
-        if (text::AsciiLowered(SortHeading(column)) != text::AsciiLowered(it->heading)) continue;
+        if (text::AsciiLowered(SortHeading(column)) != text::AsciiLowered(sort.heading)) continue;
         db.SortByText([&](const CBibRecord& record) { return m_pModel->CellText(record, column); },
-                      it->descending);
+                      sort.descending);
         shown = column;
-        shownDescending = it->descending;
+        shownDescending = sort.descending;
         break;
       }
     }

@@ -20,8 +20,8 @@ std::unique_ptr<CMainFrame> InitInstance(CLitmarkApp& app, Messages& messages,
   app.LoadRecentFiles();
 
   if (!app.CreateDocument().OnNewDocument()) return nullptr;
-  auto frame = std::make_unique<CMainFrame>(app, app.Document(), messages, chooser,
-                                            std::move(formFactory));
+  auto frame =
+      std::make_unique<CMainFrame>(app, app.Document(), messages, chooser, std::move(formFactory));
   frame->RestoreWindowPlacement();
   if (args.isEmpty()) {
     // Text an untitled document of a crashed program left is offered only

@@ -46,7 +46,8 @@ CMainFrame* OpenNewWindow(CMainFrame& from) {
     app.CloseDocument(document);
     return nullptr;
   }
-  auto* frame = new CMainFrame(app, document, from.GetMessages(), from.Chooser(), from.FormFactory());
+  auto* frame =
+      new CMainFrame(app, document, from.GetMessages(), from.Chooser(), from.FormFactory());
   frame->CloseDocumentWithWindow();
   QRect geometry = from.isMaximized() ? from.normalGeometry() : from.geometry();
   geometry.translate(kCascade);

@@ -446,7 +446,8 @@ TEST_F(AppTest, SaveAsRefusesAFileOpenInAnotherWindow) {
   m_chooser.m_saveAnswers = {refs, std::nullopt, refs, elsewhere};
   EXPECT_FALSE(doc.SaveDocumentAs()) << "cancelled after the refusal";
   EXPECT_TRUE(doc.SaveDocumentAs());
-  const std::string refused = refs + " is open in another window. Save it there, or choose another name.";
+  const std::string refused =
+      refs + " is open in another window. Save it there, or choose another name.";
   EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{refused, refused}));
   EXPECT_EQ(doc.GetPathName(), elsewhere);
   EXPECT_EQ(ReadBytes(refs), "@article{a, author={Ann}}\n");

@@ -21,16 +21,20 @@ TEST_P(SortColumnsParse, ReadsHeadingsWithTheirDirections) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortColumnsParse,
-    testing::Values(
-        ParseCase{"Empty", "", {}, ""},
-        ParseCase{"One", "Author", {{"Author", false}}, "Author"},
-        ParseCase{"Descending", "-Year", {{"Year", true}}, "-Year"},
-        ParseCase{"Several", "-Year, Author,Key", {{"Year", true}, {"Author", false}, {"Key", false}},
-                  "-Year, Author, Key"},
-        ParseCase{"BlanksAndEmptyItems", " - Year ,, ,Author ", {{"Year", true}, {"Author", false}},
-                  "-Year, Author"},
-        ParseCase{"HeadingWithBlanks", "Book Title", {{"Book Title", false}}, "Book Title"},
-        ParseCase{"DashAlone", "-, Key", {{"Key", false}}, "Key"}),
+    testing::Values(ParseCase{"Empty", "", {}, ""},
+                    ParseCase{"One", "Author", {{"Author", false}}, "Author"},
+                    ParseCase{"Descending", "-Year", {{"Year", true}}, "-Year"},
+                    ParseCase{"Several",
+                              "-Year, Author,Key",
+                              {{"Year", true}, {"Author", false}, {"Key", false}},
+                              "-Year, Author, Key"},
+                    ParseCase{"BlanksAndEmptyItems",
+                              " - Year ,, ,Author ",
+                              {{"Year", true}, {"Author", false}},
+                              "-Year, Author"},
+                    ParseCase{
+                        "HeadingWithBlanks", "Book Title", {{"Book Title", false}}, "Book Title"},
+                    ParseCase{"DashAlone", "-, Key", {{"Key", false}}, "Key"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
 TEST(SortColumns, AClickPutsItsHeadingFirstOnceAndKeepsThree) {

@@ -27,7 +27,8 @@ void ClickHeading(CBibList& list, int column) {
 
 std::vector<std::string> Keys(const CLitmarkDoc& doc) {
   std::vector<std::string> keys;
-  for (int i = 0; i < doc.m_records.GetCount(); ++i) keys.push_back(doc.m_records.RecordAt(i)->m_strKey);
+  for (int i = 0; i < doc.m_records.GetCount(); ++i)
+    keys.push_back(doc.m_records.RecordAt(i)->m_strKey);
   return keys;
 }
 
@@ -75,7 +76,8 @@ void TestSortColumns::headingClicksAreRememberedAndShapeEveryFileOpened() {
 
   // And so is the file of the next start.
   fixture.Destroy();
-  fixture.m_app = std::make_unique<CLitmarkApp>(fixture.m_messages, fixture.m_chooser, fixture.m_cursor);
+  fixture.m_app =
+      std::make_unique<CLitmarkApp>(fixture.m_messages, fixture.m_chooser, fixture.m_cursor);
   fixture.Start({ToQString(fixture.Path("first.bib"))});
   QCOMPARE(Keys(fixture.Doc()), (KeyList{"r4", "r3", "r2", "r1"}));
   QVERIFY(!fixture.Doc().IsModified());
@@ -85,7 +87,8 @@ void TestSortColumns::headingClicksAreRememberedAndShapeEveryFileOpened() {
   fixture.Frame().OnDocumentReloaded();
   QCOMPARE(Keys(fixture.Doc()), (KeyList{"r4", "r3", "r2", "r1"}));
   QCOMPARE(fixture.Frame().ListView()->horizontalHeader()->sortIndicatorSection(), 0);
-  QCOMPARE(fixture.Frame().ListView()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+  QCOMPARE(fixture.Frame().ListView()->horizontalHeader()->sortIndicatorOrder(),
+           Qt::DescendingOrder);
 }
 
 void TestSortColumns::sortOnSaveSortsByKeyAndKeepsTheSetting() {

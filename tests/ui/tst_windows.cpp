@@ -85,7 +85,8 @@ class TestWindows : public QObject {
 
 void TestWindows::twoFilesInTwoWindowsTradeARecordAndAskEachForItsOwn() {
   WindowsFixture fixture;
-  CMainFrame& first = *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
+  CMainFrame& first =
+      *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
   fixture.Activate();
   QVERIFY(BecomesActive(first));
 
@@ -101,8 +102,8 @@ void TestWindows::twoFilesInTwoWindowsTradeARecordAndAskEachForItsOwn() {
   QCOMPARE(second->Document().m_records.GetCount(), 2);
   QVERIFY(&second->Document() != &first.Document());
   QVERIFY(BecomesActive(*second));
-  QCOMPARE(WindowMenuTexts(*second),
-           QStringList({QStringLiteral("&1 first.bib"), QStringLiteral("&2 second.bib (checked)")}));
+  QCOMPARE(WindowMenuTexts(*second), QStringList({QStringLiteral("&1 first.bib"),
+                                                  QStringLiteral("&2 second.bib (checked)")}));
 
   // jones01 is copied in the first window's form and pasted into the second's list.
   windows::Activate(first);
@@ -161,7 +162,8 @@ void TestWindows::twoFilesInTwoWindowsTradeARecordAndAskEachForItsOwn() {
 
 void TestWindows::newWindowIsAnEmptyDocumentOfItsOwn() {
   WindowsFixture fixture;
-  CMainFrame& first = *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
+  CMainFrame& first =
+      *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
   fixture.Activate();
   QVERIFY(BecomesActive(first));
   Press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
@@ -222,7 +224,8 @@ void TestWindows::aFileAlreadyOpenGoesToItsWindow() {
 
 void TestWindows::oneDocumentAsBeforeWhenSoSet() {
   WindowsFixture fixture(kOneDocumentIni);
-  CMainFrame& first = *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
+  CMainFrame& first =
+      *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
   fixture.Activate();
   QVERIFY(BecomesActive(first));
   fixture.m_chooser.m_answers.push_back(fixture.WriteFile("second.bib", kOther));
@@ -235,7 +238,8 @@ void TestWindows::oneDocumentAsBeforeWhenSoSet() {
 // writes to it too: no change of any of them is lost.
 void TestWindows::windowsAndAnotherProgramChangeSettingsTogether() {
   WindowsFixture fixture;
-  CMainFrame& first = *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
+  CMainFrame& first =
+      *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
   fixture.Activate();
   QVERIFY(BecomesActive(first));
   fixture.m_chooser.m_answers.push_back(fixture.WriteFile("second.bib", kOther));
