@@ -117,6 +117,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// At start-up: offers the text an untitled document of a program that
   /// ended without saving it left. True when it became the document.
   bool RecoverUntitled();
+  /// Whether there is such a text to offer (one more, after the first
+  /// window took one: a program with several untitled windows left several).
+  bool HasUntitledRecovery() const;
   /// When the main window is activated: if another program changed the
   /// document's file, an unmodified document asks to reload it (once for
   /// each change); a modified one waits for Save to ask. True when the

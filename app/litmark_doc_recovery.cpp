@@ -110,6 +110,10 @@ bool CLitmarkDoc::RecoverUntitled() {
   return LoadRecovered(own);
 }
 
+bool CLitmarkDoc::HasUntitledRecovery() const {
+  return m_pRecovery && m_pRecovery->LeftByUntitled().has_value();
+}
+
 bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
   std::optional<FileBytes> bytes = m_pFiles->Open(found.path, nullptr);
   if (!bytes) {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "../app/ended_process.h"
 #include "form_fixture.h"
 #include "ui/bib_list.h"
 #include "ui/command_ids.h"
@@ -81,6 +83,7 @@ class TestWindows : public QObject {
   void aFileAlreadyOpenGoesToItsWindow();
   void oneDocumentAsBeforeWhenSoSet();
   void windowsAndAnotherProgramChangeSettingsTogether();
+  void untitledWindowsOfAProgramThatEndedComeBackEachInItsWindow();
 };
 
 void TestWindows::twoFilesInTwoWindowsTradeARecordAndAskEachForItsOwn() {
@@ -266,6 +269,30 @@ void TestWindows::windowsAndAnotherProgramChangeSettingsTogether() {
   QCOMPARE(file.GetProfileString("Settings", "WindowPos"), FormatWindowPlacement(moved));
   QCOMPARE(file.GetProfileString("Recent File List", "File1"), fixture.Path("second.bib"));
   QCOMPARE(file.GetProfileString("Recent File List", "File2"), fixture.Path("first.bib"));
+}
+
+// A program that ended with two untitled windows of unsaved text left a
+// recovery file for each; the next start offers both, each in a window.
+void TestWindows::untitledWindowsOfAProgramThatEndedComeBackEachInItsWindow() {
+  WindowsFixture fixture;
+  const std::string ended = std::to_string(EndedProcess());
+  QVERIFY(QDir().mkpath(ToQString(fixture.Path("recovery"))));
+  fixture.WriteFile("recovery/untitled-" + ended + ".bib", "@misc{left1, title={One}}\n");
+  fixture.WriteFile("recovery/untitled-" + ended + "-1.bib", "@misc{left2, title={Two}}\n");
+  fixture.m_messages.QueueAnswers({Messages::Answer::Yes, Messages::Answer::Yes});
+  CMainFrame& first = *fixture.StartForm();
+  const std::vector<CMainFrame*> open = windows::OpenWindows();
+  QCOMPARE(open.size(), std::size_t{2});
+  std::vector<std::string> keys;
+  for (CMainFrame* window : open) {
+    QCOMPARE(window->Document().m_records.GetCount(), 1);
+    QVERIFY(window->Document().IsModified());
+    keys.push_back(window->Document().m_records.RecordAt(0)->m_strKey);
+  }
+  std::sort(keys.begin(), keys.end());
+  QCOMPARE(keys, (std::vector<std::string>{"left1", "left2"}));
+  QCOMPARE(open.front(), &first);
+  QCOMPARE(fixture.m_messages.Texts().size(), std::size_t{2});
 }
 
 QTEST_MAIN(TestWindows)
