@@ -56,10 +56,9 @@ bool AppCommands::OpenRecentFile(int index) {
     return true;
   }
   if (newWindow) {
-    CMainFrame* frame = windows::OpenNewWindow(m_frame);
-    if (!frame) return false;
-    const bool opened = frame->Application().OpenRecentFile(index);
-    if (!opened) frame->close();  // nothing in it to keep
+    const bool opened = windows::OpenInNewWindow(m_frame, [&](CLitmarkDoc& document) {
+      return m_app.OpenRecentFile(document, index);
+    }) != nullptr;
     m_frame.UpdateRecentFileMenu();
     return opened;
   }
@@ -80,11 +79,9 @@ bool AppCommands::OpenFile(const std::string& path, bool newWindow, bool asked) 
     return true;
   }
   if (newWindow) {
-    CMainFrame* frame = windows::OpenNewWindow(m_frame);
-    if (!frame) return false;
-    const bool opened = frame->Application().OpenDocumentFile(path);
-    if (!opened) frame->close();  // it has said why; nothing in it to keep
-    return opened;
+    return windows::OpenInNewWindow(m_frame, [&](CLitmarkDoc& document) {
+      return m_app.OpenDocumentFile(document, path);
+    }) != nullptr;
   }
   if (!asked && !m_frame.Document().SaveModified()) return false;
   return OpenDocumentFile(path);

@@ -40,9 +40,13 @@ CMainFrame* WindowWithFile(CMainFrame& any, const std::string& path) {
 }
 
 CMainFrame* OpenNewWindow(CMainFrame& from) {
+  return OpenInNewWindow(from, [](CLitmarkDoc&) { return true; });
+}
+
+CMainFrame* OpenInNewWindow(CMainFrame& from, const std::function<bool(CLitmarkDoc&)>& open) {
   CLitmarkApp& app = from.App();
   CLitmarkDoc& document = app.CreateDocument();
-  if (!document.OnNewDocument()) {
+  if (!document.OnNewDocument() || !open(document)) {
     app.CloseDocument(document);
     return nullptr;
   }
@@ -57,7 +61,7 @@ CMainFrame* OpenNewWindow(CMainFrame& from) {
     if (!available.contains(geometry.bottomRight())) geometry.moveTopLeft(available.topLeft());
   }
   frame->setGeometry(geometry);
-  frame->show();
+  frame->show();  // its views were made for the document as open has left it
   Activate(*frame);
   return frame;
 }

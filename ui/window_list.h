@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class CLitmarkDoc;
 class CMainFrame;
 
 // The program's main windows. Each shows a document of its own; they share
@@ -21,6 +23,10 @@ CMainFrame* WindowWithFile(CMainFrame& any, const std::string& path);
 /// closes. nullptr when New fails (the definitions cannot be read; the
 /// user has been told).
 CMainFrame* OpenNewWindow(CMainFrame& from);
+/// A window as OpenNewWindow makes it, for the file open reads into its new
+/// document first: when open fails (it has said why), the document goes and
+/// no window opens. nullptr then.
+CMainFrame* OpenInNewWindow(CMainFrame& from, const std::function<bool(CLitmarkDoc&)>& open);
 
 /// Brings window to the front and gives it the keyboard.
 void Activate(CMainFrame& window);

@@ -82,6 +82,7 @@ class TestWindows : public QObject {
   void newWindowIsAnEmptyDocumentOfItsOwn();
   void aFileAlreadyOpenGoesToItsWindow();
   void oneDocumentAsBeforeWhenSoSet();
+  void aFileThatCannotBeOpenedOpensNoWindow();
   void windowsAndAnotherProgramChangeSettingsTogether();
   void untitledWindowsOfAProgramThatEndedComeBackEachInItsWindow();
 };
@@ -235,6 +236,23 @@ void TestWindows::oneDocumentAsBeforeWhenSoSet() {
   Press(Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(windows::OpenWindows(), std::vector<CMainFrame*>{&first});
   QCOMPARE(first.Document().GetTitle(), std::string("second.bib"));
+}
+
+void TestWindows::aFileThatCannotBeOpenedOpensNoWindow() {
+  WindowsFixture fixture;
+  CMainFrame& first = *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
+  fixture.Activate();
+  QVERIFY(BecomesActive(first));
+  const std::string placement = fixture.Settings().GetProfileString("Settings", "WindowPos");
+  fixture.m_chooser.m_answers.push_back(fixture.Path("missing.bib"));
+  Press(Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(fixture.m_messages.Texts(),
+           std::vector<std::string>{"Could not open file\n" + fixture.Path("missing.bib") +
+                                    ": No such file or directory"});
+  QCOMPARE(windows::OpenWindows(), std::vector<CMainFrame*>{&first});
+  QCOMPARE(fixture.m_app->Documents().size(), std::size_t{1});
+  QCOMPARE(first.Document().GetTitle(), std::string("first.bib"));
+  QCOMPARE(fixture.Settings().GetProfileString("Settings", "WindowPos"), placement);
 }
 
 // The windows of one program share the settings file, and a second program
