@@ -57,8 +57,8 @@ bool AppCommands::OpenRecentFile(int index) {
   }
   if (newWindow) {
     const bool opened = windows::OpenInNewWindow(m_frame, [&](CLitmarkDoc& document) {
-      return m_app.OpenRecentFile(document, index);
-    }) != nullptr;
+                          return m_app.OpenRecentFile(document, index);
+                        }) != nullptr;
     m_frame.UpdateRecentFileMenu();
     return opened;
   }
@@ -80,8 +80,8 @@ bool AppCommands::OpenFile(const std::string& path, bool newWindow, bool asked) 
   }
   if (newWindow) {
     return windows::OpenInNewWindow(m_frame, [&](CLitmarkDoc& document) {
-      return m_app.OpenDocumentFile(document, path);
-    }) != nullptr;
+             return m_app.OpenDocumentFile(document, path);
+           }) != nullptr;
   }
   if (!asked && !m_frame.Document().SaveModified()) return false;
   return OpenDocumentFile(path);

@@ -240,7 +240,8 @@ void TestWindows::oneDocumentAsBeforeWhenSoSet() {
 
 void TestWindows::aFileThatCannotBeOpenedOpensNoWindow() {
   WindowsFixture fixture;
-  CMainFrame& first = *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
+  CMainFrame& first =
+      *fixture.StartForm({ToQString(fixture.WriteFile("first.bib", kArticlesAndBook))});
   fixture.Activate();
   QVERIFY(BecomesActive(first));
   const std::string placement = fixture.Settings().GetProfileString("Settings", "WindowPos");
