@@ -26,8 +26,8 @@ namespace exchange {
 struct ImportResult;
 }
 
-/// The program's one document: the open bibliography and the entry-type
-/// definitions it is edited with.
+/// A document, one for each window: the open bibliography and the
+/// entry-type definitions it is edited with.
 class CLitmarkDoc : public CDocumentBase {
  public:
   /// definitionsPath is the program directory's "Litmark.bib"; New reads the
