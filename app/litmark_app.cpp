@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/ini_text.h"
 #include "app/litmark_doc.h"
 #include "app/settings_keys.h"
 #include "app/desktop_interfaces.h"
@@ -204,6 +205,30 @@ void CLitmarkApp::OpenCommandLine(const std::vector<std::string>& args) {
   Document().MentionUntitledRecovery();
 }
 
+namespace {
+
+std::vector<std::string> RecentFilesIn(const std::string& iniText) {
+  std::vector<std::string> files;
+  for (int n = 1; n <= settings::kRecentFileCount; ++n) {
+    std::optional<std::string> path = ini::Lookup(iniText, settings::kRecentFileList, RecentKey(n));
+    if (path && !path->empty()) files.push_back(std::move(*path));
+  }
+  return files;
+}
+
+std::string WithRecentFiles(std::string iniText, const std::vector<std::string>& files) {
+  for (int n = 1; n <= settings::kRecentFileCount; ++n) {
+    const std::string key = RecentKey(n);
+    if (n <= static_cast<int>(files.size()))
+      iniText = ini::SetValue(iniText, settings::kRecentFileList, key, files[n - 1]);
+    else if (!ini::Lookup(iniText, settings::kRecentFileList, key).value_or("").empty())
+      iniText = ini::SetValue(iniText, settings::kRecentFileList, key, "");
+  }
+  return iniText;
+}
+
+}  // namespace
+
 void CLitmarkApp::LoadRecentFiles() {
   m_recentFiles.clear();
   for (int n = 1; n <= settings::kRecentFileCount; ++n) {
@@ -213,28 +238,43 @@ void CLitmarkApp::LoadRecentFiles() {
 }
 
 void CLitmarkApp::SaveRecentFiles() const {
-  bool written = true;
-  for (int n = 1; n <= settings::kRecentFileCount; ++n) {
-    const std::string key = RecentKey(n);
-    if (n <= static_cast<int>(m_recentFiles.size()))
-      written &= m_settings.WriteProfileString(settings::kRecentFileList, key, m_recentFiles[n - 1]);
-    else if (!m_settings.GetProfileString(settings::kRecentFileList, key).empty())
-      written &= m_settings.WriteProfileString(settings::kRecentFileList, key, "");
-  }
+  // Every change was written as it was made; what the file holds now is
+  // this program's list with another program's changes since.
+  const bool written = m_settings.UpdateText(
+      [](const std::string& text) { return WithRecentFiles(text, RecentFilesIn(text)); });
   if (!written) TellOfFailedSettingsWrite(m_settings, m_messages);
+}
+
+void CLitmarkApp::ChangeRecentFiles(const std::function<void(std::vector<std::string>&)>& change) {
+  std::vector<std::string> files;
+  const bool written = m_settings.UpdateText([&](const std::string& text) {
+    files = RecentFilesIn(text);
+    change(files);
+    return WithRecentFiles(text, files);
+  });
+  if (!written) {
+    // The list still changes for this program's menus.
+    TellOfFailedSettingsWrite(m_settings, m_messages);
+    files = m_recentFiles;
+    change(files);
+  }
+  m_recentFiles = std::move(files);
 }
 
 void CLitmarkApp::AddToRecentFiles(const std::string& path) {
   if (path.empty()) return;
-  std::erase(m_recentFiles, path);
-  m_recentFiles.insert(m_recentFiles.begin(), path);
-  if (static_cast<int>(m_recentFiles.size()) > settings::kRecentFileCount)
-    m_recentFiles.resize(settings::kRecentFileCount);
+  ChangeRecentFiles([&](std::vector<std::string>& files) {
+    std::erase(files, path);
+    files.insert(files.begin(), path);
+    if (static_cast<int>(files.size()) > settings::kRecentFileCount)
+      files.resize(settings::kRecentFileCount);
+  });
 }
 
 void CLitmarkApp::RemoveFromRecentFiles(int index) {
   if (index < 0 || index >= static_cast<int>(m_recentFiles.size())) return;
-  m_recentFiles.erase(m_recentFiles.begin() + index);
+  const std::string path = m_recentFiles[index];
+  ChangeRecentFiles([&](std::vector<std::string>& files) { std::erase(files, path); });
 }
 
 bool CLitmarkApp::FileNew() {
@@ -255,34 +295,77 @@ bool CLitmarkApp::OpenFile(const std::string& path) {
   return OpenDocumentFile(path);
 }
 
-bool CLitmarkApp::OpenRecentFile(int index) {
+bool CLitmarkApp::OpenRecentFile(int index) { return OpenRecentFile(Document(), index); }
+
+bool CLitmarkApp::OpenRecentFile(CLitmarkDoc& document, int index) {
   if (index < 0 || index >= static_cast<int>(m_recentFiles.size())) return false;
   const std::string path = m_recentFiles[index];
-  if (OpenDocumentFile(path)) return true;
-  if (!Document().DeclinedLastOpen()) std::erase(m_recentFiles, path);
+  if (OpenDocumentFile(document, path)) return true;
+  if (!document.DeclinedLastOpen()) {
+    ChangeRecentFiles([&](std::vector<std::string>& files) { std::erase(files, path); });
+  }
   return false;
 }
 
 bool CLitmarkApp::ReopenWithEncoding(const text::Encoding& encoding) {
-  const std::string path = Document().GetPathName();
-  if (path.empty() || !Document().OnOpenDocument(path, encoding)) return false;
-  Document().SetPathName(path);
+  return ReopenWithEncoding(Document(), encoding);
+}
+
+bool CLitmarkApp::ReopenWithEncoding(CLitmarkDoc& document, const text::Encoding& encoding) {
+  const std::string path = document.GetPathName();
+  if (path.empty() || !document.OnOpenDocument(path, encoding)) return false;
+  document.SetPathName(path);
   return true;
 }
 
 bool CLitmarkApp::OpenDocumentFile(const std::string& path) {
+  return OpenDocumentFile(Document(), path);
+}
+
+bool CLitmarkApp::OpenDocumentFile(CLitmarkDoc& document, const std::string& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path, error);
   const std::string full = error ? path : absolute.string();
-  if (!Document().OnOpenDocument(full)) return false;
-  Document().SetPathName(full);
+  if (!document.OnOpenDocument(full)) return false;
+  document.SetPathName(full);
   return true;
 }
 
 CLitmarkDoc& CLitmarkApp::CreateDocument() {
-  m_pDocument = std::make_unique<CLitmarkDoc>(m_settings, m_messages, m_chooser, m_waitCursor,
-                                              m_strDefinitionsPath);
-  m_pDocument->SetRecentFileHook([this](const std::string& path) { AddToRecentFiles(path); });
-  m_pDocument->SetRecoveryFolder(m_strProgramDirectory + std::string(kRecoveryFolderName));
-  return *m_pDocument;
+  auto document = std::make_unique<CLitmarkDoc>(m_settings, m_messages, m_chooser, m_waitCursor,
+                                                m_strDefinitionsPath);
+  document->SetRecentFileHook([this](const std::string& path) { AddToRecentFiles(path); });
+  document->SetRecoveryFolder(m_strProgramDirectory + std::string(kRecoveryFolderName),
+                              m_nDocumentsMade++);
+  document->SetOpenElsewhereCheck([this, self = document.get()](const std::string& path) {
+    const CLitmarkDoc* holder = FindDocument(path);
+    return holder && holder != self;
+  });
+  m_documents.push_back(std::move(document));
+  return *m_documents.back();
+}
+
+void CLitmarkApp::CloseDocument(const CLitmarkDoc& document) {
+  std::erase_if(m_documents, [&](const auto& open) { return open.get() == &document; });
+}
+
+CLitmarkDoc* CLitmarkApp::FindDocument(const std::string& path) const {
+  if (path.empty()) return nullptr;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  const std::string full = error ? path : absolute.lexically_normal().string();
+  for (const auto& document : m_documents) {
+    const std::string& own = document->GetPathName();
+    if (own.empty()) continue;
+    if (std::filesystem::path(own).lexically_normal().string() == full) return document.get();
+    // A link, or a name with "..", for a file already open.
+    if (std::filesystem::equivalent(own, full, error) && !error) return document.get();
+  }
+  return nullptr;
+}
+
+bool CLitmarkApp::OpensInNewWindow(CLitmarkDoc& document) {
+  if (!settings::IsSet(m_settings, settings::kOpenInNewWindow)) return false;
+  document.CollectEdits();
+  return document.IsModified() || !document.GetPathName().empty();
 }

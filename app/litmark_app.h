@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@ class Messages;
 class WaitCursor;
 
 /// The application: program directory, settings file, definitions file, the
-/// recently used files, the command line and the shared Find values. The
+/// recently used files, the command line and the shared Find values, and
+/// the open documents (one for each window), which share all of these. The
 /// desktop program and the tests drive it; it shows nothing itself.
 class CLitmarkApp {
  public:
@@ -52,8 +54,12 @@ class CLitmarkApp {
   void OpenCommandLine(const std::vector<std::string>& args);
 
   void LoadRecentFiles();
+  /// Writes the list as it stands in the settings file, with this
+  /// program's changes in it (each change is written when it is made).
   void SaveRecentFiles() const;
   /// Puts path first in the list (newest first, at most four, no doubles).
+  /// The change is made to the list as the settings file holds it, so that
+  /// what another running program added stays in it.
   void AddToRecentFiles(const std::string& path);
   void RemoveFromRecentFiles(int index);
   const std::vector<std::string>& RecentFiles() const { return m_recentFiles; }
@@ -71,18 +77,33 @@ class CLitmarkApp {
   /// caller has asked to save a modified document, so that a Cancel there
   /// leaves its views alone too.
   bool OpenRecentFile(int index);
+  bool OpenRecentFile(CLitmarkDoc& document, int index);
   /// Reads the document's file again in the given encoding, for a code page
   /// guessed wrong; the caller has asked to save a modified document. False
   /// when the document has no file or the file could not be read.
   bool ReopenWithEncoding(const text::Encoding& encoding);
+  bool ReopenWithEncoding(CLitmarkDoc& document, const text::Encoding& encoding);
   /// Opens path into the document without asking anything; on success the
   /// absolute path becomes the document's and joins the recent files.
   bool OpenDocumentFile(const std::string& path);
+  bool OpenDocumentFile(CLitmarkDoc& document, const std::string& path);
 
   CSettingsFile& Settings() { return m_settings; }
-  CLitmarkDoc& Document() { return *m_pDocument; }
-  /// Creates the one document (after InitSettings).
+  /// The first open document (the one start-up made).
+  CLitmarkDoc& Document() { return *m_documents.front(); }
+  /// Creates another document (after InitSettings), with a recovery file
+  /// of its own while it is untitled.
   CLitmarkDoc& CreateDocument();
+  /// Destroys a document whose window has closed.
+  void CloseDocument(const CLitmarkDoc& document);
+  const std::vector<std::unique_ptr<CLitmarkDoc>>& Documents() const { return m_documents; }
+  /// The open document of the file at path (the same file by another name
+  /// counts), or nullptr.
+  CLitmarkDoc* FindDocument(const std::string& path) const;
+  /// Whether a file to be opened from the window of document goes to a
+  /// window of its own: "Settings"/"Open In New Window" is set and the
+  /// document holds a file or changes (its form's text taken first).
+  bool OpensInNewWindow(CLitmarkDoc& document);
 
   std::string m_strProgramDirectory;
   std::string m_strDefinitionsPath;
@@ -95,6 +116,11 @@ class CLitmarkApp {
   WaitCursor& m_waitCursor;
   // Writing the settings file changes nothing the application holds.
   mutable CSettingsFile m_settings;
-  std::unique_ptr<CLitmarkDoc> m_pDocument;
+  /// Applies change to the recent files as the settings file holds them,
+  /// writes the result and keeps it as the list.
+  void ChangeRecentFiles(const std::function<void(std::vector<std::string>&)>& change);
+
+  std::vector<std::unique_ptr<CLitmarkDoc>> m_documents;
+  int m_nDocumentsMade = 0;  // numbers the untitled documents' recovery files
   std::vector<std::string> m_recentFiles;
 };

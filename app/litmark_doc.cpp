@@ -336,6 +336,10 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path, AtLink atLink) {
   return true;
 }
 
+namespace {
+constexpr std::string_view kOpenInAnotherWindow =
+    "%1 is open in another window. Save it there, or choose another name.";
+}  // namespace
 
 bool CLitmarkDoc::DoSave(bool askForName) {
   std::string target = GetPathName();
@@ -350,6 +354,11 @@ bool CLitmarkDoc::DoSave(bool askForName) {
           {std::string(), std::string(kBibFilter), std::string(kBibSuffix), initial});
       if (!chosen || chosen->empty()) return false;
       target = *chosen;
+      // Two windows of one file would each save over the other's changes.
+      if (m_isOpenElsewhere && m_isOpenElsewhere(AbsolutePath(target))) {
+        m_messages.Warning(FillIn(kOpenInAnotherWindow, {AbsolutePath(target)}));
+        continue;
+      }
     }
     // A file or folder that cannot be written is said so first, before a
     // backup beside it fails or the chooser opens without a word.

@@ -26,8 +26,8 @@ namespace exchange {
 struct ImportResult;
 }
 
-/// The program's one document: the open bibliography and the entry-type
-/// definitions it is edited with.
+/// A document, one for each window: the open bibliography and the
+/// entry-type definitions it is edited with.
 class CLitmarkDoc : public CDocumentBase {
  public:
   /// definitionsPath is the program directory's "Litmark.bib"; New reads the
@@ -104,8 +104,9 @@ class CLitmarkDoc : public CDocumentBase {
 
   /// Keeps recovery files of the modified document in folder (the desktop
   /// program's "recovery/"); without it there are none, and nothing is
-  /// offered at Open.
-  void SetRecoveryFolder(std::string folder);
+  /// offered at Open. untitledNumber tells the untitled documents of one
+  /// program apart (one for each window).
+  void SetRecoveryFolder(std::string folder, int untitledNumber = 0);
   /// The desktop calls this every few seconds: while the document is
   /// modified its recovery file is written every "Settings"/"Autosave
   /// Seconds" (0: never).
@@ -116,6 +117,9 @@ class CLitmarkDoc : public CDocumentBase {
   /// At start-up: offers the text an untitled document of a program that
   /// ended without saving it left. True when it became the document.
   bool RecoverUntitled();
+  /// Whether there is such a text to offer (one more, after the first
+  /// window took one: a program with several untitled windows left several).
+  bool HasUntitledRecovery() const;
   /// When the main window is activated: if another program changed the
   /// document's file, an unmodified document asks to reload it (once for
   /// each change); a modified one waits for Save to ask. True when the
@@ -138,6 +142,15 @@ class CLitmarkDoc : public CDocumentBase {
   /// lose (the "Save changes" question, a reload of its file): a desktop's
   /// record form hands over there the text typed into it and not yet taken.
   void SetEditsCollector(std::function<void()> collect) { m_collectEdits = std::move(collect); }
+  /// Tells Save As which files another document (another window) has open:
+  /// a name taken there is refused, and another asked for.
+  void SetOpenElsewhereCheck(std::function<bool(const std::string& path)> check) {
+    m_isOpenElsewhere = std::move(check);
+  }
+  /// Takes over what the edits collector holds, as SaveModified does first.
+  void CollectEdits() {
+    if (m_collectEdits) m_collectEdits();
+  }
 
   /// Whether Open and Save remember what the file held (its size, time and
   /// hash), for telling later whether another program changed it. On by
@@ -246,6 +259,7 @@ class CLitmarkDoc : public CDocumentBase {
   std::optional<FileStamp> m_declinedReload;  // the change whose reload was refused
   std::string m_strBackedUp;                  // the file already kept as .bak
   std::unique_ptr<RecoveryFiles> m_pRecovery;
+  std::function<bool(const std::string&)> m_isOpenElsewhere;
   std::optional<std::chrono::steady_clock::time_point> m_autosaveFrom;
   bool m_bDeclinedOpen = false;
   bool m_bFileToCreate = false;           // the path names a file the first save creates

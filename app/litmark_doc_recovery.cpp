@@ -35,8 +35,8 @@ void CLitmarkDoc::MentionUntitledRecovery() {
     m_messages.Status(FillIn(kUntitledRecoveryKept, {found->path}));
 }
 
-void CLitmarkDoc::SetRecoveryFolder(std::string folder) {
-  m_pRecovery = std::make_unique<RecoveryFiles>(std::move(folder));
+void CLitmarkDoc::SetRecoveryFolder(std::string folder, int untitledNumber) {
+  m_pRecovery = std::make_unique<RecoveryFiles>(std::move(folder), untitledNumber);
 }
 
 void CLitmarkDoc::OnAutosaveTimer(std::chrono::steady_clock::time_point now) {
@@ -108,6 +108,10 @@ bool CLitmarkDoc::RecoverUntitled() {
           FillIn(kRecoverQuestion, {GetTitle(), RecoveryFiles::TimeText(found->modifiedNs)})))
     return false;
   return LoadRecovered(own);
+}
+
+bool CLitmarkDoc::HasUntitledRecovery() const {
+  return m_pRecovery && m_pRecovery->LeftByUntitled().has_value();
 }
 
 bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {

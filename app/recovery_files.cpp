@@ -26,15 +26,23 @@ std::optional<std::int64_t> ModifiedNs(const std::string& path) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-/// The process id in a name "untitled-<pid>.bib"; 0 for any other name.
+/// The process id in a name "untitled-<pid>.bib" or "untitled-<pid>-<n>.bib";
+/// 0 for any other name.
 pid_t UntitledWriter(std::string_view name) {
   if (name.size() <= kUntitledPrefix.size() + kSuffix.size() ||
       name.substr(0, kUntitledPrefix.size()) != kUntitledPrefix ||
       name.substr(name.size() - kSuffix.size()) != kSuffix)
     return 0;
-  const std::string_view digits =
+  std::string_view digits =
       name.substr(kUntitledPrefix.size(), name.size() - kUntitledPrefix.size() - kSuffix.size());
-  if (digits.size() > 9) return 0;
+  if (const std::size_t dash = digits.find('-'); dash != std::string_view::npos) {
+    const std::string_view number = digits.substr(dash + 1);
+    if (number.empty() || number.size() > 9 ||
+        number.find_first_not_of("0123456789") != std::string_view::npos)
+      return 0;
+    digits = digits.substr(0, dash);
+  }
+  if (digits.empty() || digits.size() > 9) return 0;
   pid_t pid = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9') return 0;
@@ -45,14 +53,17 @@ pid_t UntitledWriter(std::string_view name) {
 
 }  // namespace
 
-RecoveryFiles::RecoveryFiles(std::string folder) : m_strFolder(std::move(folder)) {
+RecoveryFiles::RecoveryFiles(std::string folder, int untitledNumber)
+    : m_strFolder(std::move(folder)), m_nUntitled(untitledNumber) {
   if (!m_strFolder.empty() && m_strFolder.back() != '/') m_strFolder += '/';
 }
 
 std::string RecoveryFiles::PathFor(const std::string& docPath) const {
-  if (docPath.empty())
-    return m_strFolder + std::string(kUntitledPrefix) + std::to_string(::getpid()) +
-           std::string(kSuffix);
+  if (docPath.empty()) {
+    std::string name = std::string(kUntitledPrefix) + std::to_string(::getpid());
+    if (m_nUntitled > 0) name += "-" + std::to_string(m_nUntitled);
+    return m_strFolder + name + std::string(kSuffix);
+  }
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx",
                 static_cast<unsigned long long>(HashBytes(docPath)));

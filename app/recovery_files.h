@@ -11,13 +11,15 @@ class ByteSink;
 /// that a crash loses at most the last minutes of work. They lie in one
 /// folder, each named from its document's path ("<hash>-<file name>"), so
 /// two documents never share one; an untitled document has none, and its
-/// copy is named from the process instead ("untitled-<pid>.bib").
+/// copy is named from the process instead ("untitled-<pid>.bib", and
+/// "untitled-<pid>-<n>.bib" for the untitled document of the process's
+/// window number n).
 class RecoveryFiles {
  public:
-  explicit RecoveryFiles(std::string folder);
+  explicit RecoveryFiles(std::string folder, int untitledNumber = 0);
 
   /// The recovery file of the document saved at docPath (an absolute path);
-  /// for an empty docPath, that of this process's untitled document.
+  /// for an empty docPath, that of this untitled document.
   std::string PathFor(const std::string& docPath) const;
 
   /// Replaces the document's recovery file with the bytes produce writes,
@@ -50,4 +52,5 @@ class RecoveryFiles {
   [[nodiscard]] bool MakeFolderPrivate() const;
 
   std::string m_strFolder;  // with a trailing separator
+  int m_nUntitled;          // which of the process's untitled documents
 };

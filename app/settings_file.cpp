@@ -1,12 +1,17 @@
 #include "app/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "app/file_bytes.h"
 #include "app/ini_text.h"
@@ -37,6 +42,42 @@ std::int64_t NowNs() {
 /// Longer than the steps of any file system's times (two seconds on the
 /// coarsest).
 constexpr std::int64_t kSettledNs = std::int64_t{3} * 1000000000;
+
+/// The writers' lock of one settings file, held while it lives: a lock on
+/// the folder that holds the file (a lock on the file itself would guard
+/// nothing, as a save replaces it with a new one; a lock file of its own
+/// would be one more file left in the user's folder). A holder that does
+/// not let go within a few seconds (a program stopped in a debugger) is
+/// not waited for: the write goes ahead unguarded rather than freeze the
+/// window.
+class WritersLock {
+ public:
+  explicit WritersLock(const std::string& settingsPath)
+      : m_fd(::open(FolderOf(settingsPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (m_fd < 0) return;  // a folder that cannot be opened cannot take the write either
+    constexpr auto kPatience = std::chrono::seconds(3);
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ~WritersLock() {
+    if (m_fd >= 0) ::close(m_fd);  // closing lets go of the lock
+  }
+  WritersLock(const WritersLock&) = delete;
+  WritersLock& operator=(const WritersLock&) = delete;
+
+ private:
+  static std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+  }
+
+  int m_fd;
+};
 
 }  // namespace
 
@@ -93,19 +134,35 @@ int CSettingsFile::GetProfileInt(std::string_view section, std::string_view key,
   return value ? ini::LeadingInt(*value) : def;
 }
 
-bool CSettingsFile::WriteProfileString(std::string_view section, std::string_view key,
-                                       std::string_view value) {
+bool CSettingsFile::UpdateText(const std::function<std::string(const std::string&)>& change) {
+  if (m_memory) {
+    *m_memory = change(*m_memory);
+    return true;
+  }
+  if (m_strPath.empty()) return false;
+  const WritersLock lock(m_strPath);
+  // What another writer stored a moment ago may still look like the text
+  // kept: under the lock the file itself counts.
+  m_cached.reset();
   // An unreadable file is left alone: rewriting it would lose its other keys.
   const std::optional<std::string> text = LoadText();
   if (!text) return false;
-  std::string oneLine(value);
-  for (char& c : oneLine)
-    if (c == '\r' || c == '\n') c = ' ';
-  std::string updated = ini::SetValue(*text, section, key, oneLine);
+  const std::string updated = change(*text);
   // Column widths and the like are written back often with the same value;
   // an unchanged file is not rewritten.
   if (updated == *text) return true;
-  return StoreText(updated);
+  const bool stored = StoreText(updated);
+  m_cached.reset();
+  return stored;
+}
+
+bool CSettingsFile::WriteProfileString(std::string_view section, std::string_view key,
+                                       std::string_view value) {
+  std::string oneLine(value);
+  for (char& c : oneLine)
+    if (c == '\r' || c == '\n') c = ' ';
+  return UpdateText(
+      [&](const std::string& text) { return ini::SetValue(text, section, key, oneLine); });
 }
 
 bool CSettingsFile::WriteProfileInt(std::string_view section, std::string_view key, int value) {

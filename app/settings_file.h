@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@
 /// lines with the same key in it the first. Lines that begin with ";" are
 /// comments. A write goes to a temporary file that is renamed over the old
 /// one, so an interrupted write never leaves half a file.
+///
+/// Several windows, and several programs, share one file: a write takes a
+/// lock (on the file's folder), reads the file as it is on disk under it and
+/// changes only its own keys there, so that two writers never lose each
+/// other's changes.
 class Messages;
 
 class CSettingsFile {
@@ -49,6 +55,10 @@ class CSettingsFile {
   [[nodiscard]] bool WriteProfileString(std::string_view section, std::string_view key,
                                         std::string_view value);
   [[nodiscard]] bool WriteProfileInt(std::string_view section, std::string_view key, int value);
+  /// Replaces the INI text with change(text), where text is the file as it
+  /// is on disk, under the writers' lock: for a write of several keys that
+  /// depend on what the file holds. An unchanged text is not written.
+  [[nodiscard]] bool UpdateText(const std::function<std::string(const std::string&)>& change);
 
  private:
   /// The whole INI text; nothing when it cannot be read (a missing file

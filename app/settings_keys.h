@@ -71,6 +71,13 @@ inline constexpr StringKey kAddFields{"Settings", "Add Fields", "Crossref"};
 /// Seconds between writes of a modified document's recovery file; 0: never.
 /// (At most a day.)
 inline constexpr IntKey kAutosaveSeconds{"Settings", "Autosave Seconds", 60, 0, 24 * 60 * 60};
+/// Open, a recent file or a drop on a window that holds a file or changes
+/// opens a window of its own; "FALSE": the window's document is replaced.
+inline constexpr FlagKey kOpenInNewWindow{"Settings", "Open In New Window", true};
+/// The list's sort by its headings: the headings, last clicked first, each
+/// with "-" before it when descending ("-Year, Author"); empty: the file's
+/// order. Applied to every file opened.
+inline constexpr StringKey kSortColumns{"Settings", "Sort Columns", ""};
 
 // Section "Keys": Generate Keys' pattern, and how it folds letters beyond
 // ASCII: "ASCII" drops their accents, "German" writes umlauts as ae, oe, ue.

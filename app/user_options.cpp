@@ -39,24 +39,42 @@ UserOptions ReadUserOptions(const CSettingsFile& file) {
   return options;
 }
 
-bool WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
+namespace {
+
+/// Writes every option; with before, none that the user left as before
+/// showed it while another writer changed it since.
+bool WriteOptions(CSettingsFile& file, const UserOptions& options, const UserOptions* before) {
   using namespace settings;
-  bool written = Write(file, kFieldDefinitions, options.m_strFieldDefinitions);
-  written &= Set(file, kSortOnSave, options.m_bSortOnSave);
-  written &= Write(file, kBibTeXDirectory, options.m_strBibTeXDir);
-  written &= Write(file, kDefaultStyle, options.m_strDefaultStyle);
-  written &= Set(file, kListEdit, options.m_bListEdit);
-  written &= Set(file, kTciClipboard, options.m_bTciClipboard);
-  written &= Set(file, kTranslate, options.m_bTranslate);
-  written &= Write(file, kAddFields, options.m_strAddFields);
-  written &= Set(file, kBackup, options.m_bBackup);
-  written &= Write(file, kWriteAccentsAs,
-                   std::string(options.m_bAccentsAsUtf8 ? kAccentsAsUtf8 : kAccentsAsTeX));
-  written &= Write(file, kVerbatimFields, options.m_strVerbatimFields);
-  if (options.m_strPreviewStyle != Get(file, kPreviewStyle))
+  bool written = true;
+  const UserOptions now = before ? ReadUserOptions(file) : UserOptions{};
+  auto changed = [&](auto member) {
+    return !before || before->*member != options.*member || now.*member == before->*member;
+  };
+  if (changed(&UserOptions::m_strFieldDefinitions))
+    written &= Write(file, kFieldDefinitions, options.m_strFieldDefinitions);
+  if (changed(&UserOptions::m_bSortOnSave))
+    written &= Set(file, kSortOnSave, options.m_bSortOnSave);
+  if (changed(&UserOptions::m_strBibTeXDir))
+    written &= Write(file, kBibTeXDirectory, options.m_strBibTeXDir);
+  if (changed(&UserOptions::m_strDefaultStyle))
+    written &= Write(file, kDefaultStyle, options.m_strDefaultStyle);
+  if (changed(&UserOptions::m_bListEdit)) written &= Set(file, kListEdit, options.m_bListEdit);
+  if (changed(&UserOptions::m_bTciClipboard))
+    written &= Set(file, kTciClipboard, options.m_bTciClipboard);
+  if (changed(&UserOptions::m_bTranslate)) written &= Set(file, kTranslate, options.m_bTranslate);
+  if (changed(&UserOptions::m_strAddFields))
+    written &= Write(file, kAddFields, options.m_strAddFields);
+  if (changed(&UserOptions::m_bBackup)) written &= Set(file, kBackup, options.m_bBackup);
+  if (changed(&UserOptions::m_bAccentsAsUtf8))
+    written &= Write(file, kWriteAccentsAs,
+                     std::string(options.m_bAccentsAsUtf8 ? kAccentsAsUtf8 : kAccentsAsTeX));
+  if (changed(&UserOptions::m_strVerbatimFields))
+    written &= Write(file, kVerbatimFields, options.m_strVerbatimFields);
+  if (changed(&UserOptions::m_strPreviewStyle) &&
+      options.m_strPreviewStyle != Get(file, kPreviewStyle))
     written &= Write(file, kPreviewStyle, options.m_strPreviewStyle);
 
-  if (options.m_listColumns.empty()) return written;
+  if (options.m_listColumns.empty() || !changed(&UserOptions::m_listColumns)) return written;
   const ListColumn& key = options.m_listColumns.front();
   written &= Write(file, kKeyHeading, key.heading);
   written &= file.WriteProfileInt(kKeyLength.section, kKeyLength.key, key.width);
@@ -72,6 +90,17 @@ bool WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
     }
   }
   return written;
+}
+
+}  // namespace
+
+bool WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
+  return WriteOptions(file, options, nullptr);
+}
+
+bool WriteChangedUserOptions(CSettingsFile& file, const UserOptions& before,
+                             const UserOptions& after) {
+  return WriteOptions(file, after, &before);
 }
 
 std::string StyleNameOfFile(std::string_view path) {

@@ -45,6 +45,11 @@ UserOptions ReadUserOptions(const CSettingsFile& settings);
 /// column without a heading has its heading emptied and its width left
 /// alone. The preview's style is written only when it changed.
 [[nodiscard]] bool WriteUserOptions(CSettingsFile& settings, const UserOptions& options);
+/// Writes the options of after as WriteUserOptions does, except those the
+/// user left as before (what the dialog showed) while another window or
+/// program stored something else in them since: that change stays.
+[[nodiscard]] bool WriteChangedUserOptions(CSettingsFile& settings, const UserOptions& before,
+                                           const UserOptions& after);
 
 /// The style named by a style file: its file name without folder and
 /// without what follows its last ".".

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the main window for the manual on a virtual display, written
+# Pictures of the main window for the manual on a virtual display with a
+# window manager (LITMARK_X_DISPLAY chooses its number), written
 # as PNG files into OUTPUT_FOLDER (default: resources/help/images). With the
 # shared corpus beside the checkout it also pictures two of its files.
 #
@@ -13,6 +14,6 @@ scripts/install-deps.sh
 [ -f "$build_dir/build.ninja" ] || scripts/build.sh
 cmake --build "$build_dir" --target manual_screenshots >/dev/null
 out=${1:-resources/help/images}
-xvfb-run -a -s "-screen 0 1280x800x24" "$build_dir/tests/ui/manual_screenshots" "$out" ../shared/corpus
+tests/support/run_on_x_server.sh "$build_dir/tests/ui/manual_screenshots" "$out" ../shared/corpus
 echo "Pictures in $out:"
 ls "$out"

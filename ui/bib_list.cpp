@@ -87,6 +87,7 @@ void CBibList::OnInitialUpdate() {
   ShowSortOrder(-1, false);  // records changed in other ways than by sorting
   if (m_nColumns != 0) SaveColumnWidths();
   LoadColumns();
+  if (m_document.m_bJustOpened) RestoreSortColumns();
 
   const int row = CurrentRow();
   if (row >= 0) {
@@ -453,6 +454,7 @@ void CBibList::SortRecords() {
   m_document.SetModifiedFlag();
   OnInitialUpdate();
   ShowSortOrder(0, false);
+  RememberSortColumn(0, false);
 }
 
 void CBibList::SortByColumn(int column, bool descending) {
@@ -487,6 +489,7 @@ void CBibList::SortByColumn(int column, bool descending) {
   selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ShowCurrentRow();
   ShowSortOrder(column, descending);
+  RememberSortColumn(column, descending);
   m_document.SetModifiedFlag();
   m_document.UpdateAllViews(this);
 }

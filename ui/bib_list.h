@@ -106,6 +106,11 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   /// on the first click of its heading, reversed on the next. Only the order
   /// changes: the current record and the selected ones stay so.
   void SortByColumn(int column, bool descending);
+  /// Sorts by the headings "Settings"/"Sort Columns" names, the last one
+  /// clicked first, as after those clicks (headings the list does not show
+  /// are passed over). The document stays unmodified: the file keeps its
+  /// order until a save writes the one shown.
+  void RestoreSortColumns();
   void SaveRecords(bool saveAs);
 
   bool QueryCommand(int id, CommandState& state) override;
@@ -139,6 +144,11 @@ class CBibList : public QTableView, public CommandTarget, public DocumentView {
   /// it narrower than its own width.
   void FitLastColumn();
   void OnSectionResized(int column, int newWidth);
+  /// Puts the heading's sort first in "Settings"/"Sort Columns".
+  void RememberSortColumn(int column, bool descending);
+  /// The name "Sort Columns" gives the column: its heading ("Key" for a
+  /// key column without one).
+  std::string SortHeading(int column) const;
   /// With "Sort on save": sorts by key; true when it did.
   bool SortForSave();
   /// The heading's arrow: on column, or on none for a column below 0.

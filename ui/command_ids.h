@@ -89,6 +89,10 @@ enum Id : int {
   // Check Database and Clean Up.
   CheckDatabase = 33102,
   CleanupRecords = 33103,
+  // Windows: a new one, and the Window menu's entries for the open ones.
+  FileNewWindow = 33210,
+  Window1 = 33211,
+  Window9 = 33219,
 };
 
 }  // namespace cmd

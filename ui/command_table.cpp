@@ -13,6 +13,8 @@ namespace {
 constexpr std::array kCommands = {
     // File
     CommandInfo{FileNew, "File", "&New\tCtrl+N", "Ctrl+N", true, "Create a new document"},
+    CommandInfo{FileNewWindow, "File", "New &Window\tCtrl+Shift+N", "Ctrl+Shift+N", false,
+                "Open a new window with an empty document"},
     CommandInfo{FileOpen, "File", "&Open...\tCtrl+O", "Ctrl+O", true, "Open an existing document"},
     CommandInfo{FileSave, "File", "&Save\tCtrl+S", "Ctrl+S", true, "Save the active document"},
     CommandInfo{FileSaveAs, "File", "Save &As...", "", false,
@@ -131,6 +133,16 @@ constexpr std::array kCommands = {
                 "Show and edit the current record as BibTeX text"},
     CommandInfo{ViewPreview, "View", "Pre&view", "", false,
                 "Show or hide the current record as a formatted reference"},
+    // Window: one entry for each open window, named when the menu opens.
+    CommandInfo{Window1, "Window", "Window 1", "", false, "Go to this window"},
+    CommandInfo{Window1 + 1, "Window", "Window 2", "", false, "Go to this window"},
+    CommandInfo{Window1 + 2, "Window", "Window 3", "", false, "Go to this window"},
+    CommandInfo{Window1 + 3, "Window", "Window 4", "", false, "Go to this window"},
+    CommandInfo{Window1 + 4, "Window", "Window 5", "", false, "Go to this window"},
+    CommandInfo{Window1 + 5, "Window", "Window 6", "", false, "Go to this window"},
+    CommandInfo{Window1 + 6, "Window", "Window 7", "", false, "Go to this window"},
+    CommandInfo{Window1 + 7, "Window", "Window 8", "", false, "Go to this window"},
+    CommandInfo{Window9, "Window", "Window 9", "", false, "Go to this window"},
     // Help
     CommandInfo{HelpTopics, "Help", "&Help Topics", "", true, "List Help topics"},
     CommandInfo{AppAbout, "Help", "&About Litmark...", "", false,
@@ -150,7 +162,7 @@ constexpr std::array kCommands = {
 };
 
 constexpr std::array kFileItems = {
-    int{FileNew}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8},
+    int{FileNew}, int{FileNewWindow}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8},
     int{FileModeBibtex}, 0,
     int{FileImport}, int{FileExport}, int{PrintFile}, 0,
     int{FileMru1}, 0, int{AppExit}};
@@ -198,6 +210,8 @@ constexpr std::array kViewItems = {int{ViewToolbar}, int{ViewStatusBar}, 0,
                                    int{ViewList},    int{ViewRecord},    int{ViewRecordSource},
                                    int{ViewFilter},  int{ViewPreview}};
 constexpr std::array kHelpItems = {int{HelpTopics}, 0, int{AppAbout}};
+// Window1 stands for all the entries of the open windows.
+constexpr std::array kWindowItems = {int{FileNewWindow}, 0, int{Window1}};
 
 const std::array kPopups = {
     PopupLayout{"File", "&File", kFileItems},
@@ -205,6 +219,7 @@ const std::array kPopups = {
     PopupLayout{"Record", "&Record", kRecordItems},
     PopupLayout{"Select", "&Select", kSelectItems},
     PopupLayout{"View", "&View", kViewItems},
+    PopupLayout{"Window", "&Window", kWindowItems},
     PopupLayout{"Help", "&Help", kHelpItems},
 };
 

@@ -58,9 +58,10 @@ void CMainFrame::OnOptions() {
   CSettingsFile& file = m_app.Settings();
   COptionsDlg dialog(file, m_chooser, this);
   dialog.m_options = ReadUserOptions(file);
+  const UserOptions shown = dialog.m_options;
   const std::vector<ListColumn> columns = dialog.m_options.m_listColumns;
   if (!m_runDialog(dialog)) return;
-  if (!WriteUserOptions(file, dialog.m_options) || dialog.m_bSettingsWriteFailed)
+  if (!WriteChangedUserOptions(file, shown, dialog.m_options) || dialog.m_bSettingsWriteFailed)
     TellOfFailedSettingsWrite(file, m_messages);
   // Rebuilding the columns loses the selected rows; only new columns do.
   if (m_pListView && ReadUserOptions(file).m_listColumns != columns) m_pListView->ReloadColumns();

@@ -9,6 +9,7 @@
 #include "app/litmark_doc.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
+#include "ui/window_list.h"
 
 std::unique_ptr<CMainFrame> InitInstance(CLitmarkApp& app, Messages& messages,
                                          FileChooser& chooser, const QStringList& args,
@@ -20,12 +21,25 @@ std::unique_ptr<CMainFrame> InitInstance(CLitmarkApp& app, Messages& messages,
   app.LoadRecentFiles();
 
   if (!app.CreateDocument().OnNewDocument()) return nullptr;
-  auto frame = std::make_unique<CMainFrame>(app, messages, chooser, std::move(formFactory));
+  auto frame =
+      std::make_unique<CMainFrame>(app, app.Document(), messages, chooser, std::move(formFactory));
   frame->RestoreWindowPlacement();
   if (args.isEmpty()) {
     // Text an untitled document of a crashed program left is offered only
     // when no file was asked for.
-    if (app.Document().RecoverUntitled()) frame->OnDocumentReloaded();
+    if (!app.Document().RecoverUntitled()) return frame;
+    frame->OnDocumentReloaded();
+    // Each untitled window of that program left a text of its own; each
+    // gets a window again, as long as the user takes them.
+    while (app.Document().HasUntitledRecovery()) {
+      CMainFrame* window = windows::OpenNewWindow(*frame);
+      if (!window) break;
+      if (!window->Document().RecoverUntitled()) {
+        window->close();
+        break;
+      }
+      window->OnDocumentReloaded();
+    }
     return frame;
   }
 

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPointer>
 #include <cstdio>
+#include <vector>
 
 #include "app/file_bytes.h"
 #include "app/litmark_app.h"
@@ -15,6 +17,7 @@
 #include "ui/litmark_view.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
+#include "ui/window_list.h"
 
 #ifndef LITMARK_VERSION
 #define LITMARK_VERSION "0"
@@ -54,13 +57,24 @@ int main(int argc, char** argv) {
   std::unique_ptr<CMainFrame> frame =
       InitInstance(app, messages, chooser, args, CLitmarkView::Factory());
   if (!frame) return 1;
-  messages.SetParent(frame.get());
-  messages.SetStatusSink(
-      [window = frame.get()](const std::string& text) { window->ShowStatusText(ToQString(text)); });
-  chooser.SetParent(frame.get());
+  // Boxes and file dialogs go to the window the user works in, and so do
+  // the documents' status texts.
+  messages.SetStatusSink([](const std::string& text) {
+    if (CMainFrame* window = windows::Current()) window->ShowStatusText(ToQString(text));
+  });
+  // Every window, the first too, goes with its document when it closes;
+  // the program ends with the last one.
+  frame->CloseDocumentWithWindow();
+  static_cast<void>(frame.release());
   const int status = application.exec();
   messages.SetStatusSink({});
-  frame.reset();  // the list view saves its column widths on the way out
+  // The windows closed last may still wait to be destroyed; the list views
+  // save their column widths on the way out.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  std::vector<QPointer<CMainFrame>> left;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* frame = qobject_cast<CMainFrame*>(window)) left.emplace_back(frame);
+  for (const QPointer<CMainFrame>& window : left) delete window.data();
   app.SaveRecentFiles();
   return status;
 }

@@ -55,6 +55,7 @@
 #include "ui/record_source_view.h"
 #include "ui/screen_fit.h"
 #include "ui/status_pane.h"
+#include "ui/window_list.h"
 
 namespace {
 
@@ -93,11 +94,16 @@ bool IsCheckable(int id) {
          id == cmd::ViewRecord || id == cmd::ViewFilter || id == cmd::ViewRecordSource ||
          id == cmd::ViewPreview || id == cmd::EditLabels ||
          (id >= cmd::FileReopenUtf8 && id <= cmd::FileReopenKoi8r) || id == cmd::FileModeBibtex ||
-         id == cmd::FileModeBiblatex;
+         id == cmd::FileModeBiblatex || (id >= cmd::Window1 && id <= cmd::Window9);
 }
 
 /// Every pane of the bar is a StatusPane.
 void SetPaneText(QLabel& pane, const QString& text) { static_cast<StatusPane&>(pane).Show(text); }
+
+int NextWindowNumber() {
+  static int made = 0;
+  return ++made;
+}
 
 /// The first local .bib file among dropped data; empty when there is none.
 QString DroppedBibFile(const QMimeData* data) {
@@ -113,31 +119,32 @@ QString DroppedBibFile(const QMimeData* data) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& chooser,
-                       RecordFormFactory formFactory, QWidget* parent)
+CMainFrame::CMainFrame(CLitmarkApp& app, CLitmarkDoc& document, Messages& messages,
+                       FileChooser& chooser, RecordFormFactory formFactory, QWidget* parent)
     : QMainWindow(parent),
       m_app(app),
+      m_document(document),
       m_messages(messages),
       m_chooser(chooser),
       m_formFactory(std::move(formFactory)),
       m_pAppCommands(std::make_unique<AppCommands>(app, *this, chooser)),
-      m_pDocumentCommands(std::make_unique<DocumentCommands>(app.Document(), *this, m_runDialog)),
+      m_pDocumentCommands(std::make_unique<DocumentCommands>(document, *this, m_runDialog)),
       m_pModeCommands(std::make_unique<DatabaseModeCommands>(*this, m_runDialog)),
       m_pDocumentTarget(m_pDocumentCommands.get()),
       m_pKeyCommands(std::make_unique<RecordKeyCommands>(
-          app.Document(), app.Settings(), messages, *this, m_runDialog,
+          document, app.Settings(), messages, *this, m_runDialog,
           [this] { return ChosenRecords(); },
           [this](const std::function<void()>& change) { ChangeRecords(change); })),
       m_pIdentifierCommands(std::make_unique<IdentifierCommands>(
-          app.Document(), app.Settings(), messages, *this, m_runDialog,
+          document, app.Settings(), messages, *this, m_runDialog,
           [this] { static_cast<void>(ChosenRecords()); },
           [this](const std::function<void()>& change) { ChangeRecords(change); })),
       m_pCheckCommands(std::make_unique<DatabaseCheckCommands>(
-          app.Document(), messages, *this, m_runDialog, [this] { return ChosenRecords(); },
+          document, messages, *this, m_runDialog, [this] { return ChosenRecords(); },
           [this](const std::function<void()>& change) { ChangeRecords(change); },
           [this](int index, const std::string& field) { ShowField(index, field); })),
       m_pEditCommands(std::make_unique<RecordEditCommands>(
-          app.Document(), messages, app.m_findValues, *this, m_runDialog,
+          document, messages, app.m_findValues, *this, m_runDialog,
           [this] { return ChosenRecords(); },
           [this](const std::function<void()>& change) { ChangeRecords(change); },
           [this](int index) { ShowRecordAt(index); })),
@@ -145,7 +152,8 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
       m_pClientArea(new QStackedWidget(this)),
       m_pAutosaveTimer(new QTimer(this)),
       m_pDesktopLinks(std::make_unique<QtLinkOpener>()),
-      m_pLinkOpener(m_pDesktopLinks.get()) {
+      m_pLinkOpener(m_pDesktopLinks.get()),
+      m_nWindowNumber(NextWindowNumber()) {
   // The icons and the manual are compiled into this static library, whose
   // resources a program must ask for.
   Q_INIT_RESOURCE(litmark);
@@ -211,7 +219,7 @@ CMainFrame::~CMainFrame() {
   m_pFormView = nullptr;
 }
 
-CLitmarkDoc& CMainFrame::Document() { return m_app.Document(); }
+CLitmarkDoc& CMainFrame::Document() { return m_document; }
 
 // ---------------------------------------------------------------------------
 // Menus, tool bar, status bar
@@ -257,6 +265,9 @@ void CMainFrame::CreateMenus() {
         menu->addSeparator();
       } else if (id == cmd::FileMru1) {
         for (int mru = cmd::FileMru1; mru <= cmd::FileMru4; ++mru) menu->addAction(Action(mru));
+      } else if (id == cmd::Window1) {
+        for (int window = cmd::Window1; window <= cmd::Window9; ++window)
+          menu->addAction(Action(window));
       } else if (id == cmd::FileReopenUtf8) {
         QMenu* encodings = menu->addMenu(QStringLiteral("Reopen with &Encoding"));
         connect(encodings, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
@@ -273,6 +284,8 @@ void CMainFrame::CreateMenus() {
     }
     if (popup.name == "File")  // Save As changes the recent files too, not only Open
       connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFileMenu);
+    if (popup.name == "Window")
+      connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowMenu);
   }
 }
 
@@ -337,6 +350,23 @@ void CMainFrame::UpdateRecentFileMenu() {
       action->setText(ToQString(cmd::MenuItemText(*cmd::FindCommand(id))));
       action->setVisible(index == 0 && files.empty());
     }
+  }
+}
+
+void CMainFrame::UpdateWindowMenu() {
+  const std::vector<CMainFrame*> open = windows::OpenWindows();
+  for (int id = cmd::Window1; id <= cmd::Window9; ++id) {
+    QAction* action = Action(id);
+    const std::size_t index = static_cast<std::size_t>(id - cmd::Window1);
+    action->setVisible(index < open.size());
+    if (index >= open.size()) continue;
+    CLitmarkDoc& document = open[index]->Document();
+    QString name = ToQString(document.GetTitle());
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (document.IsModified()) name += QLatin1Char('*');
+    action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(name));
+    action->setToolTip(ToQString(document.GetPathName()));
+    action->setChecked(open[index] == this);
   }
 }
 
@@ -816,6 +846,17 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   if (m_pHelpWindow) m_pHelpWindow->close();
   event->accept();
+  if (m_bCloseDocumentWithWindow) {
+    // Destroyed once the close is over, and the document after every view
+    // of it; the application outlives its windows.
+    QTimer::singleShot(0, QCoreApplication::instance(), [frame = QPointer<CMainFrame>(this)] {
+      if (!frame) return;  // destroyed by its owner, who closes the documents too
+      CLitmarkApp& app = frame->App();
+      const CLitmarkDoc& document = frame->Document();
+      delete frame.data();
+      app.CloseDocument(document);
+    });
+  }
 }
 
 void CMainFrame::changeEvent(QEvent* event) {
@@ -851,8 +892,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 void CMainFrame::OpenDroppedFile(const std::string& path) {
-  if (!Document().SaveModified()) return;
-  m_pAppCommands->OpenDocumentFile(path);
+  m_pAppCommands->OpenFile(path, m_app.OpensInNewWindow(Document()), false);
 }
 
 // ---------------------------------------------------------------------------

@@ -55,10 +55,10 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   /// Status bar panes, left to right.
   enum Pane { kMessagePane, kRecordPane, kTypePane, kEncodingPane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
 
-  /// Builds the window for the application's document (New has run) with
-  /// its first view: the record form when formFactory is given, else the
-  /// record list. The window is shown by RestoreWindowPlacement.
-  CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& chooser,
+  /// Builds the window for one of the application's documents (New has
+  /// run) with its first view: the record form when formFactory is given,
+  /// else the record list. The window is shown by RestoreWindowPlacement.
+  CMainFrame(CLitmarkApp& app, CLitmarkDoc& document, Messages& messages, FileChooser& chooser,
              RecordFormFactory formFactory = {}, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
@@ -142,6 +142,17 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   CLitmarkDoc& Document();
   Messages& GetMessages() { return m_messages; }
 
+  // Several windows.
+  FileChooser& Chooser() { return m_chooser; }
+  const RecordFormFactory& FormFactory() const { return m_formFactory; }
+  /// Tells windows apart in the order they were made (from 1).
+  int WindowNumber() const { return m_nWindowNumber; }
+  /// Once the window has closed, it is destroyed and its document with it
+  /// (every window of the desktop program, each with a document of its own).
+  void CloseDocumentWithWindow() { m_bCloseDocumentWithWindow = true; }
+  /// Names the Window menu's entries after the open windows.
+  void UpdateWindowMenu();
+
   bool QueryCommand(int id, CommandState& state) override;
   void ExecuteCommand(int id) override;
 
@@ -190,6 +201,7 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   void UpdatePreview();
 
   CLitmarkApp& m_app;
+  CLitmarkDoc& m_document;
   Messages& m_messages;
   FileChooser& m_chooser;
   RecordFormFactory m_formFactory;
@@ -236,4 +248,6 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   WindowPlacement m_placementRead;  // keeps the minimized/maximized positions
   std::unique_ptr<LinkOpener> m_pDesktopLinks;
   LinkOpener* m_pLinkOpener;  // the desktop's, unless a test gave another
+  int m_nWindowNumber;
+  bool m_bCloseDocumentWithWindow = false;
 };

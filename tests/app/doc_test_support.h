@@ -25,10 +25,17 @@ class FakeFileChooser final : public FileChooser {
   }
   std::optional<std::string> ChooseFileToSave(const Request& request) override {
     m_saveRequests.push_back(request);
+    if (!m_saveAnswers.empty()) {
+      std::optional<std::string> answer = m_saveAnswers.front();
+      m_saveAnswers.erase(m_saveAnswers.begin());
+      return answer;
+    }
     return m_saveAnswer;
   }
 
   std::optional<std::string> m_openAnswer;
+  /// Answers the next save choosers, one each; then m_saveAnswer.
+  std::vector<std::optional<std::string>> m_saveAnswers;
   std::optional<std::string> m_saveAnswer;
   std::vector<Request> m_openRequests;
   std::vector<Request> m_saveRequests;

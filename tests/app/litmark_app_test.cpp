@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -365,6 +366,118 @@ TEST_F(AppTest, SaveAsPutsTheFileAtTheTopOfTheRecentFiles) {
   m_chooser.m_saveAnswer = saved;
   ASSERT_TRUE(m_app.Document().SaveDocumentAs());
   EXPECT_EQ(m_app.RecentFiles(), (std::vector<std::string>{saved, "/d/older.bib"}));
+}
+
+// Two programs running at once each add to the recent files: neither loses
+// what the other added, whichever ends last.
+TEST_F(AppTest, TwoProgramsAddToOneRecentFileList) {
+  ASSERT_TRUE(m_app.InitSettings(Dir()));
+  m_app.LoadRecentFiles();
+  CLitmarkApp other(m_messages, m_chooser, m_wait);
+  ASSERT_TRUE(other.InitSettings(Dir()));
+  other.LoadRecentFiles();
+
+  m_app.AddToRecentFiles("/d/mine.bib");
+  other.AddToRecentFiles("/d/theirs.bib");
+  m_app.AddToRecentFiles("/d/mine-too.bib");
+  other.SaveRecentFiles();
+  m_app.SaveRecentFiles();
+
+  CLitmarkApp next(m_messages, m_chooser, m_wait);
+  ASSERT_TRUE(next.InitSettings(Dir()));
+  next.LoadRecentFiles();
+  EXPECT_EQ(next.RecentFiles(),
+            (std::vector<std::string>{"/d/mine-too.bib", "/d/theirs.bib", "/d/mine.bib"}));
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// Every window's document is a document of its own: its own file, its own
+// changes and, while untitled, its own recovery file, with the settings and
+// the recent files shared.
+TEST_F(AppTest, EachDocumentHasItsOwnFileAndRecoveryFile) {
+  ASSERT_TRUE(m_app.Start(Dir(), {}));
+  CLitmarkDoc& first = m_app.Document();
+  CLitmarkDoc& second = m_app.CreateDocument();
+  ASSERT_TRUE(second.OnNewDocument());
+  EXPECT_EQ(&m_app.Document(), &first);
+  ASSERT_EQ(m_app.Documents().size(), 2u);
+
+  for (CLitmarkDoc* doc : {&first, &second}) {
+    doc->m_records.m_work.m_strKey = doc == &first ? "one" : "two";
+    doc->m_records.StoreRecord();
+    doc->SetModifiedFlag(true);
+    ASSERT_TRUE(doc->WriteRecoveryFile());
+  }
+  std::vector<std::string> recovered;
+  for (const auto& entry : std::filesystem::directory_iterator(m_folder / "recovery"))
+    recovered.push_back(ReadBytes(entry.path().string()));
+  ASSERT_EQ(recovered.size(), 2u) << "two untitled documents, two recovery files";
+  std::sort(recovered.begin(), recovered.end());
+  EXPECT_NE(recovered[0].find("one"), std::string::npos);
+  EXPECT_NE(recovered[1].find("two"), std::string::npos);
+
+  const std::string refs = m_folder / "refs.bib";
+  WriteBytes(refs, "@article{a, author={Ann}}\n");
+  ASSERT_TRUE(m_app.OpenDocumentFile(second, refs));
+  EXPECT_EQ(m_app.RecentFiles(), std::vector<std::string>{refs});
+  EXPECT_EQ(first.GetPathName(), "");
+  EXPECT_EQ(m_app.FindDocument(refs), &second);
+  EXPECT_EQ(m_app.FindDocument(m_folder / "sub/../refs.bib"), &second);
+  std::filesystem::create_symlink(refs, m_folder / "link.bib");
+  EXPECT_EQ(m_app.FindDocument(m_folder / "link.bib"), &second) << "the same file by another name";
+  EXPECT_EQ(m_app.FindDocument(m_folder / "other.bib"), nullptr);
+
+  m_app.CloseDocument(second);
+  EXPECT_EQ(m_app.Documents().size(), 1u);
+  EXPECT_EQ(m_app.FindDocument(refs), nullptr);
+}
+
+// Save As never makes a second document of a file another window has
+// open: that name is refused, and another one asked for.
+TEST_F(AppTest, SaveAsRefusesAFileOpenInAnotherWindow) {
+  ASSERT_TRUE(m_app.Start(Dir(), {}));
+  const std::string refs = m_folder / "refs.bib";
+  WriteBytes(refs, "@article{a, author={Ann}}\n");
+  CLitmarkDoc& other = m_app.CreateDocument();
+  ASSERT_TRUE(m_app.OpenDocumentFile(other, refs));
+
+  CLitmarkDoc& doc = m_app.Document();
+  const std::string elsewhere = m_folder / "elsewhere.bib";
+  m_chooser.m_saveAnswers = {refs, std::nullopt, refs, elsewhere};
+  EXPECT_FALSE(doc.SaveDocumentAs()) << "cancelled after the refusal";
+  EXPECT_TRUE(doc.SaveDocumentAs());
+  const std::string refused =
+      refs + " is open in another window. Save it there, or choose another name.";
+  EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{refused, refused}));
+  EXPECT_EQ(doc.GetPathName(), elsewhere);
+  EXPECT_EQ(ReadBytes(refs), "@article{a, author={Ann}}\n");
+  m_chooser.m_saveAnswer = refs;
+  EXPECT_TRUE(other.SaveDocumentAs()) << "its own file is no other window's";
+}
+
+// Open goes to a new window from a window that holds a file or changes,
+// unless "Open In New Window" is "FALSE".
+TEST_F(AppTest, OpenGoesToANewWindowFromAWindowInUse) {
+  ASSERT_TRUE(m_app.Start(Dir(), {}));
+  CLitmarkDoc& doc = m_app.Document();
+  EXPECT_FALSE(m_app.OpensInNewWindow(doc)) << "an empty untitled window takes the file";
+  std::string typed;
+  doc.SetEditsCollector([&] {
+    if (typed.empty()) return;
+    doc.m_records.m_work.m_strKey = typed;
+    doc.SetModifiedFlag(true);
+  });
+  typed = "typed";
+  EXPECT_TRUE(m_app.OpensInNewWindow(doc)) << "text typed into the form counts as a change";
+  doc.SetEditsCollector(nullptr);
+  doc.SetModifiedFlag(false);
+
+  const std::string refs = m_folder / "refs.bib";
+  WriteBytes(refs, "@article{a, author={Ann}}\n");
+  ASSERT_TRUE(m_app.OpenDocumentFile(refs));
+  EXPECT_TRUE(m_app.OpensInNewWindow(doc)) << "a window with a file keeps it";
+  ASSERT_TRUE(m_app.Settings().WriteProfileString("Settings", "Open In New Window", "FALSE"));
+  EXPECT_FALSE(m_app.OpensInNewWindow(doc));
 }
 
 }  // namespace

@@ -279,6 +279,51 @@ TEST(SettingsFile, WriteKeepsPermissionsAndSymbolicLink) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Two programs (here two threads, each with its own view of the file, as two
+// programs have) change settings at the same time: each write merges with
+// what the other stored, so every key of both is in the file at the end.
+TEST(SettingsFile, TwoWritersAtOnceKeepEachOthersChanges) {
+  TempFolder folder;
+  const std::string path = folder / "litmark.ini";
+  WriteBytes(path, "[Settings]\nTranslate=TRUE\n");
+  constexpr int kKeysEach = 150;
+  auto writer = [&](const std::string& section) {
+    CSettingsFile file(path);
+    for (int n = 0; n < kKeysEach; ++n)
+      EXPECT_TRUE(file.WriteProfileInt(section, "Key" + std::to_string(n), n));
+  };
+  std::thread first(writer, "First");
+  std::thread second(writer, "Second");
+  first.join();
+  second.join();
+
+  const CSettingsFile file(path);
+  int missing = 0;
+  for (const char* section : {"First", "Second"})
+    for (int n = 0; n < kKeysEach; ++n)
+      if (file.GetProfileInt(section, "Key" + std::to_string(n), -1) != n) ++missing;
+  EXPECT_EQ(missing, 0);
+  EXPECT_TRUE(settings::IsSet(file, settings::kTranslate));
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"litmark.ini"}) << "the lock leaves no file";
+}
+
+// A write of several keys that depend on the file's text sees what another
+// writer stored since the last read.
+TEST(SettingsFile, UpdateTextStartsFromTheFileOnDisk) {
+  TempFolder folder;
+  const std::string path = folder / "litmark.ini";
+  CSettingsFile mine(path);
+  ASSERT_TRUE(mine.WriteProfileString("Files", "A", "1"));
+  ASSERT_TRUE(CSettingsFile(path).WriteProfileString("Files", "B", "2"));
+  std::string seen;
+  ASSERT_TRUE(mine.UpdateText([&](const std::string& text) {
+    seen = text;
+    return text + "C=3\n";
+  }));
+  EXPECT_EQ(seen, "[Files]\nA=1\nB=2\n");
+  EXPECT_EQ(mine.GetProfileString("Files", "C"), "3");
+}
+
 TEST(SettingsFile, InMemorySettingsNeverTouchTheDisk) {
   TempFolder folder;
   const auto cwd = std::filesystem::current_path();

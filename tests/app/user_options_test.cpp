@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/settings_file.h"
+#include "app/settings_keys.h"
 #include "recording_messages.h"
 #include "temp_folder.h"
 
@@ -152,6 +153,21 @@ TEST(UserOptions, OptionsThatCannotBeSavedSaySoOnce) {
   CSettingsFile writable(folder / "litmark.ini");
   EXPECT_TRUE(WriteUserOptions(writable, options));
   EXPECT_EQ(ReadUserOptions(writable).m_strAddFields, "url");
+}
+
+// Another window or program changes an option while the Options dialog is
+// open; OK there keeps that change when the user left the option alone.
+TEST(UserOptions, OkKeepsWhatAnotherWriterStoredInAnOptionLeftAlone) {
+  CSettingsFile file = CSettingsFile::InMemory("[Files]\nDefault Style=abbrv\n");
+  const UserOptions shown = ReadUserOptions(file);
+  UserOptions edited = shown;
+  edited.m_bSortOnSave = true;
+  ASSERT_TRUE(file.WriteProfileString("Files", "Default Style", "plain"));  // meanwhile, elsewhere
+  ASSERT_TRUE(WriteChangedUserOptions(file, shown, edited));
+  EXPECT_EQ(file.GetProfileString("Files", "Default Style"), "plain");
+  EXPECT_TRUE(settings::IsSet(file, settings::kSortOnSave));
+  EXPECT_EQ(file.GetProfileString("Settings", "Translate", "missing"), "FALSE")
+      << "left alone here and elsewhere: written as always";
 }
 
 TEST(UserOptions, StyleNameAndFolderOfAStyleFile) {

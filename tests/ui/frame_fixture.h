@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QPointer>
 #include <QWindow>
 #include <QTest>
 #include <deque>
@@ -34,6 +35,10 @@ inline constexpr char kThreeRecords[] =
     "@book{jones01, author = {Bert Jones}, title = {Two}, publisher = ieee, year = 2001}\n"
     "@article{brown03, author = {Carl Brown}, title = {Three}, journal = {J}, year = 2003}\n";
 
+/// Settings of a program that keeps one document: Open and the like replace
+/// the window's document instead of opening another window.
+inline constexpr char kOneDocumentIni[] = "[Settings]\nOpen In New Window=FALSE\n";
+
 class FrameFixture : public TestFolder {
  public:
   /// ini: the settings file's text before start-up (empty: first start).
@@ -46,6 +51,12 @@ class FrameFixture : public TestFolder {
   ~FrameFixture() {
     m_messages.m_onStatus = nullptr;
     m_frame.reset();
+    // The windows this program opened besides the first go before it.
+    std::vector<QPointer<CMainFrame>> others;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* frame = qobject_cast<CMainFrame*>(window); frame && &frame->App() == m_app.get())
+        others.emplace_back(frame);
+    for (const QPointer<CMainFrame>& frame : others) delete frame.data();
     qunsetenv("LITMARK_HOME");
   }
 

@@ -1,5 +1,5 @@
 // Pictures of the main window for the manual: a first start, the list, the
-// record form, and, when the shared corpus is at hand, the list of a real
+// record form, two files in two windows, and, when the shared corpus is at hand, the list of a real
 // file with columns named after fields and a file in a Cyrillic code page.
 // Not a test; run by scripts/manual-screenshots.sh on a virtual display.
 //
@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,7 +23,9 @@
 #include "ui/command_ids.h"
 #include "ui/init_instance.h"
 #include "ui/litmark_view.h"
+#include "ui/app_commands.h"
 #include "ui/main_frame.h"
+#include "ui/window_list.h"
 
 namespace {
 
@@ -42,6 +47,18 @@ constexpr char kFourColumns[] =
     "[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\nFieldLength1=220\n"
     "Field2=Title\nFieldLength2=330\nField3=Journal\nFieldLength3=200\nField4=Year\n"
     "FieldLength4=60\n";
+
+constexpr char kTwoColumns[] =
+    "[List Headings]\nKey=Key\nKeyLength=100\nField1=Author\nFieldLength1=190\n"
+    "Field2=Title\nFieldLength2=330\n";
+
+const char kClassics[] =
+    "@article{shannon48, author = {Claude E. Shannon}, title = {A Mathematical Theory of "
+    "Communication}, journal = {Bell System Technical Journal}, year = {1948}}\n"
+    "@book{knuth84, author = {Donald E. Knuth}, title = {The {\\TeX}book}, publisher = "
+    "{Addison-Wesley}, year = {1984}}\n"
+    "@article{hoare69, author = {C. A. R. Hoare}, title = {An Axiomatic Basis for Computer "
+    "Programming}, journal = {Communications of the ACM}, year = {1969}}\n";
 
 class NoChooser final : public FileChooser {
  public:
@@ -86,6 +103,11 @@ class Session {
   }
   ~Session() {
     m_frame.reset();
+    // The windows opened besides the first go before the application.
+    std::vector<QPointer<CMainFrame>> others;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* frame = qobject_cast<CMainFrame*>(window)) others.emplace_back(frame);
+    for (const QPointer<CMainFrame>& frame : others) delete frame.data();
     m_app.reset();
     qunsetenv("LITMARK_HOME");
   }
@@ -138,6 +160,34 @@ int main(int argc, char** argv) {
     session.Frame()->RunCommand(cmd::ViewRecord);
     Settle();
     Save(session.Frame()->grab(), QStringLiteral("form"));
+  }
+
+  {
+    // Two files in two windows, the second one's Window menu open: the
+    // whole screen, with the window manager's frames.
+    const QString second = QDir(samples.path()).filePath(QStringLiteral("classics.bib"));
+    if (!WriteBytes(second, kClassics)) return 1;
+    Session session(kTwoColumns, sample);
+    CMainFrame* first = session.Frame();
+    if (!first) return 1;
+    first->setGeometry(60, 60, 700, 380);
+    Settle();
+    first->Application().OpenFile(second.toStdString(), true, true);
+    Settle();
+    CMainFrame* other = windows::Current();
+    if (!other || other == first) return 1;
+    other->setGeometry(380, 300, 760, 400);
+    windows::Activate(*other);
+    Settle();
+    QMenu* windowMenu = nullptr;
+    for (QAction* action : other->menuBar()->actions())
+      if (action->text() == QStringLiteral("&Window")) windowMenu = action->menu();
+    if (windowMenu) {
+      other->menuBar()->setActiveAction(windowMenu->menuAction());
+      Settle();
+    }
+    Save(other->screen()->grabWindow(0), QStringLiteral("two-windows"));
+    if (windowMenu) windowMenu->close();
   }
 
   if (argc > 2) {

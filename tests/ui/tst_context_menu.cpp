@@ -148,7 +148,7 @@ void TestContextMenu::deleteInTheListCutsTheSelectedRecords() {
 }
 
 void TestContextMenu::droppedBibFileOpensAfterTheQuestionAboutChanges() {
-  FrameFixture fixture;
+  FrameFixture fixture(kOneDocumentIni);
   CMainFrame& frame = fixture.StartWith(kThreeRecords, "first.bib");
   const QString second = ToQString(fixture.WriteFile("Second.BIB", "@misc{only, note={n}}\n"));
   fixture.Doc().SetModifiedFlag(true);

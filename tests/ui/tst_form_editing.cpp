@@ -506,7 +506,7 @@ void TestFormEditing::commandsThatReplaceTheDocumentAskForTextTypedInTheForm_dat
 
 void TestFormEditing::commandsThatReplaceTheDocumentAskForTextTypedInTheForm() {
   QFETCH(int, command);
-  FormFixture fixture;
+  FormFixture fixture(kOneDocumentIni);
   fixture.OpenInForm(kArticlesAndBook);
   TypeInto(fixture.Edit(1), QStringLiteral("Typed, not stored"));
   fixture.m_messages.QueueAnswers({Messages::Answer::Cancel});

@@ -308,7 +308,7 @@ void TestMainFrame::closingAsksToSaveChanges() {
 }
 
 void TestMainFrame::failedOpenLeavesNoPathToSaveOver() {
-  FrameFixture fixture;
+  FrameFixture fixture(kOneDocumentIni);
   CMainFrame& frame = fixture.StartWith(kThreeRecords, "good.bib");
   fixture.m_chooser.m_answers.push_back(fixture.Path("missing.bib"));
   fixture.Trigger(57601);
