@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bibtex/bib_writer.h"
+#include "bibtex/layout_source.h"
 #include "bibtex/parallel_read.h"
 #include "bibtex/reader_messages.h"
 #include "bibtex/reader_scan.h"
@@ -686,10 +687,12 @@ class EntryParser {
         KeepMacroEntry(body, macros, reader::UnreadableMacroWarning(name));
         return;
       }
+      std::string asWritten = stored;
       if (m_db.m_bTranslate) {
         TranslateAccents(stored, m_folded);
         stored = m_folded;
       }
+      m_db.m_macrosAsRead.push_back({name, stored, std::move(asWritten)});
       m_db.m_astrMacroNames.push_back(std::move(name));
       m_db.m_astrMacroValues.push_back(std::move(stored));
 
@@ -962,6 +965,7 @@ class FileReader {
         return entryNumber;
       }
       std::size_t stoppedAt = 0;
+      const int countBefore = m_db.GetCount();
       if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt, read, m_braces)) {
         if (m_intoEmpty) KeepUnread(at + stoppedAt);
         return entryNumber;
@@ -969,6 +973,7 @@ class FileReader {
       ++entryNumber;
       const std::size_t resume = m_parser.ResumeAt();
       pos = resume == kNone ? span.end : at + resume;
+      if (m_db.m_bKeepLayout && m_intoEmpty) NoteSources(countBefore, at, pos, resume == kNone);
       TellPassed(pos);
     }
   }
@@ -978,6 +983,25 @@ class FileReader {
   // it has no place (a definition's extra text holds its kind letters).
   void SetTrailingText(std::string_view t) {
     if (m_db.m_pTypes) AddTextBetween(m_db, t);
+  }
+
+  // The records the entry text from at to end made, while the layout is
+  // kept: the one record of a whole entry gets its place; several (where a
+  // closing brace was forgotten) have no bytes of their own, only where the
+  // text after them begins (see layout::KeepLayoutOfRead).
+  void NoteSources(int countBefore, std::size_t at, std::size_t end, bool whole) {
+    const int count = m_db.GetCount();
+    for (int k = countBefore; k < count; ++k) {
+      auto source = std::make_unique<SourceSpan>();
+      if (whole && count == countBefore + 1) {
+        source->at = at;
+        source->end = end;
+      } else {
+        source->at = source->end = layout::kNoBytes;
+        source->before = end;
+      }
+      m_db.RecordAt(k)->m_pSource = std::move(source);
+    }
   }
 
   // In steps large enough that telling costs nothing against the reading.
@@ -1096,8 +1120,22 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
     pieces.passed->Passed(0, fileBytes.size());
     readOptions.passed = nullptr;
   }
-  const std::string_view text = inPlace ? fileBytes : std::string_view(decoded.text);
-  if (intoEmpty) {
+  std::string_view text = inPlace ? fileBytes : std::string_view(decoded.text);
+  if (intoEmpty && db.m_bKeepLayout) {
+    // The records' places are kept in a copy of the text that lives as long
+    // as the records do; a decoded copy is taken over, not copied again.
+    auto source = std::make_shared<LayoutSource>();
+    if (inPlace) {
+      source->text.assign(fileBytes);
+      if (readOptions.passed) readOptions.passed->Passed(0, fileBytes.size());
+      readOptions.passed = nullptr;
+    } else {
+      source->text = std::move(decoded.text);
+    }
+    text = source->text;
+    reader::ReadTextInPieces(db, text, intoEmpty, readOptions);
+    layout::KeepLayoutOfRead(db, std::move(source));
+  } else if (intoEmpty) {
     reader::ReadTextInPieces(db, text, intoEmpty, readOptions);
   } else {
     InsertedTextScope inserted(db);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bibtex/layout_source.h"
 #include "bibtex/reader_scan.h"
 #include "bibtex/text_reader.h"
 #include "model/bib_database.h"
@@ -165,6 +166,7 @@ struct PieceRun {
   TypeFields end;   // and those it left
   int entries = 0;
   bool failed = false;
+  std::size_t begin = 0;  // where the piece's text begins in the whole text
 };
 
 struct Piece {
@@ -426,6 +428,7 @@ class PieceReader {
       CopyTypes(*m_db.m_pTypes, run->types);
       GiveFields(run->types, piece.base);
       run->base = piece.base;
+      run->begin = piece.begin;
       CopyReadStart(m_db, run->records, k == 0);
       run->records.m_pTypes = &run->types;
       const std::string_view text = m_text.substr(piece.begin, piece.end - piece.begin);
@@ -483,17 +486,22 @@ class PieceReader {
       m_db.m_bBOF = run.records.m_bBOF;
       m_db.m_bEOF = run.records.m_bEOF;
     }
+    // Places of records in the file are counted from the whole text's start.
+    for (int k = 0; k < run.records.GetCount(); ++k)
+      if (SourceSpan* source = run.records.RecordAt(k)->m_pSource.get()) layout::ShiftSource(*source, run.begin);
     m_db.TakeRecords(run.records);
     m_db.m_work = std::move(run.records.m_work);
     MoveAppend(run.records.m_astrMacroNames, m_db.m_astrMacroNames);
     MoveAppend(run.records.m_astrMacroValues, m_db.m_astrMacroValues);
+    MoveAppend(run.records.m_macrosAsRead, m_db.m_macrosAsRead);
     m_db.m_strPreamble += run.records.m_strPreamble;
     m_db.m_strError = std::move(run.records.m_strError);
     m_nextEntry += run.entries;
     m_lastTaken = &run;
   }
 
-  static void MoveAppend(std::vector<std::string>& from, std::vector<std::string>& to) {
+  template <class T>
+  static void MoveAppend(std::vector<T>& from, std::vector<T>& to) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
   }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ struct ReaderSettings {
   bool m_bAppend = true;
   bool m_bTranslate = true;
   bool m_bKeepTogether = true;
+  /// Setting "Keep Layout": a read into an empty database keeps the file's
+  /// text and where each record stood in it (m_pLayout), for a save that
+  /// changes only what the user changed.
+  bool m_bKeepLayout = false;
   int m_nBufferSize = kDefaultBufferSize;
 };
 
@@ -32,6 +38,32 @@ struct FileForm {
   std::size_t m_nStrayBytes = 0;
   /// The file read in breaks its lines with CR LF; the writer does too.
   bool m_bCrLf = false;
+};
+
+/// A macro as the file defined it: the value as stored and as it was
+/// written, before its accents were translated. A save writes a macro whose
+/// value is still the one read with the text it was written with, so that
+/// reading translates nothing a save then writes otherwise.
+struct MacroAsRead {
+  std::string name;
+  std::string value;
+  std::string written;
+};
+
+/// The text of a file read with its layout kept, shared and never changed
+/// once read: the records' SourceSpans point into it. Before the first
+/// record stand the preamble and the macros, after the last one the text
+/// after the records; the hashes say what these were as read.
+struct LayoutSource {
+  std::string text;          // the file's text as read, UTF-8
+  std::size_t headEnd = 0;   // the first record's "@", or the text's end
+  std::size_t tailStart = 0;  // one past the last record's closing bracket
+  std::size_t records = 0;    // records read, each with its SourceSpan
+  std::uint64_t preambleHash = 0;
+  std::uint64_t trailingHash = 0;
+  std::uint64_t unreadHash = 0;
+  std::vector<std::string> macroNames;  // as read, in file order
+  std::vector<std::string> macroValues;
 };
 
 /// A bibliography database: the record list with its working record, the
@@ -149,6 +181,10 @@ class CBibDatabase : public CRecordList, public ReaderSettings, public FileForm 
   /// back after the last record so that nothing of the file is lost.
   std::string m_strUnreadText;
   std::string m_strError;
+  /// The macros the read defined, as written (see MacroAsRead).
+  std::vector<MacroAsRead> m_macrosAsRead;
+  /// The file's text and layout as read, with m_bKeepLayout; null otherwise.
+  std::shared_ptr<const LayoutSource> m_pLayout;
   /// The threads the jobs over every record (read, write, sort, search,
   /// filter, duplicates) run on; 0: one per core the process may use.
   unsigned m_nThreads = 0;

@@ -1,0 +1,112 @@
+#include "bibtex/layout_source.h"
+
+#include <xxhash.h>
+
+#include "bibtex/reader_scan.h"
+#include "model/parallel.h"
+
+namespace layout {
+
+namespace {
+
+class Hasher {
+ public:
+  Hasher() : m_state(XXH3_createState()) {
+    if (!m_state) throw std::bad_alloc();
+    XXH3_64bits_reset(m_state);
+  }
+  ~Hasher() { XXH3_freeState(m_state); }
+  Hasher(const Hasher&) = delete;
+  Hasher& operator=(const Hasher&) = delete;
+
+  // Each text goes in with its length, so that texts next to each other
+  // cannot be taken for others.
+  void Add(std::string_view text) {
+    Add(static_cast<std::uint64_t>(text.size()));
+    XXH3_64bits_update(m_state, text.data(), text.size());
+  }
+  void Add(std::uint64_t n) { XXH3_64bits_update(m_state, &n, sizeof n); }
+  std::uint64_t Digest() const { return XXH3_64bits_digest(m_state); }
+
+ private:
+  XXH3_state_t* m_state;
+};
+
+}  // namespace
+
+void ShiftSource(SourceSpan& source, std::size_t offset) {
+  for (std::uint64_t* place : {&source.before, &source.at, &source.end})
+    if (*place != kNoBytes) *place += offset;
+}
+
+std::uint64_t EntryHash(const CBibRecord& record) {
+  Hasher hash;
+  hash.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(record.m_nType)));
+  hash.Add(record.m_strKey);
+  hash.Add(record.m_strTypeName.str());
+  hash.Add(record.m_strInside.str());
+  const int count = record.FieldCount();
+  for (int i = 0; i < count; ++i) {
+    const std::string_view value = record.FieldRef(i);
+    const bool present = record.IsPresentEmpty(i);
+    if (value.empty() && !present) continue;
+    hash.Add(static_cast<std::uint64_t>(i) << 1 | (present ? 1 : 0));
+    hash.Add(value);
+  }
+  return hash.Digest();
+}
+
+std::uint64_t TextsHash(const CBibRecord& record) {
+  Hasher hash;
+  hash.Add(record.m_strLeading.str());
+  hash.Add(record.m_strExtra.str());
+  return hash.Digest();
+}
+
+std::uint64_t TextHash(std::string_view text) { return XXH3_64bits(text.data(), text.size()); }
+
+void KeepLayoutOfRead(CBibDatabase& db, std::shared_ptr<LayoutSource> source) {
+  const std::string_view text = source->text;
+  const auto count = static_cast<std::size_t>(db.GetCount());
+  // The text before a record begins where the record before it ended; the
+  // first record's is the white space before it, and the preamble and the
+  // macros stand before that.
+  std::uint64_t after = kNoBytes;
+  source->headEnd = text.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    SourceSpan* place = db.RecordAt(static_cast<int>(k))->m_pSource.get();
+    if (!place) continue;
+    place->ordinal = static_cast<std::uint32_t>(k);
+    if (place->at == kNoBytes) {
+      after = place->before;
+      place->before = kNoBytes;
+      continue;
+    }
+    if (after == kNoBytes) {
+      after = reader::TrimTrailingWhite(text.substr(0, place->at)).size();
+      source->headEnd = after;
+    }
+    place->before = after;
+    after = place->end;
+  }
+  source->tailStart = after == kNoBytes ? text.size() : after;
+  if (source->headEnd > source->tailStart) source->headEnd = source->tailStart;
+  source->records = count;
+  parallel::ForRanges(count, 1024, db.m_nThreads, [&db](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const CBibRecord& record = *db.RecordAt(static_cast<int>(k));
+      if (SourceSpan* place = record.m_pSource.get()) {
+        place->hash = EntryHash(record);
+        place->textsHash = TextsHash(record);
+      }
+    }
+  });
+  source->preambleHash = TextHash(db.m_strPreamble);
+  source->trailingHash = TextHash(db.m_strTrailingText);
+  source->unreadHash = TextHash(db.m_strUnreadText);
+  source->macroNames = db.m_astrMacroNames;
+  source->macroValues = db.m_astrMacroValues;
+  db.m_pLayout = std::move(source);
+}
+
+}  // namespace layout

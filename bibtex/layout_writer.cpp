@@ -1,0 +1,515 @@
+#include "bibtex/layout_writer.h"
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "bibtex/bib_reader.h"
+#include "bibtex/layout_source.h"
+#include "bibtex/reader_scan.h"
+#include "model/bib_database.h"
+#include "model/text.h"
+
+namespace {
+
+using layout::kNoBytes;
+using reader::kNone;
+
+// The output as pieces: bytes of the file's text, which are never copied,
+// and texts made here. Pieces of the file's text that follow each other
+// there become one.
+class Pieces {
+ public:
+  void Source(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (!m_pieces.empty() && m_bLastIsSource &&
+        m_pieces.back().data() + m_pieces.back().size() == bytes.data()) {
+      m_pieces.back() = {m_pieces.back().data(), m_pieces.back().size() + bytes.size()};
+    } else {
+      m_pieces.push_back(bytes);
+    }
+    m_bLastIsSource = true;
+  }
+  void Made(std::string text) {
+    if (text.empty()) return;
+    m_made.push_back(std::move(text));
+    m_pieces.emplace_back(m_made.back());
+    m_bLastIsSource = false;
+  }
+  /// A line break unless the output is empty or ends with one.
+  void BreakLine(std::string_view lineBreak) {
+    if (!m_pieces.empty() && m_pieces.back().back() != '\n') Made(std::string(lineBreak));
+  }
+  const std::vector<std::string_view>& All() const { return m_pieces; }
+  const std::deque<std::string>& MadeTexts() const { return m_made; }
+
+ private:
+  std::vector<std::string_view> m_pieces;
+  std::deque<std::string> m_made;
+  bool m_bLastIsSource = false;
+};
+
+// Where the parts of an entry stand in its text (in brace form, positions
+// from its "@").
+struct FieldPlace {
+  std::string name;  // lower case
+  std::size_t nameStart = 0;
+  std::size_t nameEnd = 0;
+  std::size_t valueStart = 0;
+  std::size_t valueEnd = 0;        // after the value's closing brace or quote
+  std::size_t comma = kNone;       // the comma after the value
+};
+
+struct EntryPlaces {
+  std::size_t typeStart = 0;
+  std::size_t typeEnd = 0;
+  std::size_t keyStart = 0;
+  std::size_t keyEnd = 0;
+  std::vector<FieldPlace> fields;
+};
+
+// The places of an entry whose fields are plain pairs of a name and a value,
+// each name once; nothing for any other (text kept inside it, a key with
+// braces, a field named twice).
+std::optional<EntryPlaces> ScanEntry(std::string_view e) {
+  EntryPlaces places;
+  places.typeStart = reader::SkipWhite(e, 1);
+  std::size_t i = places.typeStart;
+  while (i < e.size() && reader::IsNameChar(e[i])) ++i;
+  places.typeEnd = i;
+  i = reader::SkipWhite(e, i);
+  if (i >= e.size() || e[i] != '{' || places.typeEnd == places.typeStart) return std::nullopt;
+  places.keyStart = reader::SkipWhite(e, i + 1);
+  i = places.keyStart;
+  while (i < e.size() && e[i] != ',' && e[i] != '}' && e[i] != '{') ++i;
+  if (i >= e.size() || e[i] == '{') return std::nullopt;
+  places.keyEnd = places.keyStart + reader::TrimTrailingWhite(e.substr(places.keyStart, i - places.keyStart)).size();
+  if (e[i] == '}') return i + 1 == e.size() ? std::optional(places) : std::nullopt;
+  ++i;
+  for (;;) {
+    i = reader::SkipWhite(e, i);
+    if (i >= e.size()) return std::nullopt;
+    if (e[i] == '}') return i + 1 == e.size() ? std::optional(places) : std::nullopt;
+    FieldPlace field;
+    field.nameStart = i;
+    while (i < e.size() && reader::IsNameChar(e[i])) ++i;
+    field.nameEnd = i;
+    i = reader::SkipWhite(e, i);
+    if (field.nameEnd == field.nameStart || i >= e.size() || e[i] != '=') return std::nullopt;
+    field.valueStart = reader::SkipWhite(e, i + 1);
+    const reader::ScannedValue value = reader::ScanValue(e, field.valueStart);
+    if (value.error || value.next <= field.valueStart) return std::nullopt;
+    field.valueEnd = field.valueStart +
+                     reader::TrimTrailingWhite(e.substr(field.valueStart, value.next - field.valueStart)).size();
+    i = reader::SkipWhite(e, value.next);
+    if (i >= e.size()) return std::nullopt;
+    if (e[i] == ',') {
+      field.comma = i;
+      ++i;
+    } else if (e[i] != '}') {
+      return std::nullopt;
+    }
+    field.name = text::ToLower(e.substr(field.nameStart, field.nameEnd - field.nameStart));
+    for (const FieldPlace& other : places.fields)
+      if (other.name == field.name) return std::nullopt;
+    places.fields.push_back(std::move(field));
+  }
+}
+
+// The start of the line at pos when only blanks stand before pos on it.
+std::optional<std::size_t> OwnLineStart(std::string_view e, std::size_t pos) {
+  std::size_t start = pos;
+  while (start > 0 && (e[start - 1] == ' ' || e[start - 1] == '\t')) --start;
+  if (start > 0 && e[start - 1] != '\n') return std::nullopt;
+  return start;
+}
+
+// One past the line break that ends the line at pos when only blanks stand
+// after pos on it.
+std::optional<std::size_t> OwnLineEnd(std::string_view e, std::size_t pos) {
+  std::size_t end = pos;
+  while (end < e.size() && (e[end] == ' ' || e[end] == '\t')) ++end;
+  if (end < e.size() && e[end] == '\r') ++end;
+  if (end >= e.size() || e[end] != '\n') return std::nullopt;
+  return end + 1;
+}
+
+// The blanks that begin the line holding pos.
+std::string_view LineIndent(std::string_view e, std::size_t pos) {
+  const std::size_t lineBreak = e.rfind('\n', pos);
+  const std::size_t start = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
+  std::size_t end = start;
+  while (end < pos && (e[end] == ' ' || e[end] == '\t')) ++end;
+  return e.substr(start, end - start);
+}
+
+struct Edit {
+  std::size_t from;
+  std::size_t to;
+  std::string text;
+};
+
+// A value that may stand in quotes: no quote outside braces, and braces
+// that pair up.
+bool CanStandInQuotes(std::string_view text) {
+  int depth = 0;
+  for (const char c : text) {
+    if (c == '{') ++depth;
+    if (c == '}' && --depth < 0) return false;
+    if (c == '"' && depth == 0) return false;
+  }
+  return depth == 0;
+}
+
+// A changed value as the writer writes it, in the delimiters the old one
+// stood in: quotes stay quotes where the new text can stand in them.
+std::string ValueInPlace(const CBibDatabase& db, std::string_view name, std::string_view value,
+                         std::string_view old) {
+  std::string out;
+  AppendWrittenValue(db, name, value, out);
+  if (!out.empty() && out.front() == ' ') out.erase(0, 1);  // a bare value's blank after "="
+  if (!old.empty() && old.front() == '"' && out.size() >= 2 && out.front() == '{' && out.back() == '}') {
+    const std::string_view inner = std::string_view(out).substr(1, out.size() - 2);
+    if (CanStandInQuotes(inner)) return '"' + std::string(inner) + '"';
+  }
+  return out;
+}
+
+// Reads one entry text into a database of its own, as the file's read took
+// it; nothing unless it makes exactly one record.
+class EntryReader {
+ public:
+  explicit EntryReader(const CBibDatabase& db) : m_db(db) {}
+
+  std::optional<CBibRecord> Read(std::string_view entry) const {
+    CBibDatabase scratch;
+    scratch.Settings() = m_db.Settings();
+    scratch.m_bAppend = true;
+    scratch.m_bKeepLayout = false;
+    scratch.Form() = m_db.Form();
+    scratch.m_pTypes = m_db.m_pTypes;
+    scratch.m_nThreads = 1;
+    if (!ParseRecords(scratch, entry) || scratch.GetCount() != 1 || !scratch.m_strTrailingText.empty())
+      return std::nullopt;
+    return *scratch.RecordAt(0);
+  }
+
+ private:
+  const CBibDatabase& m_db;
+};
+
+class LayoutWriter {
+ public:
+  LayoutWriter(CBibDatabase& db, const LayoutSource& source)
+      : m_db(db), m_source(source), m_text(source.text), m_lineBreak(db.LineBreak()) {}
+
+  /// False when the layout cannot be kept: the whole file is then written
+  /// as WriteFile writes it.
+  bool Build() {
+    if (layout::TextHash(m_db.m_strPreamble) != m_source.preambleHash ||
+        m_db.m_astrMacroNames != m_source.macroNames || m_db.m_astrMacroValues != m_source.macroValues)
+      return false;
+    if (Unchanged()) {
+      m_out.Source(m_text);
+      return true;
+    }
+    m_out.Source(m_text.substr(0, m_source.headEnd));
+    m_used.assign(m_source.records, false);
+    for (int k = 0; k < m_db.GetCount(); ++k)
+      if (!AddRecord(k)) return false;
+    AddTail();
+    return true;
+  }
+
+  const Pieces& Out() const { return m_out; }
+
+  /// The entry of record k as Build writes it; nothing for a record without
+  /// bytes of its own or whose bytes cannot take its changes.
+  std::optional<std::string> EntryOf(int k) const {
+    const CBibRecord* record = m_db.RecordAt(k);
+    const SourceSpan* place = record ? record->m_pSource.get() : nullptr;
+    if (!place || place->at == kNoBytes || place->end > m_text.size()) return std::nullopt;
+    const std::string_view entry = m_text.substr(place->at, place->end - place->at);
+    if (layout::EntryHash(*record) == place->hash) return std::string(entry);
+    return Spliced(*record, entry, place->hash);
+  }
+
+ private:
+  bool Unchanged() const {
+    if (static_cast<std::size_t>(m_db.GetCount()) != m_source.records) return false;
+    if (layout::TextHash(m_db.m_strTrailingText) != m_source.trailingHash ||
+        layout::TextHash(m_db.m_strUnreadText) != m_source.unreadHash)
+      return false;
+    for (int k = 0; k < m_db.GetCount(); ++k) {
+      const CBibRecord& record = *m_db.RecordAt(k);
+      const SourceSpan* place = record.m_pSource.get();
+      if (!place || place->ordinal != static_cast<std::uint32_t>(k) ||
+          layout::EntryHash(record) != place->hash || layout::TextsHash(record) != place->textsHash)
+        return false;
+    }
+    return true;
+  }
+
+  bool AddRecord(int k) {
+    const CBibRecord& record = *m_db.RecordAt(k);
+    const SourceSpan* place = record.m_pSource.get();
+    if (!place || place->at == kNoBytes || place->ordinal >= m_used.size() || m_used[place->ordinal]) {
+      AddAsWriterWrites(k, true);
+      return true;
+    }
+    m_used[place->ordinal] = true;
+    const std::string_view before = m_text.substr(place->before, place->at - place->before);
+    const std::string_view entry = m_text.substr(place->at, place->end - place->at);
+    const bool textsSame = layout::TextsHash(record) == place->textsHash;
+    if (textsSame) {
+      // A record that stood first in the file has no line break before it.
+      if (before.empty() || !reader::IsWhite(before.front())) {
+        m_out.BreakLine(m_lineBreak);
+        if (!before.empty() || k > 0) m_out.Made(std::string(m_lineBreak));
+      }
+      m_out.Source(before);
+    } else {
+      // The text before it holds macros, which the record's own texts do
+      // not: it cannot be replaced by them.
+      if (reader::FindEntryStart(before, 0) != kNone) return false;
+      m_out.BreakLine(m_lineBreak);
+      if (!record.m_strLeading.empty()) {
+        m_out.Made(m_lineBreak + record.m_strLeading.str() + m_lineBreak + m_lineBreak);
+      } else {
+        m_out.Made(std::string(m_lineBreak));
+      }
+    }
+    if (IsRecordEmpty(k)) return true;
+    if (layout::EntryHash(record) == place->hash) {
+      m_out.Source(entry);
+    } else if (std::optional<std::string> spliced = Spliced(record, entry, place->hash)) {
+      m_out.Made(std::move(*spliced));
+    } else {
+      AddAsWriterWrites(k, false);
+    }
+    if (!textsSame && !record.m_strExtra.empty())
+      m_out.Made(m_lineBreak + m_lineBreak + record.m_strExtra.str());
+    return true;
+  }
+
+  bool IsRecordEmpty(int k) const {
+    std::string text;
+    AppendWrittenRecord(m_db, k, false, text);
+    return text.empty();
+  }
+
+  // The record as WriteFile writes it, ending at its closing bracket.
+  void AddAsWriterWrites(int k, bool withLeading) {
+    std::string text;
+    AppendWrittenRecord(m_db, k, withLeading, text);
+    if (text.empty()) return;
+    while (!text.empty() && reader::IsWhite(text.back())) text.pop_back();
+    m_out.BreakLine(m_lineBreak);
+    m_out.Made(m_lineBreak + text);
+  }
+
+  void AddTail() {
+    if (layout::TextHash(m_db.m_strTrailingText) == m_source.trailingHash &&
+        layout::TextHash(m_db.m_strUnreadText) == m_source.unreadHash) {
+      m_out.Source(m_text.substr(m_source.tailStart));
+      return;
+    }
+    m_out.BreakLine(m_lineBreak);
+    std::string tail = m_lineBreak;
+    if (!m_db.m_strTrailingText.empty()) tail += m_db.m_strTrailingText + m_lineBreak + m_lineBreak;
+    if (!m_db.m_strUnreadText.empty()) tail += m_db.m_strUnreadText + m_lineBreak;
+    m_out.Made(std::move(tail));
+  }
+
+  // Field i's name in entry type type.
+  std::string_view FieldNameOf(int type, int i) const {
+    if (!m_db.m_pTypes) return {};
+    const CBibRecord* definition = m_db.m_pTypes->RecordAt(type);
+    return definition ? definition->FieldRef(i) : std::string_view();
+  }
+  int SlotOf(int type, std::string_view name) const {
+    for (int i = 0;; ++i) {
+      const std::string_view field = FieldNameOf(type, i);
+      if (field.empty()) return -1;
+      if (field == name) return i;
+    }
+  }
+
+  // The entry's bytes with the record's changes made in them; nothing when
+  // they cannot take them.
+  std::optional<std::string> Spliced(const CBibRecord& record, std::string_view written,
+                                     std::uint64_t hashAsRead) const {
+    std::string entry(written);
+    const std::size_t bracket = reader::EntryBracketAt(entry, 0);
+    if (bracket == kNone || entry.empty()) return std::nullopt;
+    const bool parenthesis = entry[bracket] == '(';
+    if (parenthesis) {
+      entry[bracket] = '{';
+      entry.back() = '}';
+    }
+    const EntryReader reader(m_db);
+    const std::optional<CBibRecord> old = reader.Read(entry);
+    if (!old || layout::EntryHash(*old) != hashAsRead) return std::nullopt;
+    if (old->m_strInside.str() != record.m_strInside.str() || !m_db.m_pTypes) return std::nullopt;
+    const std::optional<EntryPlaces> places = ScanEntry(entry);
+    if (!places) return std::nullopt;
+
+    std::vector<Edit> edits;
+    if (old->m_nType != record.m_nType) {
+      const CBibRecord* type = m_db.m_pTypes->RecordAt(record.m_nType);
+      if (!type) return std::nullopt;
+      edits.push_back({places->typeStart, places->typeEnd, type->m_strTypeName.str()});
+    }
+    if (old->m_strKey != record.m_strKey)
+      edits.push_back({places->keyStart, places->keyEnd, record.m_strKey});
+
+    std::vector<bool> placed;
+    for (const FieldPlace& field : places->fields) {
+      const int was = SlotOf(old->m_nType, field.name);
+      const int is = SlotOf(record.m_nType, field.name);
+      if (was < 0 || is < 0) return std::nullopt;
+      if (static_cast<std::size_t>(is) >= placed.size()) placed.resize(static_cast<std::size_t>(is) + 1);
+      placed[static_cast<std::size_t>(is)] = true;
+      const std::string_view value = record.FieldRef(is);
+      const bool present = record.IsPresentEmpty(is);
+      if (value == old->FieldRef(was) && present == old->IsPresentEmpty(was)) continue;
+      if (value.empty() && !present) {
+        edits.push_back(Removal(entry, field));
+        continue;
+      }
+      const std::string_view oldValue = std::string_view(entry).substr(field.valueStart, field.valueEnd - field.valueStart);
+      edits.push_back({field.valueStart, field.valueEnd, ValueInPlace(m_db, field.name, value, oldValue)});
+    }
+    for (int i = 0; i < record.FieldCount(); ++i) {
+      if (static_cast<std::size_t>(i) < placed.size() && placed[static_cast<std::size_t>(i)]) continue;
+      const std::string_view value = record.FieldRef(i);
+      if (value.empty() && !record.IsPresentEmpty(i)) continue;
+      if (places->fields.empty()) return std::nullopt;
+      edits.push_back(Addition(entry, places->fields.back(), FieldNameOf(record.m_nType, i), value));
+    }
+
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from < b.from; });
+    std::string out;
+    out.reserve(entry.size() + 64);
+    std::size_t at = 0;
+    for (const Edit& edit : edits) {
+      if (edit.from < at) return std::nullopt;  // edits that overlap
+      out.append(entry, at, edit.from - at);
+      out.append(edit.text);
+      at = edit.to;
+    }
+    out.append(entry, at, std::string::npos);
+
+    // What the changed bytes read as must be the record: otherwise they are
+    // not used.
+    const std::optional<CBibRecord> check = reader.Read(out);
+    if (!check || layout::EntryHash(*check) != layout::EntryHash(record)) return std::nullopt;
+    if (parenthesis) {
+      out[reader::EntryBracketAt(out, 0)] = '(';
+      out.back() = ')';
+    }
+    return out;
+  }
+
+  // A field taken out with its line when it has one of its own, else with
+  // the comma after it.
+  static Edit Removal(std::string_view e, const FieldPlace& field) {
+    const std::size_t end = field.comma != kNone ? field.comma + 1 : field.valueEnd;
+    const std::optional<std::size_t> lineStart = OwnLineStart(e, field.nameStart);
+    const std::optional<std::size_t> lineEnd = OwnLineEnd(e, end);
+    if (lineStart && lineEnd) return {*lineStart, *lineEnd, {}};
+    return {field.nameStart, reader::SkipWhite(e, end) < e.size() - 1 ? reader::SkipWhite(e, end) : end, {}};
+  }
+
+  // A new field on a line of its own like the last field's: its indentation
+  // and the spacing around its "=". After the last field when that one ends
+  // its line with a comma; otherwise before it, so that no line but the new
+  // one changes.
+  Edit Addition(std::string_view e, const FieldPlace& last, std::string_view name,
+                std::string_view value) const {
+    const std::optional<std::size_t> lineStart = OwnLineStart(e, last.nameStart);
+    const std::string indent(LineIndent(e, last.nameStart));
+    const std::string_view equals = e.substr(last.nameEnd, last.valueStart - last.nameEnd);
+    const std::string_view oldValue = e.substr(last.valueStart, last.valueEnd - last.valueStart);
+    std::string field = std::string(name) + std::string(equals) + ValueInPlace(m_db, name, value, oldValue);
+    if (last.comma != kNone && OwnLineEnd(e, last.comma + 1)) {
+      const std::size_t after = last.comma + 1;
+      return {after, after, m_lineBreak + indent + field + ","};
+    }
+    if (lineStart) return {*lineStart, *lineStart, indent + field + "," + m_lineBreak};
+    return {last.valueEnd, last.valueEnd, "," + m_lineBreak + indent + field};
+  }
+
+  CBibDatabase& m_db;
+  const LayoutSource& m_source;
+  std::string_view m_text;
+  std::string m_lineBreak;
+  Pieces m_out;
+  std::vector<bool> m_used;  // by ordinal: the file's records whose bytes went out
+};
+
+class StringSink final : public ByteSink {
+ public:
+  explicit StringSink(std::string& out) : m_out(out) {}
+  void Write(std::string_view bytes) override { m_out.append(bytes); }
+
+ private:
+  std::string& m_out;
+};
+
+void WritePieces(const Pieces& pieces, const text::Encoding& encoding, ByteSink& sink) {
+  if (const std::string_view mark = encoding.ByteOrderMark(); !mark.empty()) sink.Write(mark);
+  const bool asIs = encoding == text::Encoding::Utf8();
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  for (std::string_view piece : pieces.All()) {
+    if (asIs) {
+      sink.Write(piece);
+      continue;
+    }
+    // Encoded a piece at a time, cut between characters.
+    while (!piece.empty()) {
+      std::size_t cut = std::min(piece.size(), kChunk);
+      while (cut < piece.size() && (static_cast<unsigned char>(piece[cut]) & 0xC0) == 0x80) ++cut;
+      const std::optional<std::string> bytes = text::Encode(piece.substr(0, cut), encoding);
+      if (!bytes) throw std::logic_error("text changed its encoding while being written");
+      sink.Write(*bytes);
+      piece.remove_prefix(cut);
+    }
+  }
+}
+
+}  // namespace
+
+void WriteFileKeepingLayout(CBibDatabase& db, ByteSink& sink, text::Encoding* written) {
+  // The source is held for the write: a read during it could drop it.
+  const std::shared_ptr<const LayoutSource> source = db.m_pLayout;
+  if (!source) return WriteFile(db, sink, written);
+  LayoutWriter writer(db, *source);
+  if (!writer.Build()) return WriteFile(db, sink, written);
+  // The file's own bytes are in its encoding; only the texts made here may
+  // not be.
+  text::Encoding encoding = db.m_encoding;
+  if (!encoding.IsUtf8())
+    for (const std::string& made : writer.Out().MadeTexts())
+      if (!text::CanEncode(made, encoding)) {
+        encoding = text::Encoding::Utf8();
+        break;
+      }
+  if (written) *written = encoding;
+  WritePieces(writer.Out(), encoding, sink);
+  db.LoadRecord(true);
+}
+
+std::optional<std::string> LaidOutEntry(CBibDatabase& db, int k) {
+  const std::shared_ptr<const LayoutSource> source = db.m_pLayout;
+  if (!source) return std::nullopt;
+  return LayoutWriter(db, *source).EntryOf(k);
+}
+
+std::string WriteFileKeepingLayoutToString(CBibDatabase& db) {
+  std::string bytes;
+  StringSink sink(bytes);
+  WriteFileKeepingLayout(db, sink);
+  return bytes;
+}

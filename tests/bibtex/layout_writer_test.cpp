@@ -1,0 +1,189 @@
+// Saving with the layout kept: records that did not change are the bytes
+// they were read from, wherever they now stand; changed ones change only
+// where they changed; the rest goes as the normalising writer writes it.
+
+#include "bibtex/layout_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "bibtex/bib_reader.h"
+#include "bibtex/bib_writer.h"
+#include "bibtex/default_definitions.h"
+#include "bibtex/parallel_read.h"
+#include "model/bib_database.h"
+
+namespace {
+
+class KeptLayout : public ::testing::Test {
+ protected:
+  void SetUp() override { ReadFile(m_definitions, kDefaultDefinitions); }
+
+  CBibDatabase& Open(std::string_view bytes, const reader::PieceOptions& pieces = {}) {
+    m_records.Clear();
+    m_records.m_pTypes = &m_definitions;
+    m_records.m_bKeepLayout = true;
+    ReadFile(m_records, bytes, std::nullopt, pieces);
+    return m_records;
+  }
+
+  // Sets field name of the record with key to value, as the form does.
+  void Set(const std::string& key, std::string_view name, std::string_view value) {
+    for (int k = 0; k < m_records.GetCount(); ++k) {
+      if (m_records.RecordAt(k)->m_strKey != key) continue;
+      m_records.GoToNumber(k + 1, true);
+      for (int i = 0; !m_records.FieldName(i).empty(); ++i)
+        if (m_records.FieldName(i) == name) {
+          m_records.m_work.SetField(i, value);
+          if (value.empty()) m_records.m_work.MarkPresentEmpty(i, false);
+          m_records.StoreRecord();
+          return;
+        }
+    }
+    ADD_FAILURE() << "no field " << name << " in " << key;
+  }
+
+  std::string Saved() { return WriteFileKeepingLayoutToString(m_records); }
+
+  CBibDatabase m_definitions;
+  CBibDatabase m_records;
+};
+
+const std::string kThree =
+    "Free text at the top.\n"
+    "@string{ams = {American Mathematical Society}}\n"
+    "\n"
+    "@book{c,\n  title = {Third},\n  publisher = ams,\n}\n"
+    "\n"
+    "% about b\n"
+    "@book{b,\n  title = {Second},\n}\n"
+    "\n"
+    "@book{a,\n  title = {First},\n}\n"
+    "\n"
+    "% the end\n";
+
+TEST_F(KeptLayout, SortMovesEachRecordWithTheTextBeforeIt) {
+  Open(kThree);
+  m_records.SortByKey();
+  EXPECT_EQ(Saved(),
+            "Free text at the top.\n"
+            "@string{ams = {American Mathematical Society}}\n"
+            "\n"
+            "@book{a,\n  title = {First},\n}\n"
+            "\n"
+            "% about b\n"
+            "@book{b,\n  title = {Second},\n}\n"
+            "\n"
+            "@book{c,\n  title = {Third},\n  publisher = ams,\n}\n"
+            "\n"
+            "% the end\n");
+}
+
+TEST_F(KeptLayout, ADeletedRecordTakesItsBytesAndTheTextBeforeIt) {
+  Open(kThree);
+  m_records.GoToNumber(2, true);
+  m_records.DeleteRecord();
+  EXPECT_EQ(Saved(),
+            "Free text at the top.\n"
+            "@string{ams = {American Mathematical Society}}\n"
+            "\n"
+            "@book{c,\n  title = {Third},\n  publisher = ams,\n}\n"
+            "\n"
+            "@book{a,\n  title = {First},\n}\n"
+            "\n"
+            "% the end\n");
+}
+
+TEST_F(KeptLayout, ANewRecordIsWrittenAsTheNormalisingWriterWritesIt) {
+  Open(kThree);
+  m_records.GoToNumber(3, true);
+  m_records.AddRecord(true, false);
+  m_records.m_work.m_strKey = "d";
+  m_records.m_work.SetField(0, "X. Writer");
+  m_records.StoreRecord();
+  const std::string saved = Saved();
+  const std::size_t a = saved.find("@book{a,\n  title = {First},\n}\n");
+  ASSERT_NE(a, std::string::npos) << saved;
+  EXPECT_EQ(saved.substr(0, a), kThree.substr(0, kThree.find("@book{a")));
+  EXPECT_NE(saved.find("}\n\n@book{d,\n\tauthor={X. Writer}\n}\n\n% the end\n"), std::string::npos) << saved;
+}
+
+TEST_F(KeptLayout, ATypeChangeIsMadeInPlace) {
+  Open(kThree);
+  m_records.GoToNumber(2, true);
+  m_records.m_work.m_nType = m_records.TypeIndex("misc");
+  m_records.StoreRecord();
+  std::string expected = kThree;
+  expected.replace(expected.find("@book{b"), 7, "@misc{b");
+  EXPECT_EQ(Saved(), expected);
+}
+
+TEST_F(KeptLayout, ChangingBackGivesTheBytesReadAgain) {
+  Open(kThree);
+  Set("b", "title", "Changed");
+  EXPECT_NE(Saved(), kThree);
+  Set("b", "title", "Second");
+  EXPECT_EQ(Saved(), kThree);
+  Set("c", "publisher", "");
+  EXPECT_EQ(Saved().find("publisher"), std::string::npos);
+  Set("c", "publisher", "#ams");
+  EXPECT_EQ(Saved(), kThree);
+}
+
+TEST_F(KeptLayout, AChangedPreambleOrMacroIsSavedNormalised) {
+  Open(kThree);
+  m_records.m_astrMacroValues[0] = "AMS";
+  EXPECT_EQ(Saved(), WriteFileToString(m_records));
+  Open(kThree);
+  m_records.m_strPreamble = "Other text.";
+  EXPECT_EQ(Saved(), WriteFileToString(m_records));
+}
+
+TEST_F(KeptLayout, PlacesReadOnEveryCoreAreTheFilesOwn) {
+  std::string text;
+  for (int k = 0; k < 4000; ++k)
+    text += "% record " + std::to_string(k) + "\n@article{key" + std::to_string(k) +
+            ",\n  author = {A. Author and B. Author},\n  title  = \"A title of record " + std::to_string(k) +
+            "\",\n  year   = 2000,\n}\n\n";
+  reader::PieceOptions pieces;
+  pieces.threads = 4;
+  pieces.minPieceBytes = 4096;
+  pieces.measureCores = false;
+  Open(text, pieces);
+  ASSERT_EQ(m_records.GetCount(), 4000);
+  EXPECT_EQ(Saved(), text);
+  Set("key2999", "year", "#2001");
+  std::string expected = text;
+  const std::size_t at = expected.find("year   = 2000", expected.find("@article{key2999,"));
+  expected.replace(at, 13, "year   = 2001");
+  EXPECT_EQ(Saved(), expected);
+  m_records.SortByText([](const CBibRecord& r) -> std::string_view { return r.FieldRef(0); }, true);
+  EXPECT_EQ(Saved().size(), expected.size());
+}
+
+TEST_F(KeptLayout, OffKeepsNothingOfTheFile) {
+  m_records.m_pTypes = &m_definitions;
+  ReadFile(m_records, kThree);
+  EXPECT_EQ(m_records.m_pLayout, nullptr);
+  for (int k = 0; k < m_records.GetCount(); ++k) EXPECT_EQ(m_records.RecordAt(k)->m_pSource, nullptr);
+  EXPECT_EQ(Saved(), WriteFileToString(m_records));
+}
+
+// A macro's text is written back as the file had it, by either writer,
+// until the user changes the macro's value.
+TEST_F(KeptLayout, MacroTextsStayAsWritten) {
+  const std::string file =
+      "@string{kol = \"K{\\\"o}lodziejska\"}\n@string{yr = {1999}}\n@misc{m, author = kol}\n";
+  m_records.m_pTypes = &m_definitions;
+  ReadFile(m_records, file);
+  ASSERT_EQ(m_records.m_astrMacroValues[0], "K\xC3\xB6lodziejska");
+  std::string saved = WriteFileToString(m_records);
+  EXPECT_NE(saved.find("@STRING{ kol = {K{\\\"o}lodziejska}}\n@STRING{ yr = \"1999\"}\n"), std::string::npos) << saved;
+  m_records.m_astrMacroValues[0] = "K\xC3\xB6lodziejski";
+  saved = WriteFileToString(m_records);
+  EXPECT_NE(saved.find("@STRING{ kol = {K{\\\"o}lodziejski}}"), std::string::npos) << saved;
+}
+
+}  // namespace
