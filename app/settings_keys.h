@@ -47,6 +47,10 @@ inline constexpr StringKey kPrintFile{"Files", "Print File", ""};
 inline constexpr StringKey kPrintStyle{"Files", "Print Style", ""};
 /// Keep a file's previous bytes as FILE.bak at the first save over it.
 inline constexpr FlagKey kBackup{"Files", "Backup", true};
+/// Save writes what the user did not change as the file had it, down to
+/// the field (a file opened with it on); off, every record is written in
+/// the normalised form.
+inline constexpr FlagKey kKeepLayout{"Files", "Keep Layout"};
 
 // Section "Settings"
 inline constexpr StringKey kWindowPos{"Settings", "WindowPos", ""};

@@ -23,6 +23,7 @@ UserOptions ReadUserOptions(const CSettingsFile& file) {
   options.m_bSortOnSave = IsSet(file, kSortOnSave);
   options.m_bListEdit = IsSet(file, kListEdit);
   options.m_bBackup = IsSet(file, kBackup);
+  options.m_bKeepLayout = IsSet(file, kKeepLayout);
 
   options.m_listColumns.push_back({Get(file, kKeyHeading), Get(file, kKeyLength)});
   for (int n = 1; n <= kMaxFieldColumns; ++n) {
@@ -46,6 +47,7 @@ bool WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
   written &= Set(file, kTranslate, options.m_bTranslate);
   written &= Write(file, kAddFields, options.m_strAddFields);
   written &= Set(file, kBackup, options.m_bBackup);
+  written &= Set(file, kKeepLayout, options.m_bKeepLayout);
 
   if (options.m_listColumns.empty()) return written;
   const ListColumn& key = options.m_listColumns.front();

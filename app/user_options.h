@@ -25,6 +25,7 @@ struct UserOptions {
   bool m_bSortOnSave = false;
   bool m_bListEdit = false;
   bool m_bBackup = true;
+  bool m_bKeepLayout = false;
   /// The key column first, then field columns 1 to 29 as far as one has a
   /// heading. The list shows the columns up to the first without one.
   std::vector<ListColumn> m_listColumns;
@@ -35,7 +36,7 @@ struct UserOptions {
 UserOptions ReadUserOptions(const CSettingsFile& settings);
 
 /// Writes every option: the eight of the main page in a fixed order, flags
-/// as "TRUE" or "FALSE", then "Backup" and the list's columns. A field
+/// as "TRUE" or "FALSE", then "Backup", "Keep Layout" and the list's columns. A field
 /// column without a heading has its heading emptied and its width left
 /// alone.
 [[nodiscard]] bool WriteUserOptions(CSettingsFile& settings, const UserOptions& options);

@@ -62,6 +62,7 @@ void COptionsDlg::LoadControls() {
   m_ui->tciClipboardCheck->setChecked(o.m_bTciClipboard);
   m_ui->listEditCheck->setChecked(o.m_bListEdit);
   m_ui->backupCheck->setChecked(o.m_bBackup);
+  m_ui->keepLayoutCheck->setChecked(o.m_bKeepLayout);
 
   QTableWidget* table = m_ui->columnsTable;
   for (int row = 0; row < table->rowCount(); ++row) {
@@ -83,6 +84,7 @@ void COptionsDlg::StoreControls() {
   o.m_bTciClipboard = m_ui->tciClipboardCheck->isChecked();
   o.m_bListEdit = m_ui->listEditCheck->isChecked();
   o.m_bBackup = m_ui->backupCheck->isChecked();
+  o.m_bKeepLayout = m_ui->keepLayoutCheck->isChecked();
 
   // Every row is kept, headings or not; writing leaves the empty ones out.
   QTableWidget* table = m_ui->columnsTable;
@@ -125,6 +127,7 @@ QCheckBox* COptionsDlg::TciClipboardBox() const { return m_ui->tciClipboardCheck
 QCheckBox* COptionsDlg::ListEditBox() const { return m_ui->listEditCheck; }
 QTableWidget* COptionsDlg::ColumnsTable() const { return m_ui->columnsTable; }
 QCheckBox* COptionsDlg::BackupBox() const { return m_ui->backupCheck; }
+QCheckBox* COptionsDlg::KeepLayoutBox() const { return m_ui->keepLayoutCheck; }
 QTabWidget* COptionsDlg::Pages() const { return m_ui->pages; }
 QPushButton* COptionsDlg::OkButton() const { return m_ui->okButton; }
 QPushButton* COptionsDlg::CancelButton() const { return m_ui->cancelButton; }

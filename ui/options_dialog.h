@@ -49,6 +49,7 @@ class COptionsDlg final : public QDialog {
   /// heading, column 1 the width.
   QTableWidget* ColumnsTable() const;
   QCheckBox* BackupBox() const;
+  QCheckBox* KeepLayoutBox() const;
   QTabWidget* Pages() const;
   QPushButton* OkButton() const;
   QPushButton* CancelButton() const;

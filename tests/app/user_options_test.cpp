@@ -22,6 +22,7 @@ TEST(UserOptions, MissingKeysReadAsTheirDefaults) {
   EXPECT_FALSE(options.m_bSortOnSave);
   EXPECT_FALSE(options.m_bListEdit);
   EXPECT_TRUE(options.m_bBackup);
+  EXPECT_FALSE(options.m_bKeepLayout);
   EXPECT_EQ(options.m_listColumns, (std::vector<ListColumn>{{"", 50}}));
 }
 
@@ -43,7 +44,7 @@ TEST(UserOptions, OkOnAnEmptyFileWritesTheEightKeysInOrderThenBackup) {
   ASSERT_TRUE(WriteUserOptions(file, options));
   EXPECT_EQ(ReadBytes(folder / "litmark.ini"),
             "[Files]\nField Definitions=\nSort on save=FALSE\nBibTeX Directory=\n"
-            "Default Style=abbrv\nBackup=TRUE\n\n[Settings]\nList Edit=FALSE\n"
+            "Default Style=abbrv\nBackup=TRUE\nKeep Layout=FALSE\n\n[Settings]\nList Edit=FALSE\n"
             "TCI Clipboard=FALSE\nTranslate=FALSE\nAdd Fields=Crossref\n");
 }
 
@@ -77,6 +78,7 @@ TEST(UserOptions, RoundTripOfEveryValue) {
   options.m_bSortOnSave = true;
   options.m_bListEdit = true;
   options.m_bBackup = false;
+  options.m_bKeepLayout = true;
   options.m_listColumns = {{"Citation", 90}, {"Author", 150}, {"Year", 40}};
   ASSERT_TRUE(WriteUserOptions(file, options));
   EXPECT_EQ(ReadUserOptions(file), options);
