@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "bibtex/value_syntax.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
+#include "model/parallel.h"
 #include "model/text.h"
 
 namespace {
@@ -988,7 +991,8 @@ class FileReader {
   // The records the entry text from at to end made, while the layout is
   // kept: the one record of a whole entry gets its place; several (where a
   // closing brace was forgotten) have no bytes of their own, only where the
-  // text after them begins (see layout::KeepLayoutOfRead).
+  // text after them begins (see layout::KeepLayoutOfRead). Each is hashed
+  // here, where the read has it at hand.
   void NoteSources(int countBefore, std::size_t at, std::size_t end, bool whole) {
     const int count = m_db.GetCount();
     for (int k = countBefore; k < count; ++k) {
@@ -1000,7 +1004,11 @@ class FileReader {
         source->at = source->end = layout::kNoBytes;
         source->before = end;
       }
-      m_db.RecordAt(k)->m_pSource = std::move(source);
+      CBibRecord& record = *m_db.RecordAt(k);
+      source->hash = layout::EntryHash(record);
+      source->quickHash = layout::QuickHash(record);
+      source->textsHash = layout::TextsHash(record);
+      record.m_pSource = std::move(source);
     }
   }
 
@@ -1086,6 +1094,19 @@ bool BreaksLinesWithCrLf(std::string_view bytes) {
   return lineFeed != std::string_view::npos && lineFeed > 0 && bytes[lineFeed - 1] == '\r';
 }
 
+// A copy of a large text, made on every core, into memory that is written
+// once (a string would be filled with zeros first).
+std::unique_ptr<char[]> CopyOnEveryCore(std::string_view bytes, unsigned threads) {
+  auto copy = std::make_unique_for_overwrite<char[]>(bytes.size());
+  constexpr std::size_t kChunk = 1 << 20;
+  const std::size_t chunks = (bytes.size() + kChunk - 1) / kChunk;
+  parallel::ForEach(chunks, threads, [&](std::size_t k) {
+    const std::size_t from = k * kChunk;
+    std::memcpy(copy.get() + from, bytes.data() + from, std::min(kChunk, bytes.size() - from));
+  });
+  return copy;
+}
+
 // The options with the database's threads where they name none.
 reader::PieceOptions WithThreadsOf(const CBibDatabase& db, reader::PieceOptions options) {
   if (options.threads == 0) options.threads = db.m_nThreads;
@@ -1126,11 +1147,13 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
     // as the records do; a decoded copy is taken over, not copied again.
     auto source = std::make_shared<LayoutSource>();
     if (inPlace) {
-      source->text.assign(fileBytes);
+      source->bytes = CopyOnEveryCore(fileBytes, db.m_nThreads);
+      source->text = {source->bytes.get(), fileBytes.size()};
       if (readOptions.passed) readOptions.passed->Passed(0, fileBytes.size());
       readOptions.passed = nullptr;
     } else {
-      source->text = std::move(decoded.text);
+      source->decoded = std::move(decoded.text);
+      source->text = source->decoded;
     }
     text = source->text;
     reader::ReadTextInPieces(db, text, intoEmpty, readOptions);

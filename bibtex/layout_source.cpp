@@ -3,33 +3,24 @@
 #include <xxhash.h>
 
 #include "bibtex/reader_scan.h"
-#include "model/parallel.h"
 
 namespace layout {
 
 namespace {
 
+// Each text goes in with its length, so that texts next to each other
+// cannot be taken for others; each step seeds the next with the hash so far.
 class Hasher {
  public:
-  Hasher() : m_state(XXH3_createState()) {
-    if (!m_state) throw std::bad_alloc();
-    XXH3_64bits_reset(m_state);
-  }
-  ~Hasher() { XXH3_freeState(m_state); }
-  Hasher(const Hasher&) = delete;
-  Hasher& operator=(const Hasher&) = delete;
-
-  // Each text goes in with its length, so that texts next to each other
-  // cannot be taken for others.
   void Add(std::string_view text) {
     Add(static_cast<std::uint64_t>(text.size()));
-    XXH3_64bits_update(m_state, text.data(), text.size());
+    m_hash = XXH3_64bits_withSeed(text.data(), text.size(), m_hash);
   }
-  void Add(std::uint64_t n) { XXH3_64bits_update(m_state, &n, sizeof n); }
-  std::uint64_t Digest() const { return XXH3_64bits_digest(m_state); }
+  void Add(std::uint64_t n) { m_hash = XXH3_64bits_withSeed(&n, sizeof n, m_hash); }
+  std::uint64_t Digest() const { return m_hash; }
 
  private:
-  XXH3_state_t* m_state;
+  std::uint64_t m_hash = 0;
 };
 
 }  // namespace
@@ -53,6 +44,16 @@ std::uint64_t EntryHash(const CBibRecord& record) {
     hash.Add(static_cast<std::uint64_t>(i) << 1 | (present ? 1 : 0));
     hash.Add(value);
   }
+  return hash.Digest();
+}
+
+std::uint64_t QuickHash(const CBibRecord& record) {
+  Hasher hash;
+  hash.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(record.m_nType)));
+  hash.Add(record.m_strKey);
+  hash.Add(record.m_strTypeName.str());
+  hash.Add(record.m_strInside.str());
+  hash.Add(record.SlotBytes());
   return hash.Digest();
 }
 
@@ -92,15 +93,6 @@ void KeepLayoutOfRead(CBibDatabase& db, std::shared_ptr<LayoutSource> source) {
   source->tailStart = after == kNoBytes ? text.size() : after;
   if (source->headEnd > source->tailStart) source->headEnd = source->tailStart;
   source->records = count;
-  parallel::ForRanges(count, 1024, db.m_nThreads, [&db](std::size_t, std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      const CBibRecord& record = *db.RecordAt(static_cast<int>(k));
-      if (SourceSpan* place = record.m_pSource.get()) {
-        place->hash = EntryHash(record);
-        place->textsHash = TextsHash(record);
-      }
-    }
-  });
   source->preambleHash = TextHash(db.m_strPreamble);
   source->trailingHash = TextHash(db.m_strTrailingText);
   source->unreadHash = TextHash(db.m_strUnreadText);

@@ -23,6 +23,11 @@ void ShiftSource(SourceSpan& source, std::size_t offset);
 /// present-empty mark, and the text kept inside it.
 std::uint64_t EntryHash(const CBibRecord& record);
 
+/// A hash of a record's entry as its memory holds it: equal to the one taken
+/// when it was read only while the record is untouched, and quicker than
+/// EntryHash, which a save then needs only for the records it differs for.
+std::uint64_t QuickHash(const CBibRecord& record);
+
 /// A hash of the free texts a record carries outside its entry: the text
 /// before it and after it.
 std::uint64_t TextsHash(const CBibRecord& record);
@@ -30,8 +35,9 @@ std::uint64_t TextsHash(const CBibRecord& record);
 /// A hash of a text.
 std::uint64_t TextHash(std::string_view text);
 
-/// After a read with the layout kept into an empty database: gives every
-/// record its hashes and the place where the text before it begins, notes
+/// After a read with the layout kept into an empty database (which gave each
+/// record its place and hashes): gives every record the place where the
+/// text before it begins and its ordinal, notes
 /// the preamble, the macros and the text after the records as read, and
 /// makes source the database's m_pLayout.
 void KeepLayoutOfRead(CBibDatabase& db, std::shared_ptr<LayoutSource> source);

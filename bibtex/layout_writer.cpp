@@ -9,6 +9,7 @@
 #include "bibtex/layout_source.h"
 #include "bibtex/reader_scan.h"
 #include "model/bib_database.h"
+#include "model/parallel.h"
 #include "model/text.h"
 
 namespace {
@@ -210,6 +211,7 @@ class LayoutWriter {
     if (layout::TextHash(m_db.m_strPreamble) != m_source.preambleHash ||
         m_db.m_astrMacroNames != m_source.macroNames || m_db.m_astrMacroValues != m_source.macroValues)
       return false;
+    FindStates();
     if (Unchanged()) {
       m_out.Source(m_text);
       return true;
@@ -236,35 +238,72 @@ class LayoutWriter {
   }
 
  private:
+  // What a save needs of each record, found on every core: a save looks at
+  // every record, most have not changed, and the pass that puts the output
+  // together then reads only these.
+  struct State {
+    std::uint64_t before = 0;
+    std::uint64_t at = kNoBytes;  // kNoBytes: no bytes of its own
+    std::uint64_t end = 0;
+    std::uint32_t ordinal = 0;
+    bool read = false;       // the record was read from the file
+    bool entrySame = false;  // its entry is as read
+    bool textsSame = false;  // and its free texts
+    bool empty = false;      // WriteFile leaves it out
+  };
+  void FindStates() {
+    const auto count = static_cast<std::size_t>(m_db.GetCount());
+    m_states.assign(count, State());
+    parallel::ForRanges(count, 1024, m_db.m_nThreads, [this](std::size_t, std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        const CBibRecord& record = *m_db.RecordAt(static_cast<int>(k));
+        State& state = m_states[k];
+        state.empty = IsRecordEmpty(record);
+        const SourceSpan* place = record.m_pSource.get();
+        if (!place) continue;
+        state.read = true;
+        state.before = place->before;
+        state.at = place->at;
+        state.end = place->end;
+        state.ordinal = place->ordinal;
+        // Most records are untouched, and their memory says so at once.
+        state.entrySame =
+            layout::QuickHash(record) == place->quickHash || layout::EntryHash(record) == place->hash;
+        state.textsSame = layout::TextsHash(record) == place->textsHash;
+      }
+    });
+  }
+
   bool Unchanged() const {
     if (static_cast<std::size_t>(m_db.GetCount()) != m_source.records) return false;
     if (layout::TextHash(m_db.m_strTrailingText) != m_source.trailingHash ||
         layout::TextHash(m_db.m_strUnreadText) != m_source.unreadHash)
       return false;
-    for (int k = 0; k < m_db.GetCount(); ++k) {
-      const CBibRecord& record = *m_db.RecordAt(k);
-      const SourceSpan* place = record.m_pSource.get();
-      if (!place || place->ordinal != static_cast<std::uint32_t>(k) ||
-          layout::EntryHash(record) != place->hash || layout::TextsHash(record) != place->textsHash)
-        return false;
+    for (std::size_t k = 0; k < m_states.size(); ++k) {
+      const State& state = m_states[k];
+      if (!state.read || state.ordinal != k || !state.entrySame || !state.textsSame) return false;
     }
     return true;
   }
 
   bool AddRecord(int k) {
-    const CBibRecord& record = *m_db.RecordAt(k);
-    const SourceSpan* place = record.m_pSource.get();
-    if (!place || place->at == kNoBytes || place->ordinal >= m_used.size() || m_used[place->ordinal]) {
+    const State& state = m_states[static_cast<std::size_t>(k)];
+    if (!state.read || state.at == kNoBytes || state.ordinal >= m_used.size() || m_used[state.ordinal]) {
       AddAsWriterWrites(k, true);
       return true;
     }
-    m_used[place->ordinal] = true;
-    const std::string_view before = m_text.substr(place->before, place->at - place->before);
-    const std::string_view entry = m_text.substr(place->at, place->end - place->at);
-    const bool textsSame = layout::TextsHash(record) == place->textsHash;
-    if (textsSame) {
-      // A record that stood first in the file has no line break before it.
-      if (before.empty() || !reader::IsWhite(before.front())) {
+    m_used[state.ordinal] = true;
+    const std::string_view before = m_text.substr(state.before, state.at - state.before);
+    const std::string_view entry = m_text.substr(state.at, state.end - state.at);
+    // A record that stood first in the file has no line break before it.
+    const bool breakBefore = before.empty() || !reader::IsWhite(before.front());
+    if (state.textsSame && state.entrySame && !state.empty && !breakBefore) {
+      m_out.Source(m_text.substr(state.before, state.end - state.before));
+      return true;
+    }
+    const CBibRecord& record = *m_db.RecordAt(k);
+    if (state.textsSame) {
+      if (breakBefore) {
         m_out.BreakLine(m_lineBreak);
         if (!before.empty() || k > 0) m_out.Made(std::string(m_lineBreak));
       }
@@ -280,23 +319,25 @@ class LayoutWriter {
         m_out.Made(std::string(m_lineBreak));
       }
     }
-    if (IsRecordEmpty(k)) return true;
-    if (layout::EntryHash(record) == place->hash) {
+    if (state.empty) return true;
+    if (state.entrySame) {
       m_out.Source(entry);
-    } else if (std::optional<std::string> spliced = Spliced(record, entry, place->hash)) {
+    } else if (std::optional<std::string> spliced = Spliced(record, entry, record.m_pSource->hash)) {
       m_out.Made(std::move(*spliced));
     } else {
       AddAsWriterWrites(k, false);
     }
-    if (!textsSame && !record.m_strExtra.empty())
+    if (!state.textsSame && !record.m_strExtra.empty())
       m_out.Made(m_lineBreak + m_lineBreak + record.m_strExtra.str());
     return true;
   }
 
-  bool IsRecordEmpty(int k) const {
-    std::string text;
-    AppendWrittenRecord(m_db, k, false, text);
-    return text.empty();
+  // What WriteFile leaves out: no key, no text kept inside, no field.
+  static bool IsRecordEmpty(const CBibRecord& record) {
+    if (!record.m_strKey.empty() || !record.m_strInside.empty()) return false;
+    for (int i = 0; i < record.FieldCount(); ++i)
+      if (!record.FieldRef(i).empty() || record.IsPresentEmpty(i)) return false;
+    return true;
   }
 
   // The record as WriteFile writes it, ending at its closing bracket.
@@ -447,6 +488,7 @@ class LayoutWriter {
   std::string m_lineBreak;
   Pieces m_out;
   std::vector<bool> m_used;  // by ordinal: the file's records whose bytes went out
+  std::vector<State> m_states;  // by index in the list
 };
 
 class StringSink final : public ByteSink {

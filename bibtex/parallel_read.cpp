@@ -475,6 +475,8 @@ class PieceReader {
       waiting += leading.str();
       leading = std::move(waiting);
       waiting.clear();
+      if (SourceSpan* source = run.records.RecordAt(0)->m_pSource.get())
+        source->textsHash = layout::TextsHash(*run.records.RecordAt(0));
     }
     if (!run.records.m_strTrailingText.empty()) {
       if (!waiting.empty()) waiting += m_db.LineBreak();

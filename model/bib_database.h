@@ -55,7 +55,9 @@ struct MacroAsRead {
 /// record stand the preamble and the macros, after the last one the text
 /// after the records; the hashes say what these were as read.
 struct LayoutSource {
-  std::string text;          // the file's text as read, UTF-8
+  std::string_view text;     // the file's text as read, UTF-8: in bytes or decoded
+  std::unique_ptr<char[]> bytes;  // a copy of the file's bytes read as they are
+  std::string decoded;            // or the text decoded from them
   std::size_t headEnd = 0;   // the first record's "@", or the text's end
   std::size_t tailStart = 0;  // one past the last record's closing bracket
   std::size_t records = 0;    // records read, each with its SourceSpan

@@ -73,6 +73,7 @@ struct SourceSpan {
   std::uint64_t at = 0;      // the entry's "@"
   std::uint64_t end = 0;     // one past the entry's closing bracket
   std::uint64_t hash = 0;       // the record's entry as read (layout::EntryHash)
+  std::uint64_t quickHash = 0;  // and its memory then (layout::QuickHash)
   std::uint64_t textsHash = 0;  // its free texts as read (layout::TextsHash)
   std::uint32_t ordinal = 0;  // the record's place among the file's records, from 0
 };
@@ -147,6 +148,16 @@ class CBibRecord {
   /// Slots i and j, both below the count, trade value and mark; anything
   /// else is ignored.
   void SwapFields(int i, int j);
+
+  /// The memory that holds the slots and their texts, as it lies: the same
+  /// bytes mean the same slots, so a record whose bytes are those it had
+  /// is known unchanged without a look at each slot (other bytes may still
+  /// hold the same slots).
+  std::string_view SlotBytes() const {
+    if (!m_pBlock) return {};
+    const char* start = reinterpret_cast<const char*>(m_pBlock);
+    return {start, static_cast<std::size_t>(Bytes() + m_pBlock->used - start)};
+  }
 
   /// Type 0, no slots, no type name, extra, leading or inside text, both
   /// marks set.
