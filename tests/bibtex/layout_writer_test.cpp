@@ -13,6 +13,7 @@
 #include "bibtex/bib_writer.h"
 #include "bibtex/default_definitions.h"
 #include "bibtex/parallel_read.h"
+#include "bibtex/record_source.h"
 #include "model/bib_database.h"
 
 namespace {
@@ -161,6 +162,21 @@ TEST_F(KeptLayout, PlacesReadOnEveryCoreAreTheFilesOwn) {
   EXPECT_EQ(Saved(), expected);
   m_records.SortByText([](const CBibRecord& r) -> std::string_view { return r.FieldRef(0); }, true);
   EXPECT_EQ(Saved().size(), expected.size());
+}
+
+// The record's source shows the record as the file has it, with what was
+// changed in it made there.
+TEST_F(KeptLayout, RecordSourceIsTheRecordsOwnBytes) {
+  Open(kThree);
+  m_records.GoToNumber(1, true);
+  EXPECT_EQ(RecordSourceText(m_records), "@book{c,\n  title = {Third},\n  publisher = ams,\n}\n");
+  Set("c", "title", "3rd");
+  m_records.GoToNumber(1, true);
+  EXPECT_EQ(RecordSourceText(m_records), "@book{c,\n  title = {3rd},\n  publisher = ams,\n}\n");
+  m_records.m_bKeepLayout = false;
+  Open(kThree).m_pLayout.reset();
+  m_records.GoToNumber(1, true);
+  EXPECT_EQ(RecordSourceText(m_records), RecordText(m_records));
 }
 
 TEST_F(KeptLayout, OffKeepsNothingOfTheFile) {
