@@ -8,6 +8,7 @@
 #include "bibtex/bib_reader.h"
 #include "bibtex/layout_source.h"
 #include "bibtex/reader_scan.h"
+#include "bibtex/value_syntax.h"
 #include "model/bib_database.h"
 #include "model/parallel.h"
 #include "model/text.h"
@@ -203,25 +204,31 @@ class EntryReader {
 class LayoutWriter {
  public:
   LayoutWriter(CBibDatabase& db, const LayoutSource& source)
-      : m_db(db), m_source(source), m_text(source.text), m_lineBreak(db.LineBreak()) {}
+      : m_db(db),
+        m_source(source),
+        m_text(source.text),
+        m_lineBreak(db.LineBreak()),
+        m_insertMacrosAt(source.headEnd) {}
 
   /// False when the layout cannot be kept: the whole file is then written
   /// as WriteFile writes it.
   bool Build() {
-    if (layout::TextHash(m_db.m_strPreamble) != m_source.preambleHash ||
-        m_db.m_astrMacroNames != m_source.macroNames || m_db.m_astrMacroValues != m_source.macroValues)
-      return false;
+    if (layout::TextHash(m_db.m_strPreamble) != m_source.preambleHash) return false;
     FindStates();
-    if (Unchanged()) {
+    const bool macrosSame =
+        m_db.m_astrMacroNames == m_source.macroNames && m_db.m_astrMacroValues == m_source.macroValues;
+    if (macrosSame && Unchanged()) {
       m_out.Source(m_text);
       return true;
     }
-    m_out.Source(m_text.substr(0, m_source.headEnd));
+    if (!macrosSame && !PlanMacroEdits()) return false;
+    AddSource(0, m_insertMacrosAt);
+    if (!m_newMacros.empty()) m_out.Made(std::move(m_newMacros));
+    AddSource(m_insertMacrosAt, m_source.headEnd);
     m_used.assign(m_source.records, false);
     for (int k = 0; k < m_db.GetCount(); ++k)
       if (!AddRecord(k)) return false;
-    AddTail();
-    return true;
+    return AddTail();
   }
 
   const Pieces& Out() const { return m_out; }
@@ -298,7 +305,7 @@ class LayoutWriter {
     // A record that stood first in the file has no line break before it.
     const bool breakBefore = before.empty() || !reader::IsWhite(before.front());
     if (state.textsSame && state.entrySame && !state.empty && !breakBefore) {
-      m_out.Source(m_text.substr(state.before, state.end - state.before));
+      AddSource(state.before, state.end);
       return true;
     }
     const CBibRecord& record = *m_db.RecordAt(k);
@@ -307,7 +314,7 @@ class LayoutWriter {
         m_out.BreakLine(m_lineBreak);
         if (!before.empty() || k > 0) m_out.Made(std::string(m_lineBreak));
       }
-      m_out.Source(before);
+      AddSource(state.before, state.at);
     } else {
       // The text before it holds macros, which the record's own texts do
       // not: it cannot be replaced by them.
@@ -350,17 +357,228 @@ class LayoutWriter {
     m_out.Made(m_lineBreak + text);
   }
 
-  void AddTail() {
+  bool AddTail() {
     if (layout::TextHash(m_db.m_strTrailingText) == m_source.trailingHash &&
         layout::TextHash(m_db.m_strUnreadText) == m_source.unreadHash) {
-      m_out.Source(m_text.substr(m_source.tailStart));
-      return;
+      AddSource(m_source.tailStart, m_text.size());
+      return true;
     }
+    // Macros defined there would be lost with the text.
+    if (reader::FindEntryStart(m_text.substr(m_source.tailStart), 0) != kNone) return false;
     m_out.BreakLine(m_lineBreak);
     std::string tail = m_lineBreak;
     if (!m_db.m_strTrailingText.empty()) tail += m_db.m_strTrailingText + m_lineBreak + m_lineBreak;
     if (!m_db.m_strUnreadText.empty()) tail += m_db.m_strUnreadText + m_lineBreak;
     m_out.Made(std::move(tail));
+    return true;
+  }
+
+  // The file's text from from to to, with the macro edits in it made.
+  void AddSource(std::size_t from, std::size_t to) {
+    auto edit = std::lower_bound(m_macroEdits.begin(), m_macroEdits.end(), from,
+                                 [](const Edit& e, std::size_t at) { return e.from < at; });
+    for (; edit != m_macroEdits.end() && edit->to <= to; ++edit) {
+      m_out.Source(m_text.substr(from, edit->from - from));
+      m_out.Made(edit->text);
+      from = edit->to;
+    }
+    m_out.Source(m_text.substr(from, to - from));
+  }
+
+  // A macro definition of the file: a name = value pair of an @STRING entry
+  // outside the records.
+  struct MacroPlace {
+    std::size_t entryStart = 0;  // the entry's "@"
+    std::size_t entryEnd = 0;    // one past its closing bracket
+    std::size_t nameStart = 0;
+    std::size_t valueStart = 0;
+    std::size_t valueEnd = 0;
+    std::size_t pairEnd = 0;  // after the value and the comma after it, if any
+    std::size_t pairs = 0;    // pairs in its entry
+    bool written = false;     // in text that goes out
+    bool inHead = false;
+  };
+
+  // The macro definitions of the @STRING entries in the text from from to
+  // to; false when one cannot be taken apart.
+  bool FindMacros(std::size_t from, std::size_t to, bool written, bool inHead, std::vector<MacroPlace>& places) const {
+    const std::string_view region = m_text.substr(0, to);
+    for (std::size_t bracket = 0, at = reader::FindEntryStart(region, from, &bracket); at != kNone;
+         at = reader::FindEntryStart(region, at + 1, &bracket)) {
+      const std::string_view type = reader::TrimTrailingWhite(reader::TrimLeadingWhite(region.substr(at + 1, bracket - at - 1)));
+      if (text::ToLower(type) != "string") continue;
+      const char open = region[bracket];
+      const char close = open == '(' ? ')' : '}';
+      std::size_t end = kNone;
+      for (std::size_t i = bracket + 1, depth = 1; i < region.size(); ++i) {
+        if (region[i] == open) ++depth;
+        if (region[i] == close && --depth == 0) {
+          end = i;
+          break;
+        }
+      }
+      if (end == kNone) return false;
+      std::string entry(region.substr(0, end + 1));  // in brace form, positions kept
+      entry[bracket] = '{';
+      entry[end] = '}';
+      const std::size_t first = places.size();
+      std::size_t i = bracket + 1;
+      for (;;) {
+        i = reader::SkipWhite(entry, i);
+        if (i >= end) break;
+        MacroPlace place;
+        place.entryStart = at;
+        place.entryEnd = end + 1;
+        place.written = written;
+        place.inHead = inHead;
+        place.nameStart = i;
+        while (i < end && reader::IsNameChar(entry[i])) ++i;
+        if (i == place.nameStart) return false;
+        i = reader::SkipWhite(entry, i);
+        if (entry[i] != '=') return false;
+        place.valueStart = reader::SkipWhite(entry, i + 1);
+        const reader::ScannedValue value = reader::ScanValue(std::string_view(entry).substr(0, end + 1), place.valueStart);
+        if (value.error || value.next <= place.valueStart) return false;
+        place.valueEnd = place.valueStart +
+                         reader::TrimTrailingWhite(std::string_view(entry).substr(place.valueStart, value.next - place.valueStart)).size();
+        i = reader::SkipWhite(entry, value.next);
+        place.pairEnd = place.valueEnd;
+        if (i < end && entry[i] == ',') place.pairEnd = ++i;
+        else if (i != end) return false;
+        places.push_back(place);
+        if (i == end) break;
+        i = reader::SkipWhite(entry, i);
+        if (i == end) break;
+      }
+      for (std::size_t k = first; k < places.size(); ++k) places[k].pairs = places.size() - first;
+      at = end;
+    }
+    return true;
+  }
+
+  // Where the macros stand in the file, and what becomes of each: a changed
+  // value is replaced in place, a removed macro is taken out (its entry with
+  // its line when it defined no other), and new ones go after the last
+  // @STRING entry before the records, or just before the first record.
+  // False when the file's macros cannot be told apart.
+  bool PlanMacroEdits() {
+    std::vector<MacroPlace> places;
+    if (!FindMacros(0, m_source.headEnd, true, true, places)) return false;
+    std::vector<std::pair<std::size_t, std::size_t>> regions;  // the text before each record: start, record index
+    for (std::size_t k = 0; k < m_states.size(); ++k)
+      if (m_states[k].read && m_states[k].at != kNoBytes) regions.emplace_back(m_states[k].before, k);
+    std::sort(regions.begin(), regions.end());
+    std::vector<bool> seen(m_source.records, false);
+    std::vector<bool> written(m_states.size(), false);
+    for (std::size_t k = 0; k < m_states.size(); ++k) {
+      const State& state = m_states[k];
+      if (!state.read || state.at == kNoBytes || state.ordinal >= seen.size() || seen[state.ordinal]) continue;
+      seen[state.ordinal] = true;
+      written[k] = true;
+    }
+    for (const auto& [before, k] : regions)
+      if (!FindMacros(before, m_states[k].at, written[k], false, places)) return false;
+    if (!FindMacros(m_source.tailStart, m_text.size(), true, false, places)) return false;
+    if (places.size() != m_source.macroNames.size()) return false;
+    // Regions in file order give the macros in the order the read met them.
+    std::vector<std::size_t> order(places.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return places[a].nameStart < places[b].nameStart; });
+    std::vector<MacroPlace> inFileOrder;
+    for (const std::size_t k : order) inFileOrder.push_back(places[k]);
+    places = std::move(inFileOrder);
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      const MacroPlace& place = places[k];
+      std::size_t nameEnd = place.nameStart;
+      while (nameEnd < m_text.size() && reader::IsNameChar(m_text[nameEnd])) ++nameEnd;
+      if (m_text.substr(place.nameStart, nameEnd - place.nameStart) != m_source.macroNames[k]) return false;
+    }
+
+    // Each macro of the database takes the first definition of its name
+    // not yet taken.
+    const std::vector<std::string>& names = m_db.m_astrMacroNames;
+    std::vector<bool> taken(places.size(), false);
+    std::vector<std::size_t> removed;  // definitions whose pair goes
+    std::string added;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string value = i < m_db.m_astrMacroValues.size() ? m_db.m_astrMacroValues[i] : std::string();
+      std::size_t found = kNone;
+      for (std::size_t k = 0; k < places.size() && found == kNone; ++k)
+        if (!taken[k] && m_source.macroNames[k] == names[i]) found = k;
+      if (found == kNone || !places[found].written) {
+        if (found != kNone) taken[found] = true;
+        AppendWrittenMacro(m_db, names[i], value, added);
+        continue;
+      }
+      taken[found] = true;
+      if (m_source.macroValues[found] == value) continue;
+      const MacroPlace& place = places[found];
+      m_macroEdits.push_back({place.valueStart, place.valueEnd,
+                              MacroValueInPlace(names[i], value, m_text.substr(place.valueStart, place.valueEnd - place.valueStart))});
+    }
+    for (std::size_t k = 0; k < places.size(); ++k)
+      if (!taken[k] && places[k].written) removed.push_back(k);
+    for (const std::size_t k : removed) {
+      const MacroPlace& place = places[k];
+      std::size_t gone = 0;
+      for (const std::size_t other : removed) gone += places[other].entryStart == place.entryStart ? 1 : 0;
+      if (gone == place.pairs) {
+        if (k > 0 && places[k - 1].entryStart == place.entryStart && !taken[k - 1]) continue;  // the entry goes once
+        const std::optional<std::size_t> lineStart = OwnLineStart(m_text, place.entryStart);
+        const std::optional<std::size_t> lineEnd = OwnLineEnd(m_text, place.entryEnd);
+        if (lineStart && lineEnd)
+          m_macroEdits.push_back({*lineStart, *lineEnd, {}});
+        else
+          m_macroEdits.push_back({place.entryStart, place.entryEnd, {}});
+      } else {
+        // A pair of an entry that keeps others: a last pair takes the comma
+        // before it with it.
+        std::size_t from = place.nameStart;
+        if (place.pairEnd == place.valueEnd && k > 0 && places[k - 1].entryStart == place.entryStart)
+          from = places[k - 1].valueEnd;
+        m_macroEdits.push_back({from, reader::SkipWhite(m_text, place.pairEnd) < place.entryEnd - 1
+                                          ? reader::SkipWhite(m_text, place.pairEnd)
+                                          : place.pairEnd,
+                                {}});
+      }
+    }
+    std::sort(m_macroEdits.begin(), m_macroEdits.end(), [](const Edit& a, const Edit& b) { return a.from < b.from; });
+    for (std::size_t k = 1; k < m_macroEdits.size(); ++k)
+      if (m_macroEdits[k].from < m_macroEdits[k - 1].to) return false;
+
+    // New macros go after the last @STRING entry before the records.
+    m_insertMacrosAt = m_source.headEnd;
+    const MacroPlace* last = nullptr;
+    for (const MacroPlace& place : places)
+      if (place.inHead) last = &place;
+    if (!added.empty()) {
+      while (!added.empty() && reader::IsWhite(added.back())) added.pop_back();
+      if (last) {
+        m_insertMacrosAt = last->entryEnd;
+        m_newMacros = m_lineBreak + added;
+      } else {
+        m_newMacros = (m_source.headEnd > 0 ? m_lineBreak : std::string()) + added;
+        if (m_source.headEnd == 0) m_newMacros += m_lineBreak;
+      }
+    }
+    return true;
+  }
+
+  // A changed macro value as the writer writes it, in the delimiters the
+  // old one stood in where it can stand in them.
+  std::string MacroValueInPlace(std::string_view name, std::string_view value, std::string_view old) const {
+    std::string line;
+    AppendWrittenMacro(m_db, name, value, line);
+    const std::string prefix = "@STRING{ " + std::string(name) + " = ";
+    std::string written = line.substr(prefix.size(), line.size() - prefix.size() - 1 - m_lineBreak.size());
+    while (!written.empty() && written.front() == ' ') written.erase(0, 1);
+    if (written.size() >= 2 && !old.empty()) {
+      const std::string inner = written.substr(1, written.size() - 2);
+      if (old.front() == '{' && written.front() == '"' && BracesBalance(inner)) return '{' + inner + '}';
+      if (old.front() == '"' && written.front() == '{' && CanStandInQuotes(inner)) return '"' + inner + '"';
+    }
+    return written;
   }
 
   // Field i's name in entry type type.
@@ -489,6 +707,9 @@ class LayoutWriter {
   Pieces m_out;
   std::vector<bool> m_used;  // by ordinal: the file's records whose bytes went out
   std::vector<State> m_states;  // by index in the list
+  std::vector<Edit> m_macroEdits;  // in the file's text, in order
+  std::size_t m_insertMacrosAt = 0;  // where new macros go
+  std::string m_newMacros;
 };
 
 class StringSink final : public ByteSink {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -133,10 +134,59 @@ TEST_F(KeptLayout, ChangingBackGivesTheBytesReadAgain) {
   EXPECT_EQ(Saved(), kThree);
 }
 
-TEST_F(KeptLayout, AChangedPreambleOrMacroIsSavedNormalised) {
-  Open(kThree);
-  m_records.m_astrMacroValues[0] = "AMS";
-  EXPECT_EQ(Saved(), WriteFileToString(m_records));
+TEST_F(KeptLayout, MacrosChangeInPlace) {
+  const std::string file =
+      "% macros\n"
+      "@string{ams = {American Mathematical Society}}\n"
+      "@String( siam = \"SIAM\", acm = \"ACM\" )\n"
+      "\n"
+      "@book{c,\n  title = {Third},\n  publisher = ams,\n}\n"
+      "\n"
+      "@string{late = {Defined between records}}\n"
+      "@book{b,\n  title = {Second},\n}\n";
+  const struct {
+    const char* what;
+    std::function<void(CBibDatabase&)> change;
+    std::string from;
+    std::string to;
+  } cases[] = {
+      {"a value", [](CBibDatabase& db) { db.m_astrMacroValues[0] = "AMS"; },
+       "{American Mathematical Society}", "{AMS}"},
+      {"a quoted value with an accent",
+       [](CBibDatabase& db) { db.m_astrMacroValues[1] = "Soci\xC3\xA9t\xC3\xA9"; }, "\"SIAM\"",
+       "\"Soci{\\'e}t{\\'e}\""},
+      {"one between records", [](CBibDatabase& db) { db.m_astrMacroValues[3] = "Later"; },
+       "{Defined between records}", "{Later}"},
+      {"a new one after the last before the records",
+       [](CBibDatabase& db) {
+         db.m_astrMacroNames.push_back("ieee");
+         db.m_astrMacroValues.push_back("IEEE");
+       },
+       "\"ACM\" )\n", "\"ACM\" )\n@STRING{ ieee = \"IEEE\"}\n"},
+      {"one removed with its line",
+       [](CBibDatabase& db) {
+         db.m_astrMacroNames.erase(db.m_astrMacroNames.begin());
+         db.m_astrMacroValues.erase(db.m_astrMacroValues.begin());
+       },
+       "@string{ams = {American Mathematical Society}}\n", ""},
+      {"one of two in an entry removed",
+       [](CBibDatabase& db) {
+         db.m_astrMacroNames.erase(db.m_astrMacroNames.begin() + 1);
+         db.m_astrMacroValues.erase(db.m_astrMacroValues.begin() + 1);
+       },
+       "siam = \"SIAM\", ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(file);
+    c.change(m_records);
+    std::string expected = file;
+    expected.replace(expected.find(c.from), c.from.size(), c.to);
+    EXPECT_EQ(Saved(), expected);
+  }
+}
+
+TEST_F(KeptLayout, AChangedPreambleIsSavedNormalised) {
   Open(kThree);
   m_records.m_strPreamble = "Other text.";
   EXPECT_EQ(Saved(), WriteFileToString(m_records));
