@@ -179,10 +179,12 @@ std::string ValueInPlace(const CBibDatabase& db, std::string_view name, std::str
 }
 
 // Reads one entry text into a database of its own, as the file's read took
-// it; nothing unless it makes exactly one record.
+// it; nothing unless it makes exactly one record. The read moves the
+// definitions to the types it meets; they are moved back to the working
+// record's type.
 class EntryReader {
  public:
-  explicit EntryReader(const CBibDatabase& db) : m_db(db) {}
+  explicit EntryReader(CBibDatabase& db) : m_db(db) {}
 
   std::optional<CBibRecord> Read(std::string_view entry) const {
     CBibDatabase scratch;
@@ -192,13 +194,14 @@ class EntryReader {
     scratch.Form() = m_db.Form();
     scratch.m_pTypes = m_db.m_pTypes;
     scratch.m_nThreads = 1;
-    if (!ParseRecords(scratch, entry) || scratch.GetCount() != 1 || !scratch.m_strTrailingText.empty())
-      return std::nullopt;
+    const bool read = ParseRecords(scratch, entry);
+    m_db.SyncTypes();
+    if (!read || scratch.GetCount() != 1 || !scratch.m_strTrailingText.empty()) return std::nullopt;
     return *scratch.RecordAt(0);
   }
 
  private:
-  const CBibDatabase& m_db;
+  CBibDatabase& m_db;
 };
 
 class LayoutWriter {
@@ -267,7 +270,11 @@ class LayoutWriter {
         State& state = m_states[k];
         state.empty = IsRecordEmpty(record);
         const SourceSpan* place = record.m_pSource.get();
-        if (!place) continue;
+        // A place that does not lie in this file's text is no place of it.
+        if (!place || place->ordinal >= m_source.records ||
+            (place->at != kNoBytes &&
+             !(place->before <= place->at && place->at < place->end && place->end <= m_text.size())))
+          continue;
         state.read = true;
         state.before = place->before;
         state.at = place->at;
