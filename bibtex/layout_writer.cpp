@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "bibtex/bib_reader.h"
@@ -216,18 +217,22 @@ class LayoutWriter {
   /// False when the layout cannot be kept: the whole file is then written
   /// as WriteFile writes it.
   bool Build() {
-    if (layout::TextHash(m_db.m_strPreamble) != m_source.preambleHash) return false;
+    const bool preambleSame = layout::TextHash(m_db.m_strPreamble) == m_source.preambleHash;
     FindStates();
     const bool macrosSame =
         m_db.m_astrMacroNames == m_source.macroNames && m_db.m_astrMacroValues == m_source.macroValues;
-    if (macrosSame && Unchanged()) {
+    if (macrosSame && preambleSame && Unchanged()) {
       m_out.Source(m_text);
       return true;
     }
     if (!macrosSame && !PlanMacroEdits()) return false;
-    AddSource(0, m_insertMacrosAt);
-    if (!m_newMacros.empty()) m_out.Made(std::move(m_newMacros));
-    AddSource(m_insertMacrosAt, m_source.headEnd);
+    if (preambleSame) {
+      AddSource(0, m_insertMacrosAt);
+      if (!m_newMacros.empty()) m_out.Made(std::move(m_newMacros));
+      AddSource(m_insertMacrosAt, m_source.headEnd);
+    } else if (!AddHeadWithNewPreamble(macrosSame)) {
+      return false;
+    }
     m_used.assign(m_source.records, false);
     for (int k = 0; k < m_db.GetCount(); ++k)
       if (!AddRecord(k)) return false;
@@ -377,6 +382,47 @@ class LayoutWriter {
     if (!m_db.m_strTrailingText.empty()) tail += m_db.m_strTrailingText + m_lineBreak + m_lineBreak;
     if (!m_db.m_strUnreadText.empty()) tail += m_db.m_strUnreadText + m_lineBreak;
     m_out.Made(std::move(tail));
+    return true;
+  }
+
+  // A changed preamble replaces the text before the records, as the
+  // normalising writer writes it: its free text, the macros, then its
+  // entries; the macros stay the @STRING entries the file had there.
+  bool AddHeadWithNewPreamble(bool macrosSame) {
+    if (macrosSame) {
+      std::vector<MacroPlace> places;
+      if (!FindMacros(0, m_source.headEnd, true, true, places)) return false;
+      for (const MacroPlace& place : places)
+        if (m_headEntries.empty() || m_headEntries.back().first != place.entryStart)
+          m_headEntries.emplace_back(place.entryStart, place.entryEnd);
+    }
+    const std::string_view preamble = m_db.m_strPreamble;
+    const std::size_t firstEntry = reader::FindEntryStart(preamble, 0);
+    const std::string_view freeText = reader::TrimTrailingWhite(preamble.substr(0, firstEntry));
+    // Each part on lines of its own; the text before the first record
+    // brings the line breaks after the last.
+    bool first = true;
+    const auto nextPart = [&] {
+      if (!first) m_out.Made(std::string(m_lineBreak));
+      first = false;
+    };
+    if (!freeText.empty()) {
+      nextPart();
+      m_out.Made(std::string(freeText));
+    }
+    for (const auto& [start, end] : m_headEntries) {
+      if (m_goneEntries.contains(start)) continue;
+      nextPart();
+      AddSource(start, end);
+    }
+    if (!m_addedMacros.empty()) {
+      nextPart();
+      m_out.Made(m_addedMacros);
+    }
+    if (firstEntry != kNone) {
+      nextPart();
+      m_out.Made(std::string(reader::TrimTrailingWhite(preamble.substr(firstEntry))));
+    }
     return true;
   }
 
@@ -531,7 +577,7 @@ class LayoutWriter {
       std::size_t gone = 0;
       for (const std::size_t other : removed) gone += places[other].entryStart == place.entryStart ? 1 : 0;
       if (gone == place.pairs) {
-        if (k > 0 && places[k - 1].entryStart == place.entryStart && !taken[k - 1]) continue;  // the entry goes once
+        if (!m_goneEntries.insert(place.entryStart).second) continue;  // the entry goes once
         const std::optional<std::size_t> lineStart = OwnLineStart(m_text, place.entryStart);
         const std::optional<std::size_t> lineEnd = OwnLineEnd(m_text, place.entryEnd);
         if (lineStart && lineEnd)
@@ -557,10 +603,15 @@ class LayoutWriter {
     // New macros go after the last @STRING entry before the records.
     m_insertMacrosAt = m_source.headEnd;
     const MacroPlace* last = nullptr;
-    for (const MacroPlace& place : places)
-      if (place.inHead) last = &place;
+    for (const MacroPlace& place : places) {
+      if (!place.inHead) continue;
+      last = &place;
+      if (m_headEntries.empty() || m_headEntries.back().first != place.entryStart)
+        m_headEntries.emplace_back(place.entryStart, place.entryEnd);
+    }
     if (!added.empty()) {
       while (!added.empty() && reader::IsWhite(added.back())) added.pop_back();
+      m_addedMacros = added;
       if (last) {
         m_insertMacrosAt = last->entryEnd;
         m_newMacros = m_lineBreak + added;
@@ -716,7 +767,10 @@ class LayoutWriter {
   std::vector<State> m_states;  // by index in the list
   std::vector<Edit> m_macroEdits;  // in the file's text, in order
   std::size_t m_insertMacrosAt = 0;  // where new macros go
-  std::string m_newMacros;
+  std::string m_newMacros;    // with the line break before them
+  std::string m_addedMacros;  // the new macros' lines alone
+  std::vector<std::pair<std::size_t, std::size_t>> m_headEntries;  // @STRING entries before the records
+  std::set<std::size_t> m_goneEntries;  // @STRING entries taken out whole, by their "@"
 };
 
 class StringSink final : public ByteSink {

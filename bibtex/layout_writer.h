@@ -16,9 +16,10 @@ class CBibDatabase;
 /// one added on a line like its others, the key or type replaced). New and
 /// pasted records, and a record whose bytes cannot take its changes, are
 /// written as WriteFile writes them. The records go in list order; the text
-/// before the first record and after the last stays where it stood. Without
-/// a kept layout, or when the preamble or the macros changed, the file is
-/// written as WriteFile writes it. Bytes are in db.m_encoding, or UTF-8 when
+/// before the first record and after the last stays where it stood. Macros
+/// change in place; a changed preamble replaces the text before the records.
+/// Without a kept layout, or when the file's macros cannot be told apart,
+/// the file is written as WriteFile writes it. Bytes are in db.m_encoding, or UTF-8 when
 /// a changed text holds a character that encoding cannot hold; written, when
 /// given, is told which. The caller stores the working record first.
 void WriteFileKeepingLayout(CBibDatabase& db, ByteSink& out, text::Encoding* written = nullptr);

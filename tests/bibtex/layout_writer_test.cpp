@@ -186,10 +186,13 @@ TEST_F(KeptLayout, MacrosChangeInPlace) {
   }
 }
 
-TEST_F(KeptLayout, AChangedPreambleIsSavedNormalised) {
+TEST_F(KeptLayout, AChangedPreambleReplacesTheTextBeforeTheRecords) {
   Open(kThree);
-  m_records.m_strPreamble = "Other text.";
-  EXPECT_EQ(Saved(), WriteFileToString(m_records));
+  m_records.m_strPreamble = "Other text.\n@preamble{\"\\newcommand{\\x}{x}\"}";
+  std::string expected = kThree;
+  expected.replace(0, expected.find("\n\n@book{c"),
+                   "Other text.\n@string{ams = {American Mathematical Society}}\n@preamble{\"\\newcommand{\\x}{x}\"}");
+  EXPECT_EQ(Saved(), expected);
 }
 
 TEST_F(KeptLayout, PlacesReadOnEveryCoreAreTheFilesOwn) {
