@@ -102,6 +102,9 @@ constexpr int kRounds = 5;
 double BestSave(CBibDatabase& records, const char* output) {
   double best = 1e9;
   for (int round = 0; round < kRounds; ++round) {
+    // Each round writes a new file, as cp below does: emptying the old one
+    // first would be timed too.
+    std::remove(output);
     const auto start = std::chrono::steady_clock::now();
     FileSink sink(output);
     WriteFileKeepingLayout(records, sink);
@@ -119,9 +122,11 @@ int Save(const char* input, const char* output) {
   records.m_work.SetField(0, "Changed for the benchmark");
   records.StoreRecord();
   const double save = BestSave(records, output);
-  const std::string copy = std::string("cp '") + input + "' '" + output + ".cp'";
+  const std::string copied = std::string(output) + ".cp";
+  const std::string copy = std::string("cp '") + input + "' '" + copied + "'";
   double cp = 1e9;
   for (int round = 0; round < kRounds; ++round) {
+    std::remove(copied.c_str());
     const auto start = std::chrono::steady_clock::now();
     if (std::system(copy.c_str()) != 0) throw std::runtime_error("cp failed");
     cp = std::min(cp, SecondsSince(start));

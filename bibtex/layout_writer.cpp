@@ -265,6 +265,7 @@ class LayoutWriter {
     bool entrySame = false;  // its entry is as read
     bool textsSame = false;  // and its free texts
     bool empty = false;      // WriteFile leaves it out
+    bool breakBefore = false;  // no line break begins the text before it
   };
   void FindStates() {
     const auto count = static_cast<std::size_t>(m_db.GetCount());
@@ -285,6 +286,9 @@ class LayoutWriter {
         state.at = place->at;
         state.end = place->end;
         state.ordinal = place->ordinal;
+        // Looked at here, on every core: the file's text is touched once.
+        state.breakBefore = place->at != kNoBytes &&
+                            (place->before == place->at || !reader::IsWhite(m_text[place->before]));
         // Most records are untouched, and their memory says so at once.
         state.entrySame =
             layout::QuickHash(record) == place->quickHash || layout::EntryHash(record) == place->hash;
@@ -312,14 +316,14 @@ class LayoutWriter {
       return true;
     }
     m_used[state.ordinal] = true;
-    const std::string_view before = m_text.substr(state.before, state.at - state.before);
-    const std::string_view entry = m_text.substr(state.at, state.end - state.at);
     // A record that stood first in the file has no line break before it.
-    const bool breakBefore = before.empty() || !reader::IsWhite(before.front());
+    const bool breakBefore = state.breakBefore;
     if (state.textsSame && state.entrySame && !state.empty && !breakBefore) {
       AddSource(state.before, state.end);
       return true;
     }
+    const std::string_view before = m_text.substr(state.before, state.at - state.before);
+    const std::string_view entry = m_text.substr(state.at, state.end - state.at);
     const CBibRecord& record = *m_db.RecordAt(k);
     if (state.textsSame) {
       if (breakBefore) {
