@@ -1005,7 +1005,6 @@ class FileReader {
         source->before = end;
       }
       CBibRecord& record = *m_db.RecordAt(k);
-      source->hash = layout::EntryHash(record);
       source->quickHash = layout::QuickHash(record);
       source->textsHash = layout::TextsHash(record);
       record.m_pSource = std::move(source);

@@ -24,8 +24,8 @@ void ShiftSource(SourceSpan& source, std::size_t offset);
 std::uint64_t EntryHash(const CBibRecord& record);
 
 /// A hash of a record's entry as its memory holds it: equal to the one taken
-/// when it was read only while the record is untouched, and quicker than
-/// EntryHash, which a save then needs only for the records it differs for.
+/// when it was read while the record is untouched (a record changed and
+/// changed back may differ), and quicker than EntryHash.
 std::uint64_t QuickHash(const CBibRecord& record);
 
 /// A hash of the free texts a record carries outside its entry: the text

@@ -248,8 +248,8 @@ class LayoutWriter {
     const SourceSpan* place = record ? record->m_pSource.get() : nullptr;
     if (!place || place->at == kNoBytes || place->end > m_text.size()) return std::nullopt;
     const std::string_view entry = m_text.substr(place->at, place->end - place->at);
-    if (layout::EntryHash(*record) == place->hash) return std::string(entry);
-    return Spliced(*record, entry, place->hash);
+    if (layout::QuickHash(*record) == place->quickHash) return std::string(entry);
+    return Spliced(*record, entry);
   }
 
  private:
@@ -289,9 +289,10 @@ class LayoutWriter {
         // Looked at here, on every core: the file's text is touched once.
         state.breakBefore = place->at != kNoBytes &&
                             (place->before == place->at || !reader::IsWhite(m_text[place->before]));
-        // Most records are untouched, and their memory says so at once.
-        state.entrySame =
-            layout::QuickHash(record) == place->quickHash || layout::EntryHash(record) == place->hash;
+        // Most records are untouched, and their memory says so at once; a
+        // record touched but not changed (edited back, or copied) is found
+        // unchanged field by field, and written as its own bytes then.
+        state.entrySame = layout::QuickHash(record) == place->quickHash;
         state.textsSame = layout::TextsHash(record) == place->textsHash;
       }
     });
@@ -345,7 +346,7 @@ class LayoutWriter {
     if (state.empty) return true;
     if (state.entrySame) {
       m_out.Source(entry);
-    } else if (std::optional<std::string> spliced = Spliced(record, entry, record.m_pSource->hash)) {
+    } else if (std::optional<std::string> spliced = Spliced(record, entry)) {
       m_out.Made(std::move(*spliced));
     } else {
       AddAsWriterWrites(k, false);
@@ -657,10 +658,11 @@ class LayoutWriter {
     }
   }
 
-  // The entry's bytes with the record's changes made in them; nothing when
-  // they cannot take them.
-  std::optional<std::string> Spliced(const CBibRecord& record, std::string_view written,
-                                     std::uint64_t hashAsRead) const {
+  // The entry's bytes with the record's changes made in them, found by
+  // reading the bytes again and comparing field by field; nothing when they
+  // cannot take them. What the changed bytes read as is the record, or they
+  // are not used.
+  std::optional<std::string> Spliced(const CBibRecord& record, std::string_view written) const {
     std::string entry(written);
     const std::size_t bracket = reader::EntryBracketAt(entry, 0);
     if (bracket == kNone || entry.empty()) return std::nullopt;
@@ -671,7 +673,7 @@ class LayoutWriter {
     }
     const EntryReader reader(m_db);
     const std::optional<CBibRecord> old = reader.Read(entry);
-    if (!old || layout::EntryHash(*old) != hashAsRead) return std::nullopt;
+    if (!old) return std::nullopt;
     if (old->m_strInside.str() != record.m_strInside.str() || !m_db.m_pTypes) return std::nullopt;
     const std::optional<EntryPlaces> places = ScanEntry(entry);
     if (!places) return std::nullopt;

@@ -72,8 +72,7 @@ struct SourceSpan {
   std::uint64_t before = 0;  // where the text before the entry begins (the end of the record before)
   std::uint64_t at = 0;      // the entry's "@"
   std::uint64_t end = 0;     // one past the entry's closing bracket
-  std::uint64_t hash = 0;       // the record's entry as read (layout::EntryHash)
-  std::uint64_t quickHash = 0;  // and its memory then (layout::QuickHash)
+  std::uint64_t quickHash = 0;  // the record's entry as its memory held it when read (layout::QuickHash)
   std::uint64_t textsHash = 0;  // its free texts as read (layout::TextsHash)
   std::uint32_t ordinal = 0;  // the record's place among the file's records, from 0
 };
