@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "bibtex/value_syntax.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
-#include "model/parallel.h"
 #include "model/text.h"
 
 namespace {
@@ -1093,19 +1091,6 @@ bool BreaksLinesWithCrLf(std::string_view bytes) {
   return lineFeed != std::string_view::npos && lineFeed > 0 && bytes[lineFeed - 1] == '\r';
 }
 
-// A copy of a large text, made on every core, into memory that is written
-// once (a string would be filled with zeros first).
-std::unique_ptr<char[]> CopyOnEveryCore(std::string_view bytes, unsigned threads) {
-  auto copy = std::make_unique_for_overwrite<char[]>(bytes.size());
-  constexpr std::size_t kChunk = 1 << 20;
-  const std::size_t chunks = (bytes.size() + kChunk - 1) / kChunk;
-  parallel::ForEach(chunks, threads, [&](std::size_t k) {
-    const std::size_t from = k * kChunk;
-    std::memcpy(copy.get() + from, bytes.data() + from, std::min(kChunk, bytes.size() - from));
-  });
-  return copy;
-}
-
 // The options with the database's threads where they name none.
 reader::PieceOptions WithThreadsOf(const CBibDatabase& db, reader::PieceOptions options) {
   if (options.threads == 0) options.threads = db.m_nThreads;
@@ -1145,16 +1130,16 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
     // The records' places are kept in a copy of the text that lives as long
     // as the records do; a decoded copy is taken over, not copied again.
     auto source = std::make_shared<LayoutSource>();
+    // The file's bytes are read as they are, and copied as they are read.
     if (inPlace) {
-      source->bytes = CopyOnEveryCore(fileBytes, db.m_nThreads);
+      source->bytes = std::make_unique_for_overwrite<char[]>(fileBytes.size());
       source->text = {source->bytes.get(), fileBytes.size()};
-      if (readOptions.passed) readOptions.passed->Passed(0, fileBytes.size());
-      readOptions.passed = nullptr;
+      readOptions.copyInto = source->bytes.get();
     } else {
       source->decoded = std::move(decoded.text);
       source->text = source->decoded;
+      text = source->text;
     }
-    text = source->text;
     reader::ReadTextInPieces(db, text, intoEmpty, readOptions);
     layout::KeepLayoutOfRead(db, std::move(source));
   } else if (intoEmpty) {

@@ -175,7 +175,23 @@ struct Piece {
   AddedNames guessed;  // the names this piece is expected to add to each type
   TypeFields base;     // the field names for its next read
   std::unique_ptr<PieceRun> run;
+  bool copied = false;  // into PieceOptions::copyInto
 };
+
+// The bytes of text from begin to end copied to the same positions of copy,
+// on every core; passed, when given, is told of each step copied, so that
+// bytes already given back are not held again.
+void CopyOnEveryCore(std::string_view text, std::size_t begin, std::size_t end, char* copy, unsigned threads,
+                     PassedBytes* passed) {
+  constexpr std::size_t kChunk = 1 << 20;
+  const std::size_t chunks = (end - begin + kChunk - 1) / kChunk;
+  parallel::ForEach(chunks, threads, [&](std::size_t k) {
+    const std::size_t from = begin + k * kChunk;
+    const std::size_t size = std::min(kChunk, end - from);
+    std::memcpy(copy + from, text.data() + from, size);
+    if (passed) passed->Passed(from, from + size);
+  });
+}
 
 // Runs work(i) for i = 0 .. count - 1 as parallel::ForEach does, and gives the
 // number of cores the threads had on average: the processor time they took
@@ -263,7 +279,8 @@ class PieceReader {
         m_intoEmpty(intoEmpty),
         m_threads(threads),
         m_measureCores(options.measureCores),
-        m_passed(options.passed) {
+        m_passed(options.passed),
+        m_copyInto(options.copyInto) {
     // The type names as TypeIndex sees them, without filling the cache that
     // the read itself fills.
     for (int t = 0; t < db.m_pTypes->GetCount(); ++t) {
@@ -274,6 +291,13 @@ class PieceReader {
   }
 
   PieceReport Read(std::size_t pieceCount) {
+    const PieceReport report = ReadPieces(pieceCount);
+    CopyWhatIsLeft();
+    return report;
+  }
+
+ private:
+  PieceReport ReadPieces(std::size_t pieceCount) {
     PieceReport report;
     Cut(pieceCount);
     report.pieces = m_pieces.size();
@@ -310,7 +334,14 @@ class PieceReader {
     return report;
   }
 
- private:
+  // The pieces no read copied (the text read in one go) are copied now.
+  void CopyWhatIsLeft() {
+    if (!m_copyInto) return;
+    if (m_pieces.empty()) return CopyOnEveryCore(m_text, 0, m_text.size(), m_copyInto, m_threads, m_passed);
+    for (const Piece& piece : m_pieces)
+      if (!piece.copied) CopyOnEveryCore(m_text, piece.begin, piece.end, m_copyInto, m_threads, m_passed);
+  }
+
   // Gives each piece the field names the pieces before it are guessed to
   // leave. False when the threads turn out to have about one core between
   // them (the program held to one, or the others busy): they would take
@@ -422,6 +453,10 @@ class PieceReader {
 
   void ReadPiece(std::size_t k) {
     Piece& piece = m_pieces[k];
+    if (m_copyInto && !piece.copied) {
+      std::memcpy(m_copyInto + piece.begin, m_text.data() + piece.begin, piece.end - piece.begin);
+      piece.copied = true;
+    }
     std::unique_ptr<PieceRun> run;
     try {
       run = std::make_unique<PieceRun>();
@@ -544,6 +579,7 @@ class PieceReader {
   const unsigned m_threads;
   const bool m_measureCores;
   PassedBytes* const m_passed;
+  char* const m_copyInto;
   std::vector<std::string> m_typeNames;
   std::vector<Piece> m_pieces;
   PieceRun* m_lastTaken = nullptr;
@@ -567,6 +603,7 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
     ReadStart start;
     start.passed = options.passed;
     ReadText(db, text, intoEmpty, start);
+    if (options.copyInto) CopyOnEveryCore(text, 0, text.size(), options.copyInto, threads, options.passed);
     return {};
   }
   return PieceReader(db, text, intoEmpty, options, threads).Read(pieces);
