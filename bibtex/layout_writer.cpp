@@ -319,7 +319,7 @@ class LayoutWriter {
     m_used[state.ordinal] = true;
     // A record that stood first in the file has no line break before it.
     const bool breakBefore = state.breakBefore;
-    if (state.textsSame && state.entrySame && !state.empty && !breakBefore) {
+    if (state.textsSame && state.entrySame && !breakBefore) {
       AddSource(state.before, state.end);
       return true;
     }
@@ -343,9 +343,12 @@ class LayoutWriter {
         m_out.Made(std::string(m_lineBreak));
       }
     }
-    if (state.empty) return true;
+    // A record that was read empty (an entry kept as the file had it) is its
+    // bytes still; one the user emptied is left out, as WriteFile does.
     if (state.entrySame) {
       m_out.Source(entry);
+    } else if (state.empty) {
+      return true;
     } else if (std::optional<std::string> spliced = Spliced(record, entry)) {
       m_out.Made(std::move(*spliced));
     } else {

@@ -112,6 +112,17 @@ TEST_F(KeptLayout, ANewRecordIsWrittenAsTheNormalisingWriterWritesIt) {
   EXPECT_NE(saved.find("}\n\n@book{d,\n\tauthor={X. Writer}\n}\n\n% the end\n"), std::string::npos) << saved;
 }
 
+// An entry the reader keeps as the file has it (here its key is two words)
+// is a record without key or fields; it stays, whatever else changes.
+TEST_F(KeptLayout, AnEntryKeptAsWrittenStays) {
+  const std::string file = "@book{a,\n  title = {First},\n}\n\n@misc{two words, title = {T}}\n\n@book{b,\n  title = {B},\n}\n";
+  Open(file);
+  Set("a", "title", "One");
+  std::string expected = file;
+  expected.replace(expected.find("{First}"), 7, "{One}");
+  EXPECT_EQ(Saved(), expected);
+}
+
 TEST_F(KeptLayout, ATypeChangeIsMadeInPlace) {
   Open(kThree);
   m_records.GoToNumber(2, true);
