@@ -988,8 +988,9 @@ class FileReader {
 
   // The records the entry text from at to end made, while the layout is
   // kept: the one record of a whole entry gets its place; several (where a
-  // closing brace was forgotten) have no bytes of their own, only where the
-  // text after them begins (see layout::KeepLayoutOfRead). Each is hashed
+  // closing brace was forgotten) have no bytes of their own, only where
+  // their entry text begins and where the text after it begins (see
+  // layout::KeepLayoutOfRead). Each is hashed
   // here, where the read has it at hand.
   void NoteSources(int countBefore, std::size_t at, std::size_t end, bool whole) {
     const int count = m_db.GetCount();
@@ -999,7 +1000,9 @@ class FileReader {
         source->at = at;
         source->end = end;
       } else {
-        source->at = source->end = layout::kNoBytes;
+        // Where the entry text begins and ends, for want of the record's own.
+        source->at = layout::kNoBytes;
+        source->end = at;
         source->before = end;
       }
       CBibRecord& record = *m_db.RecordAt(k);

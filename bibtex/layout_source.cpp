@@ -78,14 +78,17 @@ void KeepLayoutOfRead(CBibDatabase& db, std::shared_ptr<LayoutSource> source) {
     SourceSpan* place = db.RecordAt(static_cast<int>(k))->m_pSource.get();
     if (!place) continue;
     place->ordinal = static_cast<std::uint32_t>(k);
+    // The first record's entry (its own, or the one it shares with
+    // others) begins the records.
+    if (after == kNoBytes) {
+      const std::size_t first = place->at == kNoBytes ? place->end : place->at;
+      after = reader::TrimTrailingWhite(text.substr(0, first)).size();
+      source->headEnd = after;
+    }
     if (place->at == kNoBytes) {
       after = place->before;
       place->before = kNoBytes;
       continue;
-    }
-    if (after == kNoBytes) {
-      after = reader::TrimTrailingWhite(text.substr(0, place->at)).size();
-      source->headEnd = after;
     }
     place->before = after;
     after = place->end;

@@ -14,6 +14,8 @@ namespace layout {
 
 /// The place of a record that has no bytes of its own in the file's text
 /// (one of several records an entry text made).
+/// Such a record's end is where its entry text begins, and until the read is
+/// over its before where the text after it begins.
 inline constexpr std::uint64_t kNoBytes = std::numeric_limits<std::uint64_t>::max();
 
 /// Moves the places of source by offset (a piece of a text read on its own).

@@ -123,6 +123,28 @@ TEST_F(KeptLayout, AnEntryKeptAsWrittenStays) {
   EXPECT_EQ(Saved(), expected);
 }
 
+// Records read from one entry text (a closing brace forgotten) have no bytes
+// of their own: they are written as the normalising writer writes them, once,
+// wherever they stand.
+TEST_F(KeptLayout, RecordsSharingAnEntryTextAreWrittenOnce) {
+  for (const std::string before : {"", "% first\n"}) {
+    SCOPED_TRACE(before);
+    const std::string file =
+        before + "@book{a, title = {Alpha},\n@book{b, title = {Beta}}\n}\n\n@book{c,\n  title = {Gamma},\n}\n";
+    Open(file);
+    ASSERT_EQ(m_records.GetCount(), 3);
+    Set("c", "title", "Delta");
+    const std::string saved = Saved();
+    for (const char* text : {"Alpha", "Beta", "Delta"}) {
+      const std::size_t at = saved.find(text);
+      EXPECT_NE(at, std::string::npos) << text << " in\n" << saved;
+      EXPECT_EQ(saved.find(text, at + 1), std::string::npos) << text << " twice in\n" << saved;
+    }
+    EXPECT_EQ(saved.find("Gamma"), std::string::npos);
+    EXPECT_NE(saved.find("@book{c,\n  title = {Delta},\n}\n"), std::string::npos) << saved;
+  }
+}
+
 TEST_F(KeptLayout, ATypeChangeIsMadeInPlace) {
   Open(kThree);
   m_records.GoToNumber(2, true);
