@@ -967,6 +967,7 @@ class FileReader {
       }
       std::size_t stoppedAt = 0;
       const int countBefore = m_db.GetCount();
+      const std::size_t macrosBefore = m_db.m_astrMacroNames.size();
       if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt, read, m_braces)) {
         if (m_intoEmpty) KeepUnread(at + stoppedAt);
         return entryNumber;
@@ -974,7 +975,10 @@ class FileReader {
       ++entryNumber;
       const std::size_t resume = m_parser.ResumeAt();
       pos = resume == kNone ? span.end : at + resume;
-      if (m_db.m_bKeepLayout && m_intoEmpty) NoteSources(countBefore, at, pos, resume == kNone);
+      if (m_db.m_bKeepLayout && m_intoEmpty) {
+        NoteSources(countBefore, at, pos, resume == kNone);
+        if (m_db.m_astrMacroNames.size() > macrosBefore) m_db.m_macroEntriesRead.emplace_back(at, pos);
+      }
       TellPassed(pos);
     }
   }

@@ -530,11 +530,12 @@ std::string WriteFileToString(CBibDatabase& db) {
   return bytes;
 }
 
-void AppendWrittenValue(const CBibDatabase&, std::string_view, std::string_view value, std::string& out) {
+void AppendWrittenValue(const CBibDatabase&, std::string_view, std::string_view value, std::string& out,
+                        bool texForms) {
   if (value.empty())
     out.append("{}");
   else
-    AppendFieldValue(value, true, out);
+    AppendFieldValue(value, texForms, out);
 }
 
 void AppendWrittenRecord(const CBibDatabase& db, int k, bool withLeading, std::string& out) {

@@ -34,8 +34,10 @@ std::string WriteFileToString(CBibDatabase& db);
 
 /// One field value as WriteFile writes it after the "=": enclosed as the
 /// reader expects it back, with its text by the writer's rules.
+/// texForms false writes every character as it is (for a file that keeps
+/// stray bytes, where TeX forms would have it read in a code page).
 void AppendWrittenValue(const CBibDatabase& db, std::string_view name, std::string_view value,
-                        std::string& out);
+                        std::string& out, bool texForms = true);
 
 /// Record k of the list as WriteFile writes it (its text before it only
 /// when withLeading), with the database's line break.

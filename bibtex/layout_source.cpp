@@ -101,6 +101,8 @@ void KeepLayoutOfRead(CBibDatabase& db, std::shared_ptr<LayoutSource> source) {
   source->unreadHash = TextHash(db.m_strUnreadText);
   source->macroNames = db.m_astrMacroNames;
   source->macroValues = db.m_astrMacroValues;
+  source->macroEntries = std::move(db.m_macroEntriesRead);
+  db.m_macroEntriesRead.clear();
   db.m_pLayout = std::move(source);
 }
 

@@ -11,6 +11,7 @@
 #include "bibtex/reader_scan.h"
 #include "bibtex/value_syntax.h"
 #include "model/bib_database.h"
+#include "model/encoding.h"
 #include "model/parallel.h"
 #include "model/text.h"
 
@@ -168,9 +169,9 @@ bool CanStandInQuotes(std::string_view text) {
 // A changed value as the writer writes it, in the delimiters the old one
 // stood in: quotes stay quotes where the new text can stand in them.
 std::string ValueInPlace(const CBibDatabase& db, std::string_view name, std::string_view value,
-                         std::string_view old) {
+                         std::string_view old, bool texForms) {
   std::string out;
-  AppendWrittenValue(db, name, value, out);
+  AppendWrittenValue(db, name, value, out, texForms);
   if (!out.empty() && out.front() == ' ') out.erase(0, 1);  // a bare value's blank after "="
   if (!old.empty() && old.front() == '"' && out.size() >= 2 && out.front() == '{' && out.back() == '}') {
     const std::string_view inner = std::string_view(out).substr(1, out.size() - 2);
@@ -225,7 +226,9 @@ class LayoutWriter {
       m_out.Source(m_text);
       return true;
     }
-    if (!macrosSame && !PlanMacroEdits()) return false;
+    // Macros defined in the text before a record that is gone would go
+    // with it: they are written again, as new ones are.
+    if ((!macrosSame || !EveryMacroEntryGoesOut()) && !PlanMacroEdits()) return false;
     if (preambleSame) {
       AddSource(0, m_insertMacrosAt);
       if (!m_newMacros.empty()) m_out.Made(std::move(m_newMacros));
@@ -240,6 +243,15 @@ class LayoutWriter {
   }
 
   const Pieces& Out() const { return m_out; }
+
+  /// Build again with every changed character written as it is.
+  bool BuildWithoutTeXForms() {
+    LayoutWriter again(m_db, m_source);
+    again.m_bTexForms = false;
+    if (!again.Build()) return false;
+    m_out = std::move(again.m_out);
+    return true;
+  }
 
   /// The entry of record k as Build writes it; nothing for a record without
   /// bytes of its own or whose bytes cannot take its changes.
@@ -522,24 +534,43 @@ class LayoutWriter {
   // its line when it defined no other), and new ones go after the last
   // @STRING entry before the records, or just before the first record.
   // False when the file's macros cannot be told apart.
+  // The texts before records that go out with them, each from its start to
+  // the record's "@", in file order.
+  std::vector<std::pair<std::size_t, std::size_t>> RegionsGoingOut() const {
+    std::vector<std::pair<std::size_t, std::size_t>> regions;
+    std::vector<bool> seen(m_source.records, false);
+    for (const State& state : m_states) {
+      if (!state.read || state.at == kNoBytes || seen[state.ordinal]) continue;
+      seen[state.ordinal] = true;
+      regions.emplace_back(state.before, state.at);
+    }
+    std::sort(regions.begin(), regions.end());
+    return regions;
+  }
+
+  // Whether the @STRING entry from start to end goes out with the text
+  // around it.
+  bool GoesOut(std::size_t start, std::size_t end,
+               const std::vector<std::pair<std::size_t, std::size_t>>& regions) const {
+    if (end <= m_source.headEnd || start >= m_source.tailStart) return true;
+    auto region = std::upper_bound(regions.begin(), regions.end(), std::make_pair(start, kNone));
+    if (region == regions.begin()) return false;
+    --region;
+    return region->first <= start && end <= region->second;
+  }
+
+  bool EveryMacroEntryGoesOut() const {
+    if (m_source.macroEntries.empty()) return true;
+    const auto regions = RegionsGoingOut();
+    return std::all_of(m_source.macroEntries.begin(), m_source.macroEntries.end(),
+                       [&](const auto& entry) { return GoesOut(entry.first, entry.second, regions); });
+  }
+
   bool PlanMacroEdits() {
     std::vector<MacroPlace> places;
-    if (!FindMacros(0, m_source.headEnd, true, true, places)) return false;
-    std::vector<std::pair<std::size_t, std::size_t>> regions;  // the text before each record: start, record index
-    for (std::size_t k = 0; k < m_states.size(); ++k)
-      if (m_states[k].read && m_states[k].at != kNoBytes) regions.emplace_back(m_states[k].before, k);
-    std::sort(regions.begin(), regions.end());
-    std::vector<bool> seen(m_source.records, false);
-    std::vector<bool> written(m_states.size(), false);
-    for (std::size_t k = 0; k < m_states.size(); ++k) {
-      const State& state = m_states[k];
-      if (!state.read || state.at == kNoBytes || state.ordinal >= seen.size() || seen[state.ordinal]) continue;
-      seen[state.ordinal] = true;
-      written[k] = true;
-    }
-    for (const auto& [before, k] : regions)
-      if (!FindMacros(before, m_states[k].at, written[k], false, places)) return false;
-    if (!FindMacros(m_source.tailStart, m_text.size(), true, false, places)) return false;
+    const auto regions = RegionsGoingOut();
+    for (const auto& [start, end] : m_source.macroEntries)
+      if (!FindMacros(start, end, GoesOut(start, end, regions), end <= m_source.headEnd, places)) return false;
     if (places.size() != m_source.macroNames.size()) return false;
     // Regions in file order give the macros in the order the read met them.
     std::vector<std::size_t> order(places.size());
@@ -705,7 +736,7 @@ class LayoutWriter {
         continue;
       }
       const std::string_view oldValue = std::string_view(entry).substr(field.valueStart, field.valueEnd - field.valueStart);
-      edits.push_back({field.valueStart, field.valueEnd, ValueInPlace(m_db, field.name, value, oldValue)});
+      edits.push_back({field.valueStart, field.valueEnd, ValueInPlace(m_db, field.name, value, oldValue, m_bTexForms)});
     }
     for (int i = 0; i < record.FieldCount(); ++i) {
       if (static_cast<std::size_t>(i) < placed.size() && placed[static_cast<std::size_t>(i)]) continue;
@@ -758,7 +789,7 @@ class LayoutWriter {
     const std::string indent(LineIndent(e, last.nameStart));
     const std::string_view equals = e.substr(last.nameEnd, last.valueStart - last.nameEnd);
     const std::string_view oldValue = e.substr(last.valueStart, last.valueEnd - last.valueStart);
-    std::string field = std::string(name) + std::string(equals) + ValueInPlace(m_db, name, value, oldValue);
+    std::string field = std::string(name) + std::string(equals) + ValueInPlace(m_db, name, value, oldValue, m_bTexForms);
     if (last.comma != kNone && OwnLineEnd(e, last.comma + 1)) {
       const std::size_t after = last.comma + 1;
       return {after, after, m_lineBreak + indent + field + ","};
@@ -774,6 +805,7 @@ class LayoutWriter {
   Pieces m_out;
   std::vector<bool> m_used;  // by ordinal: the file's records whose bytes went out
   std::vector<State> m_states;  // by index in the list
+  bool m_bTexForms = true;      // changed values get TeX forms
   std::vector<Edit> m_macroEdits;  // in the file's text, in order
   std::size_t m_insertMacrosAt = 0;  // where new macros go
   std::string m_newMacros;    // with the line break before them
@@ -790,6 +822,31 @@ class StringSink final : public ByteSink {
  private:
   std::string& m_out;
 };
+
+// A file that keeps bytes that are not UTF-8 is read as UTF-8 again only
+// while its characters of several bytes are at least as many as those
+// bytes (see WriteFile).
+bool StrayBytesStayReadable(const Pieces& pieces) {
+  const char32_t strayFirst = text::StrayByteCharacter(0x80);
+  const char32_t strayLast = text::StrayByteCharacter(0xFF);
+  std::size_t stray = 0;
+  std::size_t multiByte = 0;
+  for (const std::string_view piece : pieces.All()) {
+    for (std::size_t i = 0; i < piece.size();) {
+      const auto lead = static_cast<unsigned char>(piece[i]);
+      if (lead < 0x80) {
+        ++i;
+        continue;
+      }
+      const std::size_t length = std::min(text::SequenceLength(lead), piece.size() - i);
+      char32_t c = lead & (0x7F >> length);
+      for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(piece[i + k]) & 0x3F);
+      i += length;
+      ++(c >= strayFirst && c <= strayLast ? stray : multiByte);
+    }
+  }
+  return stray <= multiByte;
+}
 
 void WritePieces(const Pieces& pieces, const text::Encoding& encoding, ByteSink& sink) {
   if (const std::string_view mark = encoding.ByteOrderMark(); !mark.empty()) sink.Write(mark);
@@ -820,6 +877,13 @@ void WriteFileKeepingLayout(CBibDatabase& db, ByteSink& sink, text::Encoding* wr
   if (!source) return WriteFile(db, sink, written);
   LayoutWriter writer(db, *source);
   if (!writer.Build()) return WriteFile(db, sink, written);
+  // TeX forms in changed values could have the file read in a code page
+  // next time, and its stray bytes with it; without them, or when even the
+  // file's own TeX forms are too many then, the normalising writer (which
+  // writes every character as it is) keeps them readable.
+  if (db.m_encoding.KeepsStrayBytes() && !StrayBytesStayReadable(writer.Out()) &&
+      (!writer.BuildWithoutTeXForms() || !StrayBytesStayReadable(writer.Out())))
+    return WriteFile(db, sink, written);
   // The file's own bytes are in its encoding; only the texts made here may
   // not be.
   text::Encoding encoding = db.m_encoding;

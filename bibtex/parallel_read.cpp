@@ -531,6 +531,11 @@ class PieceReader {
     MoveAppend(run.records.m_astrMacroNames, m_db.m_astrMacroNames);
     MoveAppend(run.records.m_astrMacroValues, m_db.m_astrMacroValues);
     MoveAppend(run.records.m_macrosAsRead, m_db.m_macrosAsRead);
+    for (auto& [start, end] : run.records.m_macroEntriesRead) {
+      start += run.begin;
+      end += run.begin;
+    }
+    MoveAppend(run.records.m_macroEntriesRead, m_db.m_macroEntriesRead);
     m_db.m_strPreamble += run.records.m_strPreamble;
     m_db.m_strError = std::move(run.records.m_strError);
     m_nextEntry += run.entries;

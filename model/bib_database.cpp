@@ -219,6 +219,7 @@ void CBibDatabase::Clear() {
   m_astrMacroValues.clear();
   m_macrosAsRead.clear();
   m_pLayout.reset();
+  m_macroEntriesRead.clear();
   m_strPreamble.clear();
   m_strTrailingText.clear();
   m_strUnreadText.clear();

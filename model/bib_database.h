@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct LayoutSource {
   std::uint64_t unreadHash = 0;
   std::vector<std::string> macroNames;  // as read, in file order
   std::vector<std::string> macroValues;
+  /// The @STRING entries that defined them (outside the records): where
+  /// each begins and ends, in file order.
+  std::vector<std::pair<std::size_t, std::size_t>> macroEntries;
 };
 
 /// A bibliography database: the record list with its working record, the
@@ -187,6 +191,9 @@ class CBibDatabase : public CRecordList, public ReaderSettings, public FileForm 
   std::vector<MacroAsRead> m_macrosAsRead;
   /// The file's text and layout as read, with m_bKeepLayout; null otherwise.
   std::shared_ptr<const LayoutSource> m_pLayout;
+  /// While a read keeps the layout: where the @STRING entries it read begin
+  /// and end (LayoutSource::macroEntries).
+  std::vector<std::pair<std::size_t, std::size_t>> m_macroEntriesRead;
   /// The threads the jobs over every record (read, write, sort, search,
   /// filter, duplicates) run on; 0: one per core the process may use.
   unsigned m_nThreads = 0;

@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "bibtex/bib_reader.h"
@@ -219,6 +226,20 @@ TEST_F(KeptLayout, MacrosChangeInPlace) {
   }
 }
 
+// A macro defined in the text before a record that is deleted is not lost:
+// it goes where new macros go.
+TEST_F(KeptLayout, AMacroBeforeADeletedRecordStays) {
+  const std::string file =
+      "@string{ams = {AMS}}\n\n@book{c,\n  title = {Third},\n}\n\n"
+      "@string{late = {Defined between records}}\n@book{b,\n  title = {Second},\n}\n";
+  Open(file);
+  m_records.GoToNumber(2, true);
+  m_records.DeleteRecord();
+  EXPECT_EQ(Saved(),
+            "@string{ams = {AMS}}\n@STRING{ late = \"Defined between records\"}\n\n"
+            "@book{c,\n  title = {Third},\n}\n");
+}
+
 TEST_F(KeptLayout, AChangedPreambleReplacesTheTextBeforeTheRecords) {
   Open(kThree);
   m_records.m_strPreamble = "Other text.\n@preamble{\"\\newcommand{\\x}{x}\"}";
@@ -286,6 +307,103 @@ TEST_F(KeptLayout, MacroTextsStayAsWritten) {
   m_records.m_astrMacroValues[0] = "K\xC3\xB6lodziejski";
   saved = WriteFileToString(m_records);
   EXPECT_NE(saved.find("@STRING{ kol = {K{\\\"o}lodziejski}}"), std::string::npos) << saved;
+}
+
+// ---- Random edits of the corpus ---------------------------------------
+
+// What a database says, record by record: type, key and each field by name,
+// and the macros; the text between records aside, which the two writers
+// place alike but space differently.
+std::vector<std::string> Contents(const CBibDatabase& definitions, std::string_view bytes) {
+  CBibDatabase types;
+  ReadFile(types, kDefaultDefinitions);
+  static_cast<void>(definitions);
+  CBibDatabase records;
+  records.m_pTypes = &types;
+  ReadFile(records, bytes);
+  // A new macro goes before the records with the layout kept, after the
+  // others when normalised: macros are compared as a set.
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < records.m_astrMacroNames.size(); ++i)
+    out.push_back("@string " + records.m_astrMacroNames[i] + " = " + records.m_astrMacroValues[i]);
+  std::sort(out.begin(), out.end());
+  for (int k = 0; k < records.GetCount(); ++k) {
+    records.GoToNumber(k + 1, true);
+    if (IsEmptyRecord(records)) continue;
+    std::map<std::string, std::string> fields;
+    for (int i = 0; !records.FieldName(i).empty(); ++i)
+      if (!records.FieldValue(i).empty() || records.m_work.IsPresentEmpty(i))
+        fields[std::string(records.FieldName(i))] = records.FieldValue(i);
+    std::string line = "@" + records.TypeName() + "{" + records.m_work.m_strKey;
+    for (const auto& [name, value] : fields) line += ", " + name + "=" + value;
+    line += " | " + records.m_work.m_strInside.str();
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Whatever is changed, a save with the layout kept reads back as the same
+// database as the normalising writer's save of it.
+TEST_F(KeptLayout, RandomEditsOfTheCorpusReadBackAsTheNormalisedSaveDoes) {
+  const std::filesystem::path corpus = std::filesystem::path(LITMARK_SHARED_DIR) / "corpus";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus;
+  std::mt19937 random(22);
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".bib") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string bytes = ReadAll(entry.path());
+    for (int trial = 0; trial < 4; ++trial) {
+      SCOPED_TRACE(trial);
+      Open(bytes);
+      if (m_records.GetCount() < 2) break;
+      for (int edit = 0; edit < 12; ++edit) {
+        const int number = 1 + static_cast<int>(random() % static_cast<unsigned>(m_records.GetCount()));
+        m_records.GoToNumber(number, true);
+        CBibRecord& work = m_records.m_work;
+        const int fields = m_records.SlotCount();
+        const int i = fields > 0 ? static_cast<int>(random() % static_cast<unsigned>(fields)) : 0;
+        switch (random() % 8) {
+          case 0: case 1: case 2:
+            if (fields > 0) work.SetField(i, "Edited " + std::to_string(edit) + " {with} \"quotes\"");
+            break;
+          case 3: case 4:
+            if (fields > 0) {
+              work.SetField(i, "");
+              work.MarkPresentEmpty(i, false);
+            }
+            break;
+          case 5:
+            work.m_strKey += "x";
+            break;
+          case 6:
+            if (fields > 0) work.SetField(i, "#1999");
+            break;
+          default:
+            if (m_records.GetCount() > 2) {
+              m_records.DeleteRecord();
+              continue;
+            }
+        }
+        m_records.StoreRecord();
+      }
+      if (trial % 2 == 1) m_records.SortByKey();
+      if (trial == 3 && !m_records.m_astrMacroNames.empty()) {
+        m_records.m_astrMacroValues[0] = "Changed macro";
+        m_records.m_astrMacroNames.push_back("added");
+        m_records.m_astrMacroValues.push_back("Added macro");
+      }
+      const std::string kept = Saved();
+      const std::string normalised = WriteFileToString(m_records);
+      EXPECT_EQ(Contents(m_definitions, kept), Contents(m_definitions, normalised));
+    }
+  }
 }
 
 }  // namespace
