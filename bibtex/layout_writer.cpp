@@ -619,10 +619,21 @@ class LayoutWriter {
         if (!m_goneEntries.insert(place.entryStart).second) continue;  // the entry goes once
         const std::optional<std::size_t> lineStart = OwnLineStart(m_text, place.entryStart);
         const std::optional<std::size_t> lineEnd = OwnLineEnd(m_text, place.entryEnd);
-        if (lineStart && lineEnd)
-          m_macroEdits.push_back({*lineStart, *lineEnd, {}});
-        else
+        if (lineStart && lineEnd) {
+          // The line goes with the line break before it, where there is
+          // one: the one after it may begin the text before a record.
+          std::size_t start = *lineStart;
+          std::size_t stop = *lineEnd;
+          if (start > 0) {
+            --start;
+            if (start > 0 && m_text[start - 1] == '\r') --start;
+            --stop;
+            if (stop > 0 && m_text[stop - 1] == '\r') --stop;
+          }
+          m_macroEdits.push_back({start, stop, {}});
+        } else {
           m_macroEdits.push_back({place.entryStart, place.entryEnd, {}});
+        }
       } else {
         // A pair of an entry that keeps others: a last pair takes the comma
         // before it with it.

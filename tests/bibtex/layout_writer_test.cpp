@@ -359,7 +359,7 @@ TEST_F(KeptLayout, RandomEditsOfTheCorpusReadBackAsTheNormalisedSaveDoes) {
     if (entry.path().extension() != ".bib") continue;
     SCOPED_TRACE(entry.path().filename().string());
     const std::string bytes = ReadAll(entry.path());
-    for (int trial = 0; trial < 4; ++trial) {
+    for (int trial = 0; trial < 6; ++trial) {
       SCOPED_TRACE(trial);
       Open(bytes);
       if (m_records.GetCount() < 2) break;
@@ -394,11 +394,16 @@ TEST_F(KeptLayout, RandomEditsOfTheCorpusReadBackAsTheNormalisedSaveDoes) {
         m_records.StoreRecord();
       }
       if (trial % 2 == 1) m_records.SortByKey();
-      if (trial == 3 && !m_records.m_astrMacroNames.empty()) {
+      if (trial % 4 == 3 && !m_records.m_astrMacroNames.empty()) {
         m_records.m_astrMacroValues[0] = "Changed macro";
         m_records.m_astrMacroNames.push_back("added");
         m_records.m_astrMacroValues.push_back("Added macro");
       }
+      if (trial % 4 == 2 && m_records.m_astrMacroNames.size() > 1) {
+        m_records.m_astrMacroNames.erase(m_records.m_astrMacroNames.begin() + 1);
+        m_records.m_astrMacroValues.erase(m_records.m_astrMacroValues.begin() + 1);
+      }
+      if (trial % 3 == 2) m_records.m_strPreamble += "% one more line";
       const std::string kept = Saved();
       const std::string normalised = WriteFileToString(m_records);
       EXPECT_EQ(Contents(m_definitions, kept), Contents(m_definitions, normalised));
