@@ -209,6 +209,12 @@ TEST_F(KeptLayout, MacrosChangeInPlace) {
          db.m_astrMacroValues.erase(db.m_astrMacroValues.begin());
        },
        "@string{ams = {American Mathematical Society}}\n", ""},
+      {"one just before a record removed",
+       [](CBibDatabase& db) {
+         db.m_astrMacroNames.pop_back();
+         db.m_astrMacroValues.pop_back();
+       },
+       "@string{late = {Defined between records}}\n", ""},
       {"one of two in an entry removed",
        [](CBibDatabase& db) {
          db.m_astrMacroNames.erase(db.m_astrMacroNames.begin() + 1);
