@@ -209,12 +209,12 @@ TEST_F(KeptLayout, MacrosChangeInPlace) {
          db.m_astrMacroValues.erase(db.m_astrMacroValues.begin());
        },
        "@string{ams = {American Mathematical Society}}\n", ""},
-      {"one just before a record removed",
+      {"the last entry before the records removed",
        [](CBibDatabase& db) {
-         db.m_astrMacroNames.pop_back();
-         db.m_astrMacroValues.pop_back();
+         db.m_astrMacroNames.erase(db.m_astrMacroNames.begin() + 1, db.m_astrMacroNames.begin() + 3);
+         db.m_astrMacroValues.erase(db.m_astrMacroValues.begin() + 1, db.m_astrMacroValues.begin() + 3);
        },
-       "@string{late = {Defined between records}}\n", ""},
+       "@String( siam = \"SIAM\", acm = \"ACM\" )\n", ""},
       {"one of two in an entry removed",
        [](CBibDatabase& db) {
          db.m_astrMacroNames.erase(db.m_astrMacroNames.begin() + 1);
