@@ -157,6 +157,18 @@ void CopyReadStart(const CBibDatabase& from, CBibDatabase& to, bool first) {
   if (first) to.m_strError = from.m_strError;
 }
 
+// A piece read with the layout kept gives the places of its records and
+// macros in its own text; they are counted from the whole text's start,
+// here, on the piece's own thread.
+void CountPlacesFromTheStart(CBibDatabase& piece, std::size_t begin) {
+  for (int k = 0; k < piece.GetCount(); ++k)
+    if (SourceSpan* source = piece.RecordAt(k)->m_pSource.get()) layout::ShiftSource(*source, begin);
+  for (auto& [start, end] : piece.m_macroEntriesRead) {
+    start += begin;
+    end += begin;
+  }
+}
+
 // The outcome of reading one piece on its own.
 struct PieceRun {
   PieceMessages messages;
@@ -166,7 +178,6 @@ struct PieceRun {
   TypeFields end;   // and those it left
   int entries = 0;
   bool failed = false;
-  std::size_t begin = 0;  // where the piece's text begins in the whole text
 };
 
 struct Piece {
@@ -463,7 +474,6 @@ class PieceReader {
       CopyTypes(*m_db.m_pTypes, run->types);
       GiveFields(run->types, piece.base);
       run->base = piece.base;
-      run->begin = piece.begin;
       CopyReadStart(m_db, run->records, k == 0);
       run->records.m_pTypes = &run->types;
       const std::string_view text = m_text.substr(piece.begin, piece.end - piece.begin);
@@ -471,6 +481,7 @@ class PieceReader {
       ReadStart start;
       if (m_passed) start.passed = &passed;
       run->entries = ReadText(run->records, text, m_intoEmpty, start) - 1;
+      if (run->records.m_bKeepLayout) CountPlacesFromTheStart(run->records, piece.begin);
       run->end = FieldsOf(run->types);
     } catch (...) {
       if (run) run->failed = true;  // without one, the piece is read in one go
@@ -523,18 +534,11 @@ class PieceReader {
       m_db.m_bBOF = run.records.m_bBOF;
       m_db.m_bEOF = run.records.m_bEOF;
     }
-    // Places of records in the file are counted from the whole text's start.
-    for (int k = 0; k < run.records.GetCount(); ++k)
-      if (SourceSpan* source = run.records.RecordAt(k)->m_pSource.get()) layout::ShiftSource(*source, run.begin);
     m_db.TakeRecords(run.records);
     m_db.m_work = std::move(run.records.m_work);
     MoveAppend(run.records.m_astrMacroNames, m_db.m_astrMacroNames);
     MoveAppend(run.records.m_astrMacroValues, m_db.m_astrMacroValues);
     MoveAppend(run.records.m_macrosAsRead, m_db.m_macrosAsRead);
-    for (auto& [start, end] : run.records.m_macroEntriesRead) {
-      start += run.begin;
-      end += run.begin;
-    }
     MoveAppend(run.records.m_macroEntriesRead, m_db.m_macroEntriesRead);
     m_db.m_strPreamble += run.records.m_strPreamble;
     m_db.m_strError = std::move(run.records.m_strError);
