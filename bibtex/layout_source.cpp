@@ -1,8 +1,11 @@
 #include "bibtex/layout_source.h"
 
+#include <vector>
+
 #include <xxhash.h>
 
 #include "bibtex/reader_scan.h"
+#include "model/parallel.h"
 
 namespace layout {
 
@@ -69,31 +72,45 @@ std::uint64_t TextHash(std::string_view text) { return XXH3_64bits(text.data(), 
 void KeepLayoutOfRead(CBibDatabase& db, std::shared_ptr<LayoutSource> source) {
   const std::string_view text = source->text;
   const auto count = static_cast<std::size_t>(db.GetCount());
-  // The text before a record begins where the record before it ended; the
-  // first record's is the white space before it, and the preamble and the
-  // macros stand before that.
-  std::uint64_t after = kNoBytes;
+  const auto placeOf = [&db](std::size_t k) { return db.RecordAt(static_cast<int>(k))->m_pSource.get(); };
+  // Where the text after each record begins, found first, so that each
+  // record can then be given the place where the text before it begins (the
+  // end of the record before it) on every core.
+  std::vector<std::uint64_t> after(count, kNoBytes);
+  parallel::ForRanges(count, 4096, db.m_nThreads, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k)
+      if (const SourceSpan* place = placeOf(k)) after[k] = place->at == kNoBytes ? place->before : place->end;
+  });
+  // The first record's entry (its own, or the one it shares with others)
+  // begins the records; the preamble and the macros stand before it, and
+  // the white space before it is the text before it.
   source->headEnd = text.size();
-  for (std::size_t k = 0; k < count; ++k) {
-    SourceSpan* place = db.RecordAt(static_cast<int>(k))->m_pSource.get();
-    if (!place) continue;
-    place->ordinal = static_cast<std::uint32_t>(k);
-    // The first record's entry (its own, or the one it shares with
-    // others) begins the records.
-    if (after == kNoBytes) {
+  for (std::size_t k = 0; k < count; ++k)
+    if (const SourceSpan* place = placeOf(k)) {
       const std::size_t first = place->at == kNoBytes ? place->end : place->at;
-      after = reader::TrimTrailingWhite(text.substr(0, first)).size();
-      source->headEnd = after;
+      source->headEnd = reader::TrimTrailingWhite(text.substr(0, first)).size();
+      break;
     }
-    if (place->at == kNoBytes) {
-      after = place->before;
-      place->before = kNoBytes;
-      continue;
+  parallel::ForRanges(count, 4096, db.m_nThreads, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      SourceSpan* place = placeOf(k);
+      if (!place) continue;
+      place->ordinal = static_cast<std::uint32_t>(k);
+      if (place->at == kNoBytes) {
+        place->before = kNoBytes;
+        continue;
+      }
+      std::size_t j = k;
+      while (j > 0 && after[j - 1] == kNoBytes) --j;
+      place->before = j > 0 ? after[j - 1] : source->headEnd;
     }
-    place->before = after;
-    after = place->end;
-  }
-  source->tailStart = after == kNoBytes ? text.size() : after;
+  });
+  source->tailStart = text.size();
+  for (std::size_t k = count; k > 0; --k)
+    if (after[k - 1] != kNoBytes) {
+      source->tailStart = after[k - 1];
+      break;
+    }
   if (source->headEnd > source->tailStart) source->headEnd = source->tailStart;
   source->records = count;
   source->preambleHash = TextHash(db.m_strPreamble);
