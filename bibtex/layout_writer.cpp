@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bibtex/bib_reader.h"
+#include "bibtex/entry_places.h"
 #include "bibtex/layout_source.h"
 #include "bibtex/reader_scan.h"
 #include "bibtex/value_syntax.h"
@@ -17,7 +18,15 @@
 
 namespace {
 
+using layout::CanStandInQuotes;
+using layout::Edit;
+using layout::EntryPlaces;
+using layout::FieldPlace;
 using layout::kNoBytes;
+using layout::LineIndent;
+using layout::OwnLineEnd;
+using layout::OwnLineStart;
+using layout::ScanEntry;
 using reader::kNone;
 
 // The output as pieces: bytes of the file's text, which are never copied,
@@ -53,118 +62,6 @@ class Pieces {
   std::deque<std::string> m_made;
   bool m_bLastIsSource = false;
 };
-
-// Where the parts of an entry stand in its text (in brace form, positions
-// from its "@").
-struct FieldPlace {
-  std::string name;  // lower case
-  std::size_t nameStart = 0;
-  std::size_t nameEnd = 0;
-  std::size_t valueStart = 0;
-  std::size_t valueEnd = 0;        // after the value's closing brace or quote
-  std::size_t comma = kNone;       // the comma after the value
-};
-
-struct EntryPlaces {
-  std::size_t typeStart = 0;
-  std::size_t typeEnd = 0;
-  std::size_t keyStart = 0;
-  std::size_t keyEnd = 0;
-  std::vector<FieldPlace> fields;
-};
-
-// The places of an entry whose fields are plain pairs of a name and a value,
-// each name once; nothing for any other (text kept inside it, a key with
-// braces, a field named twice).
-std::optional<EntryPlaces> ScanEntry(std::string_view e) {
-  EntryPlaces places;
-  places.typeStart = reader::SkipWhite(e, 1);
-  std::size_t i = places.typeStart;
-  while (i < e.size() && reader::IsNameChar(e[i])) ++i;
-  places.typeEnd = i;
-  i = reader::SkipWhite(e, i);
-  if (i >= e.size() || e[i] != '{' || places.typeEnd == places.typeStart) return std::nullopt;
-  places.keyStart = reader::SkipWhite(e, i + 1);
-  i = places.keyStart;
-  while (i < e.size() && e[i] != ',' && e[i] != '}' && e[i] != '{') ++i;
-  if (i >= e.size() || e[i] == '{') return std::nullopt;
-  places.keyEnd = places.keyStart + reader::TrimTrailingWhite(e.substr(places.keyStart, i - places.keyStart)).size();
-  if (e[i] == '}') return i + 1 == e.size() ? std::optional(places) : std::nullopt;
-  ++i;
-  for (;;) {
-    i = reader::SkipWhite(e, i);
-    if (i >= e.size()) return std::nullopt;
-    if (e[i] == '}') return i + 1 == e.size() ? std::optional(places) : std::nullopt;
-    FieldPlace field;
-    field.nameStart = i;
-    while (i < e.size() && reader::IsNameChar(e[i])) ++i;
-    field.nameEnd = i;
-    i = reader::SkipWhite(e, i);
-    if (field.nameEnd == field.nameStart || i >= e.size() || e[i] != '=') return std::nullopt;
-    field.valueStart = reader::SkipWhite(e, i + 1);
-    const reader::ScannedValue value = reader::ScanValue(e, field.valueStart);
-    if (value.error || value.next <= field.valueStart) return std::nullopt;
-    field.valueEnd = field.valueStart +
-                     reader::TrimTrailingWhite(e.substr(field.valueStart, value.next - field.valueStart)).size();
-    i = reader::SkipWhite(e, value.next);
-    if (i >= e.size()) return std::nullopt;
-    if (e[i] == ',') {
-      field.comma = i;
-      ++i;
-    } else if (e[i] != '}') {
-      return std::nullopt;
-    }
-    field.name = text::ToLower(e.substr(field.nameStart, field.nameEnd - field.nameStart));
-    for (const FieldPlace& other : places.fields)
-      if (other.name == field.name) return std::nullopt;
-    places.fields.push_back(std::move(field));
-  }
-}
-
-// The start of the line at pos when only blanks stand before pos on it.
-std::optional<std::size_t> OwnLineStart(std::string_view e, std::size_t pos) {
-  std::size_t start = pos;
-  while (start > 0 && (e[start - 1] == ' ' || e[start - 1] == '\t')) --start;
-  if (start > 0 && e[start - 1] != '\n') return std::nullopt;
-  return start;
-}
-
-// One past the line break that ends the line at pos when only blanks stand
-// after pos on it.
-std::optional<std::size_t> OwnLineEnd(std::string_view e, std::size_t pos) {
-  std::size_t end = pos;
-  while (end < e.size() && (e[end] == ' ' || e[end] == '\t')) ++end;
-  if (end < e.size() && e[end] == '\r') ++end;
-  if (end >= e.size() || e[end] != '\n') return std::nullopt;
-  return end + 1;
-}
-
-// The blanks that begin the line holding pos.
-std::string_view LineIndent(std::string_view e, std::size_t pos) {
-  const std::size_t lineBreak = e.rfind('\n', pos);
-  const std::size_t start = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
-  std::size_t end = start;
-  while (end < pos && (e[end] == ' ' || e[end] == '\t')) ++end;
-  return e.substr(start, end - start);
-}
-
-struct Edit {
-  std::size_t from;
-  std::size_t to;
-  std::string text;
-};
-
-// A value that may stand in quotes: no quote outside braces, and braces
-// that pair up.
-bool CanStandInQuotes(std::string_view text) {
-  int depth = 0;
-  for (const char c : text) {
-    if (c == '{') ++depth;
-    if (c == '}' && --depth < 0) return false;
-    if (c == '"' && depth == 0) return false;
-  }
-  return depth == 0;
-}
 
 // A changed value as the writer writes it, in the delimiters the old one
 // stood in: quotes stay quotes where the new text can stand in them.
