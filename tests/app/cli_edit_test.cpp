@@ -14,6 +14,7 @@
 #include "bibtex/default_definitions.h"
 #include "cli/cli.h"
 #include "model/bib_database.h"
+#include "model/encoding.h"
 #include "model/text.h"
 #include "temp_folder.h"
 
@@ -122,6 +123,18 @@ TEST(CliEdit, KeepsCrLfAndTheCodePage) {
   run = Edit(latin1, {"--set", "m.year=1991"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.written, Replaced(latin1, "{1990}", "{1991}"));
+
+  // UTF-16 is kept as its decoded text and encoded again: the same bytes.
+  const auto utf16 = [](const std::string& utf8) {
+    return "\xFF\xFE" + text::Encode(utf8, *text::Encoding::Named("UTF-16LE")).value();
+  };
+  const std::string cyrillic = "@book{i,\r\n  author = {\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2},\r\n  year = {1990},\r\n}\r\n";
+  run = Edit(utf16(cyrillic), {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.written == utf16(cyrillic));
+  run = Edit(utf16(cyrillic), {"--set", "i.year=1991"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.written == utf16(Replaced(cyrillic, "{1990}", "{1991}")));
 }
 
 TEST(CliEdit, AnUnknownKeyOrFieldWritesNothing) {
