@@ -163,6 +163,7 @@ void CLitmarkApp::WriteDefaultSettings() {
   // Edit Labels then moves a text to the field chosen for it; reordering
   // the type's fields instead is the choice a user makes.
   written &= Set(m_settings, kKeepTogether, false);
+  written &= Set(m_settings, kKeepLayout, false);
 
   // Without headings the list is one narrow column of cut-off keys.
   if (!m_settings.HasSection(kListHeadings)) {

@@ -20,6 +20,7 @@
 #include "app/desktop_interfaces.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
+#include "bibtex/layout_writer.h"
 #include "model/encoding.h"
 #include "model/messages.h"
 #include "model/text.h"
@@ -105,6 +106,7 @@ ReaderSettings CLitmarkDoc::OpenSettings() const {
   open.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
   open.m_nBufferSize = BufferSizeSetting();
   ReadValueSettings(m_settings, open);
+  open.m_bKeepLayout = settings::IsSet(m_settings, settings::kKeepLayout);
   return open;
 }
 
@@ -270,7 +272,12 @@ void CLitmarkDoc::ForgetFile() {
   m_strBackedUp.clear();
 }
 
-void CLitmarkDoc::WriteContents(ByteSink& out) { WriteFile(m_records, out, &m_writtenEncoding); }
+void CLitmarkDoc::WriteContents(ByteSink& out) {
+  if (settings::IsSet(m_settings, settings::kKeepLayout))
+    WriteFileKeepingLayout(m_records, out, &m_writtenEncoding);
+  else
+    WriteFile(m_records, out, &m_writtenEncoding);
+}
 
 bool CLitmarkDoc::StartNewFile(const std::string& path) {
   if (!OnNewDocument()) return false;

@@ -27,6 +27,7 @@ UserOptions ReadUserOptions(const CSettingsFile& file) {
   options.m_strVerbatimFields = Get(file, kVerbatimFields);
 
   options.m_strPreviewStyle = Get(file, kPreviewStyle);
+  options.m_bKeepLayout = IsSet(file, kKeepLayout);
 
   options.m_listColumns.push_back({Get(file, kKeyHeading), Get(file, kKeyLength)});
   for (int n = 1; n <= kMaxFieldColumns; ++n) {
@@ -70,6 +71,7 @@ bool WriteOptions(CSettingsFile& file, const UserOptions& options, const UserOpt
                      std::string(options.m_bAccentsAsUtf8 ? kAccentsAsUtf8 : kAccentsAsTeX));
   if (changed(&UserOptions::m_strVerbatimFields))
     written &= Write(file, kVerbatimFields, options.m_strVerbatimFields);
+  if (changed(&UserOptions::m_bKeepLayout)) written &= Set(file, kKeepLayout, options.m_bKeepLayout);
   if (changed(&UserOptions::m_strPreviewStyle) &&
       options.m_strPreviewStyle != Get(file, kPreviewStyle))
     written &= Write(file, kPreviewStyle, options.m_strPreviewStyle);

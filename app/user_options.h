@@ -28,6 +28,7 @@ struct UserOptions {
   /// "Write Accents As" is "UTF-8" rather than "TeX".
   bool m_bAccentsAsUtf8 = false;
   std::string m_strVerbatimFields;
+  bool m_bKeepLayout = false;
   /// The key column first, then field columns 1 to 29 as far as one has a
   /// heading. The list shows the columns up to the first without one.
   std::vector<ListColumn> m_listColumns;
@@ -41,7 +42,7 @@ UserOptions ReadUserOptions(const CSettingsFile& settings);
 
 /// Writes every option: the eight of the main page in a fixed order, flags
 /// as "TRUE" or "FALSE", then "Backup", "Write Accents As", "Verbatim
-/// Fields" and the list's columns. A field
+/// Fields", "Keep Layout" and the list's columns. A field
 /// column without a heading has its heading emptied and its width left
 /// alone. The preview's style is written only when it changed.
 [[nodiscard]] bool WriteUserOptions(CSettingsFile& settings, const UserOptions& options);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bibtex/bib_writer.h"
+#include "bibtex/layout_source.h"
 #include "bibtex/parallel_read.h"
 #include "bibtex/reader_messages.h"
 #include "bibtex/reader_scan.h"
@@ -693,10 +695,12 @@ class EntryParser {
         KeepMacroEntry(body, macros, reader::UnreadableMacroWarning(name));
         return;
       }
+      std::string asWritten = stored;
       if (m_db.TranslatesAccents()) {
         TranslateAccents(stored, m_folded);
         stored = m_folded;
       }
+      m_db.m_macrosAsRead.push_back({name, stored, std::move(asWritten)});
       m_db.m_astrMacroNames.push_back(std::move(name));
       m_db.m_astrMacroValues.push_back(std::move(stored));
 
@@ -969,6 +973,8 @@ class FileReader {
         return entryNumber;
       }
       std::size_t stoppedAt = 0;
+      const int countBefore = m_db.GetCount();
+      const std::size_t macrosBefore = m_db.m_astrMacroNames.size();
       if (!m_parser.ParseEntryText(EntryText(m_text, at, span, m_buffer), stoppedAt, read, m_braces)) {
         if (m_intoEmpty) KeepUnread(at + stoppedAt);
         return entryNumber;
@@ -976,6 +982,10 @@ class FileReader {
       ++entryNumber;
       const std::size_t resume = m_parser.ResumeAt();
       pos = resume == kNone ? span.end : at + resume;
+      if (m_db.m_bKeepLayout && m_intoEmpty) {
+        NoteSources(countBefore, at, pos, resume == kNone);
+        if (m_db.m_astrMacroNames.size() > macrosBefore) m_db.m_macroEntriesRead.emplace_back(at, pos);
+      }
       TellPassed(pos);
     }
   }
@@ -985,6 +995,32 @@ class FileReader {
   // it has no place (a definition's extra text holds its kind letters).
   void SetTrailingText(std::string_view t) {
     if (m_db.m_pTypes) AddTextBetween(m_db, t);
+  }
+
+  // The records the entry text from at to end made, while the layout is
+  // kept: the one record of a whole entry gets its place; several (where a
+  // closing brace was forgotten) have no bytes of their own, only where
+  // their entry text begins and where the text after it begins (see
+  // layout::KeepLayoutOfRead). Each is hashed
+  // here, where the read has it at hand.
+  void NoteSources(int countBefore, std::size_t at, std::size_t end, bool whole) {
+    const int count = m_db.GetCount();
+    for (int k = countBefore; k < count; ++k) {
+      auto source = std::make_unique<SourceSpan>();
+      if (whole && count == countBefore + 1) {
+        source->at = at;
+        source->end = end;
+      } else {
+        // Where the entry text begins and ends, for want of the record's own.
+        source->at = layout::kNoBytes;
+        source->end = at;
+        source->before = end;
+      }
+      CBibRecord& record = *m_db.RecordAt(k);
+      source->quickHash = layout::QuickHash(record);
+      source->textsHash = layout::TextsHash(record);
+      record.m_pSource = std::move(source);
+    }
   }
 
   // In steps large enough that telling costs nothing against the reading.
@@ -1103,8 +1139,24 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
     pieces.passed->Passed(0, fileBytes.size());
     readOptions.passed = nullptr;
   }
-  const std::string_view text = inPlace ? fileBytes : std::string_view(decoded.text);
-  if (intoEmpty) {
+  std::string_view text = inPlace ? fileBytes : std::string_view(decoded.text);
+  if (intoEmpty && db.m_bKeepLayout) {
+    // The records' places are kept in a copy of the text that lives as long
+    // as the records do; a decoded copy is taken over, not copied again.
+    auto source = std::make_shared<LayoutSource>();
+    // The file's bytes are read as they are, and copied as they are read.
+    if (inPlace) {
+      source->bytes = std::make_unique_for_overwrite<char[]>(fileBytes.size());
+      source->text = {source->bytes.get(), fileBytes.size()};
+      readOptions.copyInto = source->bytes.get();
+    } else {
+      source->decoded = std::move(decoded.text);
+      source->text = source->decoded;
+      text = source->text;
+    }
+    reader::ReadTextInPieces(db, text, intoEmpty, readOptions);
+    layout::KeepLayoutOfRead(db, std::move(source));
+  } else if (intoEmpty) {
     reader::ReadTextInPieces(db, text, intoEmpty, readOptions);
   } else {
     InsertedTextScope inserted(db);

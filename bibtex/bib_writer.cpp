@@ -403,10 +403,42 @@ class StringSink final : public ByteSink {
   std::string& m_out;
 };
 
+// The text a macro was written as in the file read, when it still has the
+// value read from that text; null otherwise. i is where it is looked for
+// first: unless macros were added or removed, at its own place.
+const MacroAsRead* MacroAsWritten(const CBibDatabase& db, std::size_t i, std::string_view name,
+                                  std::string_view value) {
+  const std::vector<MacroAsRead>& read = db.m_macrosAsRead;
+  const auto same = [&](const MacroAsRead& macro) { return macro.name == name && macro.value == value; };
+  if (i < read.size() && same(read[i])) return &read[i];
+  for (const MacroAsRead& macro : read)
+    if (same(macro)) return &macro;
+  return nullptr;
+}
+
+// A macro keeps the text the file wrote it with while its value is the one
+// read from that text; a new or changed one holding characters beyond
+// ASCII has them written as the writer writes text.
+void AppendMacroAt(const CBibDatabase& db, std::size_t i, std::string_view name,
+                   std::string_view value, std::string& out) {
+  if (const MacroAsRead* read = MacroAsWritten(db, i, name, value)) {
+    AppendMacro(name, read->written, db.LineBreak(), out);
+    return;
+  }
+  const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
+  if (ascii || value.front() == '#') {
+    AppendMacro(name, value, db.LineBreak(), out);
+    return;
+  }
+  std::string text;
+  AppendValueText(value, true, text);
+  AppendMacro(name, text, db.LineBreak(), out);
+}
+
 void AppendMacros(const CBibDatabase& db, std::string& out) {
   for (std::size_t i = 0; i < db.m_astrMacroNames.size(); ++i) {
     const std::string& value = i < db.m_astrMacroValues.size() ? db.m_astrMacroValues[i] : std::string();
-    AppendMacro(db.m_astrMacroNames[i], value, db.LineBreak(), out);
+    AppendMacroAt(db, i, db.m_astrMacroNames[i], value, out);
   }
 }
 
@@ -540,4 +572,26 @@ std::string WriteFileToString(CBibDatabase& db) {
   StringSink sink(bytes);
   WriteFile(db, sink);
   return bytes;
+}
+
+void AppendWrittenValue(const CBibDatabase&, std::string_view, std::string_view value, std::string& out,
+                        bool texForms) {
+  if (value.empty())
+    out.append("{}");
+  else
+    AppendFieldValue(value, texForms, out);
+}
+
+void AppendWrittenRecord(const CBibDatabase& db, int k, bool withLeading, std::string& out) {
+  if (withLeading) {
+    AppendStoredRecord(db, k, true, out);
+    return;
+  }
+  const StoredRecord record(db, *db.RecordAt(k));
+  if (!IsEmpty(record)) AppendRecordText(record, db.LineBreak(), true, out);
+}
+
+void AppendWrittenMacro(const CBibDatabase& db, std::string_view name, std::string_view value,
+                        std::string& out) {
+  AppendMacroAt(db, db.m_macrosAsRead.size(), name, value, out);
 }

@@ -57,3 +57,18 @@ void WriteFile(CBibDatabase& db, ByteSink& out, text::Encoding* written = nullpt
 
 /// WriteFile into a string.
 std::string WriteFileToString(CBibDatabase& db);
+
+/// One field value as WriteFile writes it after the "=": enclosed as the
+/// reader expects it back, with its text by the writer's rules.
+/// texForms false writes every character as it is (for a file that keeps
+/// stray bytes, where TeX forms would have it read in a code page).
+void AppendWrittenValue(const CBibDatabase& db, std::string_view name, std::string_view value,
+                        std::string& out, bool texForms = true);
+
+/// Record k of the list as WriteFile writes it (its text before it only
+/// when withLeading), with the database's line break.
+void AppendWrittenRecord(const CBibDatabase& db, int k, bool withLeading, std::string& out);
+
+/// The @STRING line WriteFile writes for a macro.
+void AppendWrittenMacro(const CBibDatabase& db, std::string_view name, std::string_view value,
+                        std::string& out);

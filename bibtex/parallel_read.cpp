@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bibtex/layout_source.h"
 #include "bibtex/reader_scan.h"
 #include "bibtex/text_reader.h"
 #include "model/bib_database.h"
@@ -156,6 +157,18 @@ void CopyReadStart(const CBibDatabase& from, CBibDatabase& to, bool first) {
   if (first) to.m_strError = from.m_strError;
 }
 
+// A piece read with the layout kept gives the places of its records and
+// macros in its own text; they are counted from the whole text's start,
+// here, on the piece's own thread.
+void CountPlacesFromTheStart(CBibDatabase& piece, std::size_t begin) {
+  for (int k = 0; k < piece.GetCount(); ++k)
+    if (SourceSpan* source = piece.RecordAt(k)->m_pSource.get()) layout::ShiftSource(*source, begin);
+  for (auto& [start, end] : piece.m_macroEntriesRead) {
+    start += begin;
+    end += begin;
+  }
+}
+
 // The outcome of reading one piece on its own.
 struct PieceRun {
   PieceMessages messages;
@@ -173,7 +186,23 @@ struct Piece {
   AddedNames guessed;  // the names this piece is expected to add to each type
   TypeFields base;     // the field names for its next read
   std::unique_ptr<PieceRun> run;
+  bool copied = false;  // into PieceOptions::copyInto
 };
+
+// The bytes of text from begin to end copied to the same positions of copy,
+// on every core; passed, when given, is told of each step copied, so that
+// bytes already given back are not held again.
+void CopyOnEveryCore(std::string_view text, std::size_t begin, std::size_t end, char* copy, unsigned threads,
+                     PassedBytes* passed) {
+  constexpr std::size_t kChunk = 1 << 20;
+  const std::size_t chunks = (end - begin + kChunk - 1) / kChunk;
+  parallel::ForEach(chunks, threads, [&](std::size_t k) {
+    const std::size_t from = begin + k * kChunk;
+    const std::size_t size = std::min(kChunk, end - from);
+    std::memcpy(copy + from, text.data() + from, size);
+    if (passed) passed->Passed(from, from + size);
+  });
+}
 
 // Runs work(i) for i = 0 .. count - 1 as parallel::ForEach does, and gives the
 // number of cores the threads had on average: the processor time they took
@@ -261,7 +290,8 @@ class PieceReader {
         m_intoEmpty(intoEmpty),
         m_threads(threads),
         m_measureCores(options.measureCores),
-        m_passed(options.passed) {
+        m_passed(options.passed),
+        m_copyInto(options.copyInto) {
     // The type names as TypeIndex sees them, without filling the cache that
     // the read itself fills.
     for (int t = 0; t < db.m_pTypes->GetCount(); ++t) {
@@ -272,6 +302,13 @@ class PieceReader {
   }
 
   PieceReport Read(std::size_t pieceCount) {
+    const PieceReport report = ReadPieces(pieceCount);
+    CopyWhatIsLeft();
+    return report;
+  }
+
+ private:
+  PieceReport ReadPieces(std::size_t pieceCount) {
     PieceReport report;
     Cut(pieceCount);
     report.pieces = m_pieces.size();
@@ -308,7 +345,14 @@ class PieceReader {
     return report;
   }
 
- private:
+  // The pieces no read copied (the text read in one go) are copied now.
+  void CopyWhatIsLeft() {
+    if (!m_copyInto) return;
+    if (m_pieces.empty()) return CopyOnEveryCore(m_text, 0, m_text.size(), m_copyInto, m_threads, m_passed);
+    for (const Piece& piece : m_pieces)
+      if (!piece.copied) CopyOnEveryCore(m_text, piece.begin, piece.end, m_copyInto, m_threads, m_passed);
+  }
+
   // Gives each piece the field names the pieces before it are guessed to
   // leave. False when the threads turn out to have about one core between
   // them (the program held to one, or the others busy): they would take
@@ -420,6 +464,10 @@ class PieceReader {
 
   void ReadPiece(std::size_t k) {
     Piece& piece = m_pieces[k];
+    if (m_copyInto && !piece.copied) {
+      std::memcpy(m_copyInto + piece.begin, m_text.data() + piece.begin, piece.end - piece.begin);
+      piece.copied = true;
+    }
     std::unique_ptr<PieceRun> run;
     try {
       run = std::make_unique<PieceRun>();
@@ -433,6 +481,7 @@ class PieceReader {
       ReadStart start;
       if (m_passed) start.passed = &passed;
       run->entries = ReadText(run->records, text, m_intoEmpty, start) - 1;
+      if (run->records.m_bKeepLayout) CountPlacesFromTheStart(run->records, piece.begin);
       run->end = FieldsOf(run->types);
     } catch (...) {
       if (run) run->failed = true;  // without one, the piece is read in one go
@@ -472,6 +521,8 @@ class PieceReader {
       waiting += leading.str();
       leading = std::move(waiting);
       waiting.clear();
+      if (SourceSpan* source = run.records.RecordAt(0)->m_pSource.get())
+        source->textsHash = layout::TextsHash(*run.records.RecordAt(0));
     }
     if (!run.records.m_strTrailingText.empty()) {
       if (!waiting.empty()) waiting += m_db.LineBreak();
@@ -487,13 +538,16 @@ class PieceReader {
     m_db.m_work = std::move(run.records.m_work);
     MoveAppend(run.records.m_astrMacroNames, m_db.m_astrMacroNames);
     MoveAppend(run.records.m_astrMacroValues, m_db.m_astrMacroValues);
+    MoveAppend(run.records.m_macrosAsRead, m_db.m_macrosAsRead);
+    MoveAppend(run.records.m_macroEntriesRead, m_db.m_macroEntriesRead);
     m_db.m_strPreamble += run.records.m_strPreamble;
     m_db.m_strError = std::move(run.records.m_strError);
     m_nextEntry += run.entries;
     m_lastTaken = &run;
   }
 
-  static void MoveAppend(std::vector<std::string>& from, std::vector<std::string>& to) {
+  template <class T>
+  static void MoveAppend(std::vector<T>& from, std::vector<T>& to) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
   }
 
@@ -534,6 +588,7 @@ class PieceReader {
   const unsigned m_threads;
   const bool m_measureCores;
   PassedBytes* const m_passed;
+  char* const m_copyInto;
   std::vector<std::string> m_typeNames;
   std::vector<Piece> m_pieces;
   PieceRun* m_lastTaken = nullptr;
@@ -557,6 +612,7 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
     ReadStart start;
     start.passed = options.passed;
     ReadText(db, text, intoEmpty, start);
+    if (options.copyInto) CopyOnEveryCore(text, 0, text.size(), options.copyInto, threads, options.passed);
     return {};
   }
   return PieceReader(db, text, intoEmpty, options, threads).Read(pieces);

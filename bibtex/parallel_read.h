@@ -27,6 +27,10 @@ struct PieceOptions {
   /// Told of the text's bytes as the read goes past them
   /// (reader::ReadStart::passed); by its end, of all of them.
   PassedBytes* passed = nullptr;
+  /// When given, the text's bytes are copied there (each at its own
+  /// position; it holds the text's size) by the time the read returns. A
+  /// piece is copied as it is read, while its bytes are at hand.
+  char* copyInto = nullptr;
 
   /// Options under which every text is read in one go.
   static PieceOptions InOneGo() {

@@ -8,6 +8,8 @@
 
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
+#include "bibtex/layout_source.h"
+#include "bibtex/layout_writer.h"
 #include "bibtex/reader_scan.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
@@ -204,7 +206,21 @@ RecordSourceRead Failed(std::string_view text, std::size_t offset, std::string m
 
 }  // namespace
 
-std::string RecordSourceText(CBibDatabase& records) { return RecordText(records); }
+std::string RecordSourceText(CBibDatabase& records) {
+  // With the file's layout kept, a record read from it is shown as it
+  // stands there (with the working record's changes made in it).
+  if (records.m_pLayout && records.IsOnRecord()) {
+    const CBibRecord* stored = records.GetCurrent();
+    if (stored && stored->m_pSource && layout::EntryHash(*stored) == layout::EntryHash(records.m_work) &&
+        stored->m_strExtra.str() == records.m_work.m_strExtra.str())
+      if (std::optional<std::string> entry = LaidOutEntry(records, records.m_posCurrent)) {
+        const std::string_view lineBreak = records.LineBreak();
+        if (!stored->m_strExtra.empty()) ((entry->append(lineBreak)).append(lineBreak)).append(stored->m_strExtra.str());
+        return entry->append(lineBreak);
+      }
+  }
+  return RecordText(records);
+}
 
 RecordSourceRead ReadRecordSource(const CBibDatabase& records, std::string_view text,
                                   bool keepsTextAfter) {

@@ -16,6 +16,7 @@
 #include "cli/check_command.h"
 #include "cli/cli_messages.h"
 #include "cli/convert_command.h"
+#include "cli/edit_command.h"
 #include "model/text.h"
 
 #ifndef LITMARK_VERSION
@@ -28,6 +29,8 @@ const std::string_view kCliUsage =
     "       litmark-cli find [--match-case] [--in-selection] TEXT INPUT\n"
     "       litmark-cli check [--mode bibtex|biblatex] INPUT\n"
     "       litmark-cli convert [--from FORMAT] --to FORMAT [--partial] INPUT [-o OUTPUT]\n"
+    "       litmark-cli edit INPUT [-o OUTPUT] [--keep-layout] [--set KEY.FIELD=TEXT]...\n"
+    "                        [--clear KEY.FIELD]... [--rename OLD=NEW]...\n"
     "       litmark-cli --help\n"
     "       litmark-cli --version\n"
     "\n"
@@ -56,6 +59,15 @@ const std::string_view kCliUsage =
     "  --partial           when INPUT is malformed, write the records that could be read\n"
     "                      (otherwise nothing is written)\n"
     "  -o OUTPUT           write to OUTPUT (replaced safely) instead of standard output\n"
+    "edit       Open INPUT as the editor does, change the record with each KEY, in the\n"
+    "           order given, and save as the editor saves. An unknown key or field\n"
+    "           name is an error, and nothing is written.\n"
+    "  --set KEY.FIELD=TEXT  give the field this text (added when the record lacks it)\n"
+    "  --clear KEY.FIELD     take the field out of the record\n"
+    "  --rename OLD=NEW      give the record with the key OLD the key NEW\n"
+    "  --keep-layout       write what did not change as INPUT has it, down to the field\n"
+    "                      (the setting Keep Layout); otherwise every record is normalised\n"
+    "  -o OUTPUT           write to OUTPUT (replaced safely) instead of over INPUT\n"
     "\n"
     "Messages go to standard error. Exit status: 0 success (find: something matched),\n"
     "1 a file could not be read or written (find: nothing matched), 2 wrong usage.\n";
@@ -337,6 +349,7 @@ int RunLitmarkCli(const std::vector<std::string>& args, std::ostream& out, std::
     if (command == "find") return Find(ParseFind(args), out, err, atEnd);
     if (command == "check") return RunCheckCommand(args, out, err, atEnd);
     if (command == "convert") return RunConvert(args, out, err);
+    if (command == "edit") return RunEditCommand(args, out, err, atEnd);
     throw UsageError{"unknown command " + command};
   } catch (const UsageError& error) {
     err << "litmark-cli: " << error.text << "\n\n" << kCliUsage;

@@ -217,6 +217,9 @@ void CBibDatabase::Clear() {
   m_keys.Invalidate();
   m_astrMacroNames.clear();
   m_astrMacroValues.clear();
+  m_macrosAsRead.clear();
+  m_pLayout.reset();
+  m_macroEntriesRead.clear();
   m_strPreamble.clear();
   m_strTrailingText.clear();
   m_strUnreadText.clear();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +24,10 @@ struct ReaderSettings {
   bool m_bAppend = true;
   bool m_bTranslate = true;
   bool m_bKeepTogether = true;
+  /// Setting "Keep Layout": a read into an empty database keeps the file's
+  /// text and where each record stood in it (m_pLayout), for a save that
+  /// changes only what the user changed.
+  bool m_bKeepLayout = false;
   int m_nBufferSize = kDefaultBufferSize;
   /// Setting "Write Accents As" is "TeX": the writer writes the accented
   /// letters it knows as TeX forms, and the reader may turn TeX forms into
@@ -43,6 +50,37 @@ struct FileForm {
   std::size_t m_nStrayBytes = 0;
   /// The file read in breaks its lines with CR LF; the writer does too.
   bool m_bCrLf = false;
+};
+
+/// A macro as the file defined it: the value as stored and as it was
+/// written, before its accents were translated. A save writes a macro whose
+/// value is still the one read with the text it was written with, so that
+/// reading translates nothing a save then writes otherwise.
+struct MacroAsRead {
+  std::string name;
+  std::string value;
+  std::string written;
+};
+
+/// The text of a file read with its layout kept, shared and never changed
+/// once read: the records' SourceSpans point into it. Before the first
+/// record stand the preamble and the macros, after the last one the text
+/// after the records; the hashes say what these were as read.
+struct LayoutSource {
+  std::string_view text;     // the file's text as read, UTF-8: in bytes or decoded
+  std::unique_ptr<char[]> bytes;  // a copy of the file's bytes read as they are
+  std::string decoded;            // or the text decoded from them
+  std::size_t headEnd = 0;   // the first record's "@", or the text's end
+  std::size_t tailStart = 0;  // one past the last record's closing bracket
+  std::size_t records = 0;    // records read, each with its SourceSpan
+  std::uint64_t preambleHash = 0;
+  std::uint64_t trailingHash = 0;
+  std::uint64_t unreadHash = 0;
+  std::vector<std::string> macroNames;  // as read, in file order
+  std::vector<std::string> macroValues;
+  /// The @STRING entries that defined them (outside the records): where
+  /// each begins and ends, in file order.
+  std::vector<std::pair<std::size_t, std::size_t>> macroEntries;
 };
 
 /// A bibliography database: the record list with its working record, the
@@ -160,6 +198,13 @@ class CBibDatabase : public CRecordList, public ReaderSettings, public FileForm 
   /// back after the last record so that nothing of the file is lost.
   std::string m_strUnreadText;
   std::string m_strError;
+  /// The macros the read defined, as written (see MacroAsRead).
+  std::vector<MacroAsRead> m_macrosAsRead;
+  /// The file's text and layout as read, with m_bKeepLayout; null otherwise.
+  std::shared_ptr<const LayoutSource> m_pLayout;
+  /// While a read keeps the layout: where the @STRING entries it read begin
+  /// and end (LayoutSource::macroEntries).
+  std::vector<std::pair<std::size_t, std::size_t>> m_macroEntriesRead;
   /// The threads the jobs over every record (read, write, sort, search,
   /// filter, duplicates) run on; 0: one per core the process may use.
   unsigned m_nThreads = 0;

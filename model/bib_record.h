@@ -64,6 +64,19 @@ class RareText {
   std::unique_ptr<std::string> m_p;  // null while the text is empty
 };
 
+/// Where a record's entry stands in the text of the file it was read from,
+/// kept while the file's layout is kept (LayoutSource): a save writes an
+/// unchanged record as those bytes, and a changed one as those bytes with
+/// only its changes made in them.
+struct SourceSpan {
+  std::uint64_t before = 0;  // where the text before the entry begins (the end of the record before)
+  std::uint64_t at = 0;      // the entry's "@"
+  std::uint64_t end = 0;     // one past the entry's closing bracket
+  std::uint64_t quickHash = 0;  // the record's entry as its memory held it when read (layout::QuickHash)
+  std::uint64_t textsHash = 0;  // its free texts as read (layout::TextsHash)
+  std::uint32_t ordinal = 0;  // the record's place among the file's records, from 0
+};
+
 /// One record. In a records database it is a bibliography entry whose slot i
 /// holds the value of field i of its entry type; in the definitions database
 /// it is an entry type whose slots hold its field names.
@@ -135,6 +148,16 @@ class CBibRecord {
   /// else is ignored.
   void SwapFields(int i, int j);
 
+  /// The memory that holds the slots and their texts, as it lies: the same
+  /// bytes mean the same slots, so a record whose bytes are those it had
+  /// is known unchanged without a look at each slot (other bytes may still
+  /// hold the same slots).
+  std::string_view SlotBytes() const {
+    if (!m_pBlock) return {};
+    const char* start = reinterpret_cast<const char*>(m_pBlock);
+    return {start, static_cast<std::size_t>(Bytes() + m_pBlock->used - start)};
+  }
+
   /// Type 0, no slots, no type name, extra, leading or inside text, both
   /// marks set.
   /// The key stays.
@@ -158,6 +181,10 @@ class CBibRecord {
   /// The name of an entry type; records leave it empty.
   RareText m_strTypeName;
   std::string m_strKey;
+  /// Where the record stood in the file, while the file's layout is kept;
+  /// null for a record that was not read from the open file. Kept in the
+  /// list only, as the leading text.
+  std::unique_ptr<SourceSpan> m_pSource;
 
  private:
   // A slot's text is at offset in the block's text area; size holds its

@@ -117,6 +117,7 @@ void COptionsDlg::LoadControls() {
   m_ui->verbatimEdit->setText(ToQString(o.m_strVerbatimFields));
   m_pPreviewStyle->setEditText(o.m_strPreviewStyle.empty() ? QString::fromLatin1(kBuiltInStyle)
                                                            : ToQString(o.m_strPreviewStyle));
+  m_ui->keepLayoutCheck->setChecked(o.m_bKeepLayout);
 
   QTableWidget* table = m_ui->columnsTable;
   for (int row = 0; row < table->rowCount(); ++row) {
@@ -144,6 +145,7 @@ void COptionsDlg::StoreControls() {
   o.m_strPreviewStyle = style.compare(QString::fromLatin1(kBuiltInStyle), Qt::CaseInsensitive) == 0
                             ? std::string()
                             : ToStdString(style);
+  o.m_bKeepLayout = m_ui->keepLayoutCheck->isChecked();
 
   // Every row is kept, headings or not; writing leaves the empty ones out.
   QTableWidget* table = m_ui->columnsTable;
@@ -188,6 +190,7 @@ QTableWidget* COptionsDlg::ColumnsTable() const { return m_ui->columnsTable; }
 QCheckBox* COptionsDlg::BackupBox() const { return m_ui->backupCheck; }
 QComboBox* COptionsDlg::AccentsBox() const { return m_ui->accentsCombo; }
 QLineEdit* COptionsDlg::VerbatimFieldsEdit() const { return m_ui->verbatimEdit; }
+QCheckBox* COptionsDlg::KeepLayoutBox() const { return m_ui->keepLayoutCheck; }
 QTabWidget* COptionsDlg::Pages() const { return m_ui->pages; }
 QPushButton* COptionsDlg::OkButton() const { return m_ui->okButton; }
 QPushButton* COptionsDlg::CancelButton() const { return m_ui->cancelButton; }

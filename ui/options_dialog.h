@@ -55,6 +55,7 @@ class COptionsDlg final : public QDialog {
   QLineEdit* VerbatimFieldsEdit() const;
   /// The preview pane's style: "Built-in" or the name or file of a .bst.
   QComboBox* PreviewStyleBox() const { return m_pPreviewStyle; }
+  QCheckBox* KeepLayoutBox() const;
   QTabWidget* Pages() const;
   QPushButton* OkButton() const;
   QPushButton* CancelButton() const;

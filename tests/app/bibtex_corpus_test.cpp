@@ -3,7 +3,8 @@
 // the file and on its litmark-cli normalization, and the two .bbl files must
 // hold the same items once TeX accent forms are read as letters and braces
 // and runs of white space are ignored. Each prints "BibTeX alike: yes" or
-// "no". Runs only where bibtex is installed.
+// "no". The same holds for a save with the layout kept after one title was
+// changed, but for that title. Runs only where bibtex is installed.
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,12 @@
 #include <string_view>
 #include <vector>
 
+#include "bibtex/bib_reader.h"
+#include "bibtex/default_definitions.h"
 #include "bibtex/tex_accents.h"
 #include "find_program.h"
 #include "judged_files.h"
+#include "model/bib_database.h"
 #include "model/encoding.h"
 #include "model/text.h"
 #include "spawn_program.h"
@@ -183,6 +187,64 @@ TEST_P(BibTeXJudge, SavedFileGivesTheSameBibliography) {
   std::cout << "BibTeX alike: " << (before == after ? "yes " : "no ") << file.name << '\n';
   EXPECT_TRUE(before == after) << Difference(before, after) << "BibTeX on the saved file said:\n"
                                << ReadBytes(folder / "normalized.blg");
+}
+
+// The key of the first record whose key no other record holds and which has
+// a title; empty when there is none.
+std::string FirstKeyWithATitle(std::string_view bytes, const text::Encoding& encoding) {
+  CBibDatabase definitions;
+  ReadFile(definitions, kDefaultDefinitions);
+  CBibDatabase records;
+  records.m_pTypes = &definitions;
+  ReadFile(records, bytes, encoding);
+  std::map<std::string, int> keys;
+  for (int k = 0; k < records.GetCount(); ++k) ++keys[records.RecordAt(k)->m_strKey];
+  for (int k = 0; k < records.GetCount(); ++k) {
+    records.GoToNumber(k + 1, true);
+    const std::string& key = records.m_work.m_strKey;
+    if (key.empty() || keys[key] != 1 || key.find_first_of("{}") != std::string::npos) continue;
+    for (int i = 0; !records.FieldName(i).empty(); ++i)
+      if (records.FieldName(i) == "title" && !records.FieldValue(i).empty()) return key;
+  }
+  return {};
+}
+
+TEST_P(BibTeXJudge, KeptLayoutSaveAfterOneEditGivesTheSameBibliographyButThatField) {
+  const std::optional<fs::path> bibtex = FindOnPath("bibtex");
+  if (!bibtex) GTEST_SKIP() << "bibtex is not on the PATH";
+
+  const JudgedFile& file = GetParam();
+  const std::string bytes = file.Bytes();
+  const text::Encoding encoding = file.codePage.empty() ? text::DecodeFileBytes(bytes).encoding
+                                                        : *text::Encoding::Named(file.codePage);
+  if (!encoding.ByteOrderMark().empty()) GTEST_SKIP() << "BibTeX reads no UTF-16";
+  const std::string key = FirstKeyWithATitle(bytes, encoding);
+  if (key.empty()) GTEST_SKIP() << "no record with a key of its own and a title";
+
+  TempFolder folder;
+  WriteBytes(folder / "original.bib", bytes);
+  constexpr std::string_view kTitle = "A title changed by the test";
+  ASSERT_EQ(SpawnProgram({LITMARK_CLI_PATH, "edit", folder / "original.bib", "-o", folder / "kept.bib",
+                          "--keep-layout", "--set", key + ".title=" + std::string(kTitle)},
+                         folder / "cli.out", folder / "cli.err"),
+            0)
+      << ReadBytes(folder / "cli.err");
+  const std::string kept = ReadBytes(folder / "kept.bib");
+  const text::Encoding keptEncoding = text::IsValidUtf8(kept) ? text::Encoding::Utf8() : encoding;
+
+  const std::string original = RunBibTeX(*bibtex, folder, "original");
+  if (original.empty()) GTEST_SKIP() << "no bibliography from the original";
+  const std::string edited = RunBibTeX(*bibtex, folder, "kept");
+  ASSERT_FALSE(edited.empty()) << ReadBytes(folder / "kept.blg");
+  std::map<std::string, std::string> before = Items(original, encoding);
+  std::map<std::string, std::string> after = Items(edited, keptEncoding);
+  ASSERT_TRUE(after.contains(key)) << key;
+  EXPECT_NE(text::ToLower(after[key]).find(text::ToLower(kTitle)), std::string::npos) << after[key];
+  before.erase(key);
+  after.erase(key);
+  std::cout << "BibTeX alike after one edit with the layout kept: " << (before == after ? "yes " : "no ")
+            << file.name << '\n';
+  EXPECT_TRUE(before == after) << Difference(before, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BibTeXJudge, ::testing::ValuesIn(CorpusFiles()),

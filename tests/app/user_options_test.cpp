@@ -26,6 +26,7 @@ TEST(UserOptions, MissingKeysReadAsTheirDefaults) {
   EXPECT_FALSE(options.m_bAccentsAsUtf8);
   EXPECT_EQ(options.m_strVerbatimFields,
             "url, doi, eprint, file, pdf, urldate, isbn, issn, verba, verbb, verbc");
+  EXPECT_FALSE(options.m_bKeepLayout);
   EXPECT_EQ(options.m_listColumns, (std::vector<ListColumn>{{"", 50}}));
 }
 
@@ -70,7 +71,7 @@ TEST(UserOptions, OkOnAnEmptyFileWritesTheEightKeysInOrderThenTheFileOptions) {
             "[Files]\nField Definitions=\nSort on save=FALSE\nBibTeX Directory=\n"
             "Default Style=abbrv\nBackup=TRUE\nWrite Accents As=TeX\n"
             "Verbatim Fields=url, doi, eprint, file, pdf, urldate, isbn, issn, verba, verbb, verbc\n"
-            "\n[Settings]\nList Edit=FALSE\n"
+            "Keep Layout=FALSE\n\n[Settings]\nList Edit=FALSE\n"
             "TCI Clipboard=FALSE\nTranslate=FALSE\nAdd Fields=Crossref\n");
 }
 
@@ -106,6 +107,7 @@ TEST(UserOptions, RoundTripOfEveryValue) {
   options.m_bBackup = false;
   options.m_bAccentsAsUtf8 = true;
   options.m_strVerbatimFields = "url doi";
+  options.m_bKeepLayout = true;
   options.m_listColumns = {{"Citation", 90}, {"Author", 150}, {"Year", 40}};
   ASSERT_TRUE(WriteUserOptions(file, options));
   EXPECT_EQ(ReadUserOptions(file), options);

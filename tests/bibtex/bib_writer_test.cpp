@@ -191,7 +191,7 @@ TEST_F(WriterTest, MacroValuesAreEnclosedSoThatTheyReadBack) {
       {"\"a\" # b", "@STRING{ m = \"a\" # b}\n"},
       {"say \"hi\"", "@STRING{ m = {say \"hi\"}}\n"},
       {"", "@STRING{ m = \"\"}\n"},
-      {"Ça", "@STRING{ m = \"Ça\"}\n"},  // as stored, no TeX forms
+      {"Ça", "@STRING{ m = \"{\\c{C}}a\"}\n"},  // a value the user gave: TeX forms, as fields
       {"  spaced  ", "@STRING{ m = \"  spaced  \"}\n"},
       {"#12--15", "@STRING{ m = \"12--15\"}\n"},
       {"#a \"b\"", "@STRING{ m = {a \"b\"}}\n"},

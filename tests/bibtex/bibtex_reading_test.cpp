@@ -43,8 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"OnlyBlanks", "@string{c = {  }}", "@STRING{ c = \"  \"}\n"},
         SaveCase{"RunInsideAConcatenation", "@string{d = a #  \"  b\"}",
                  "@STRING{ d =  a #  \"  b\"}\n"},
-        SaveCase{"AccentsTranslatedBlanksKept", "@string{e = \" M{\\\"u}ller  \"}",
-                 "@STRING{ e = \" M\xC3\xBCller  \"}\n"},
+        // The accents a read translates are written back as the file had them.
+        SaveCase{"AccentsKeptAsWrittenBlanksKept", "@string{e = \" M{\\\"u}ller  \"}",
+                 "@STRING{ e = { M{\\\"u}ller  }}\n"},
         // Field values keep their rules: leading white space goes, runs fold.
         SaveCase{"FieldValuesStillFold", "@article{k, title = {  a \n b }}",
                  "@article{k,\n\ttitle={a b }\n}\n\n"}),
