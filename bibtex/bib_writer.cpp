@@ -431,7 +431,7 @@ void AppendMacroAt(const CBibDatabase& db, std::size_t i, std::string_view name,
     return;
   }
   std::string text;
-  AppendValueText(value, true, text);
+  AppendValueText(value, ValueForm{db.m_bAccentsAsTeX, false, db.LineBreak()}, text);
   AppendMacro(name, text, db.LineBreak(), out);
 }
 
@@ -574,12 +574,11 @@ std::string WriteFileToString(CBibDatabase& db) {
   return bytes;
 }
 
-void AppendWrittenValue(const CBibDatabase&, std::string_view, std::string_view value, std::string& out,
-                        bool texForms) {
-  if (value.empty())
-    out.append("{}");
-  else
-    AppendFieldValue(value, texForms, out);
+void AppendWrittenValue(const CBibDatabase& db, std::string_view name, std::string_view value,
+                        std::string& out, bool texForms) {
+  ValueForm form = ValueFormOf(db, name);
+  form.texForms = form.texForms && texForms;
+  AppendFieldValue(value, form, out);
 }
 
 void AppendWrittenRecord(const CBibDatabase& db, int k, bool withLeading, std::string& out) {
@@ -588,7 +587,7 @@ void AppendWrittenRecord(const CBibDatabase& db, int k, bool withLeading, std::s
     return;
   }
   const StoredRecord record(db, *db.RecordAt(k));
-  if (!IsEmpty(record)) AppendRecordText(record, db.LineBreak(), true, out);
+  if (!IsEmpty(record)) AppendRecordText(record, db, true, out);
 }
 
 void AppendWrittenMacro(const CBibDatabase& db, std::string_view name, std::string_view value,
