@@ -87,7 +87,9 @@ void CBibList::OnInitialUpdate() {
   ShowSortOrder(-1, false);  // records changed in other ways than by sorting
   if (m_nColumns != 0) SaveColumnWidths();
   LoadColumns();
-  if (m_document.m_bJustOpened) RestoreSortColumns();
+  // With the layout kept, a save writes the records in the list's order: a
+  // remembered sort would move every record of a file its user never sorted.
+  if (m_document.m_bJustOpened && !m_pDatabase->m_bKeepLayout) RestoreSortColumns();
 
   const int row = CurrentRow();
   if (row >= 0) {

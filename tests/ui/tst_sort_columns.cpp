@@ -42,6 +42,7 @@ class TestSortColumns : public QObject {
  private slots:
   void headingClicksAreRememberedAndShapeEveryFileOpened();
   void sortOnSaveSortsByKeyAndKeepsTheSetting();
+  void aFileWhoseLayoutIsKeptKeepsItsOrder();
 };
 
 void TestSortColumns::headingClicksAreRememberedAndShapeEveryFileOpened() {
@@ -104,6 +105,21 @@ void TestSortColumns::sortOnSaveSortsByKeyAndKeepsTheSetting() {
   QVERIFY(saved.find("r2") < saved.find("r3"));
   QVERIFY(saved.find("r3") < saved.find("r4"));
   QCOMPARE(fixture.Settings().GetProfileString("Settings", "Sort Columns"), std::string("Author"));
+}
+
+// A save with the layout kept writes the records in the list's order, so a
+// file opened so is never sorted behind its user's back.
+void TestSortColumns::aFileWhoseLayoutIsKeptKeepsItsOrder() {
+  FrameFixture fixture;
+  // Settings of a start that is not the first, which would write its own.
+  fixture.WriteFile("litmark.ini", std::string(kHeadings) + "[Files]\nField Definitions=" +
+                                       fixture.Path("Litmark.bib") +
+                                       "\nKeep Layout=TRUE\n[Settings]\nSort Columns=Author\n");
+  fixture.StartWith(kRecords, "first.bib");
+  QCOMPARE(Keys(fixture.Doc()), (KeyList{"r1", "r2", "r3", "r4"}));
+  QCOMPARE(fixture.Frame().ListView()->horizontalHeader()->sortIndicatorSection(), -1);
+  QVERIFY(fixture.Doc().SaveDocument());
+  QCOMPARE(fixture.ReadFile("first.bib"), std::string(kRecords));
 }
 
 QTEST_MAIN(TestSortColumns)
