@@ -287,7 +287,13 @@ void CBibList::CutRecords() {
   if (!HasSelectedRow()) return;
   const int number = m_pDatabase->m_nRecord;
   std::string text;
-  TakeSelectedRecords(text, false);
+  {
+    const std::vector<char> selected = SelectedRowMask();
+    StepRecorder step(m_document, StepScope::kRecordList,
+                      "Cut " + text::Counted(std::count(selected.begin(), selected.end(), 1), "record", "records"));
+    TakeSelectedRecords(text, false);
+    step.Finish();
+  }
   m_document.SetModifiedFlag();
   m_pDatabase->GoToNumber(number, true);  // the first record when fewer remain
   ShowCurrentRow();
@@ -303,7 +309,12 @@ void CBibList::DeleteRecords() {
   const auto removed = std::count(selected.begin(), selected.end(), 1);
   const int next = static_cast<int>((selected.rend() - last) - removed);
   std::string text;
-  TakeSelectedRecords(text, false);
+  {
+    StepRecorder step(m_document, StepScope::kRecordList,
+                      "Delete " + text::Counted(removed, "record", "records"));
+    TakeSelectedRecords(text, false);
+    step.Finish();
+  }
   m_document.SetModifiedFlag();
   const int row = std::min(next, m_pModel->rowCount() - 1);
   m_pDatabase->GoToNumber(row + 1, true);
@@ -338,6 +349,10 @@ void CBibList::ImportRecords() {
   // itself rather than its number finds it again behind the new ones.
   const CBibRecord* before = db.GetCurrent();
   const int numberBefore = db.m_nRecord;
+  const int countBefore = db.GetCount();
+  // The import and the fresh document's empty record it replaces are one
+  // step.
+  StepRecorder step(m_document, StepScope::kRecordList, "Import");
 
   m_document.ImportFile();
 
@@ -358,6 +373,9 @@ void CBibList::ImportRecords() {
   } else {
     db.GoToNumber(indexBefore >= 0 ? indexBefore + 1 : numberBefore, true);
   }
+  const int imported = db.GetCount() - countBefore + (fresh && indexBefore >= 0 ? 1 : 0);
+  step.SetName("Import " + text::Counted(imported, "record", "records"));
+  step.Finish();
   OnInitialUpdate();
   ShowCurrentRow();
 }
@@ -441,9 +459,11 @@ void CBibList::SelectAllRows() {
 
 void CBibList::SortRecords() {
   CBibDatabase& db = *m_pDatabase;
+  StepRecorder step(m_document, StepScope::kRecordList, "Sort");
   db.StoreRecord();
   db.SortByKey();
   db.GoFirst(true);
+  step.Finish();
   m_document.SetModifiedFlag();
   OnInitialUpdate();
   ShowSortOrder(0, false);
@@ -452,6 +472,8 @@ void CBibList::SortRecords() {
 void CBibList::SortByColumn(int column, bool descending) {
   if (column < 0 || column >= m_pModel->columnCount()) return;
   CBibDatabase& db = *m_pDatabase;
+  // One step, the heading click's sort.
+  StepRecorder step(m_document, StepScope::kRecordList, "Sort");
   db.StoreRecord();
   const CBibRecord* current = db.GetCurrent();
   std::unordered_set<const CBibRecord*> selected;
@@ -479,6 +501,7 @@ void CBibList::SortByColumn(int column, bool descending) {
     row = last;
   }
   selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  step.Finish();
   ShowCurrentRow();
   ShowSortOrder(column, descending);
   m_document.SetModifiedFlag();
@@ -492,9 +515,11 @@ void CBibList::ShowSortOrder(int column, bool descending) {
 bool CBibList::SortForSave() {
   if (!settings::IsSet(m_document.Settings(), settings::kSortOnSave)) return false;
   CBibDatabase& db = *m_pDatabase;
+  StepRecorder step(m_document, StepScope::kRecordList, "Sort");
   db.StoreRecord();
   db.SortByKey();
   db.GoFirst(true);
+  step.Finish();
   return true;
 }
 

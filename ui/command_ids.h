@@ -80,6 +80,8 @@ enum Id : int {
   // Database Mode.
   FileModeBibtex = 33100,
   FileModeBiblatex = 33101,
+  // The undo history (Undo itself keeps its id above).
+  EditRedo = 33200,
 };
 
 }  // namespace cmd

@@ -82,6 +82,14 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   void OnFieldComboSelect(int index);
   /// A field control's text changed by the user (not by an exchange).
   void OnFieldChanged(int index);
+  /// An edit received the focus: leaving the field typed in last ends its
+  /// run of typing.
+  void OnFieldFocused(int index);
+  /// Stores the working record when it differs from the current record, as
+  /// one step of the history named after the field typed in last ("Typing
+  /// in title", "Change key"): a run of typing ends so.
+  void EndTypingRun();
+  std::string TypingRunName() const override;
   /// The text of the edit at index (-1: the key) into the working record;
   /// the first change marks the document modified.
   void TakeTypedText(int index);
@@ -99,7 +107,6 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   void OnEditCopy();
   void OnEditCut();
   void OnEditPaste();
-  void OnEditUndo();
   void OnEditLabels();
   void OnFieldNameSelected(int row);
   void OnAddField();
@@ -140,6 +147,8 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   /// Number of rows of the working record's type: up to the first empty
   /// field name, at most kRowCount.
   int RowCount() const;
+  /// The name of the step the typing in the edit changed last makes.
+  std::string RunName() const;
   CFieldEdit* Target(int index) const;
   CFieldEdit& BindEdit(int row, int lines);
   QLabel& BindLabel(int row);

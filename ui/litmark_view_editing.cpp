@@ -9,6 +9,7 @@
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"
 #include "app/settings_keys.h"
+#include "app/undo_history.h"
 #include "bibtex/bib_writer.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
@@ -89,6 +90,7 @@ void CLitmarkView::OnFieldChanged(int index) {
   if (m_bExchanging) return;
   if (m_focus.lastChanged != index) {
     EndFieldEdit(m_focus.lastChanged);
+    EndTypingRun();  // the working record does not hold this edit's change yet
     m_focus.lastChanged = index;
   }
   TakeTypedText(index);
@@ -114,6 +116,26 @@ void CLitmarkView::TakeTypedText(int index) {
   if (m_frame.isWindowModified()) return;
   m_frame.UpdateTitle();  // the title's mark and Save show the change at once
   m_frame.UpdateCommandStates();
+}
+
+void CLitmarkView::OnFieldFocused(int index) {
+  if (index != m_focus.lastChanged) EndTypingRun();
+}
+
+std::string CLitmarkView::TypingRunName() const { return m_focus.undoAvailable ? RunName() : std::string(); }
+
+std::string CLitmarkView::RunName() const {
+  const int index = m_focus.lastChanged;
+  if (index < 0) return "Change key";
+  return "Typing in " + std::string(m_pDatabase ? m_pDatabase->FieldName(index) : std::string_view());
+}
+
+void CLitmarkView::EndTypingRun() {
+  if (!m_pDatabase || !m_pDatabase->IsOnRecord()) return;
+  StepRecorder step(m_document, StepScope::kCurrentRecord, RunName());
+  m_pDatabase->StoreRecordCheckingKey();
+  step.Finish();
+  m_focus.undoAvailable = false;  // the run is the history's now
 }
 
 // ---------------------------------------------------------------------------
@@ -175,7 +197,7 @@ bool CLitmarkView::HandleFieldKey(int key) {
 void CLitmarkView::MoveTo(const std::function<void(CBibDatabase&)>& go) {
   CollectModified();
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecordCheckingKey();
+  EndTypingRun();
   go(*m_pDatabase);
   ShowCurrentRecord();
 }
@@ -204,7 +226,7 @@ void CLitmarkView::ShowCurrentRecord() {
 }
 
 void CLitmarkView::OnRecordUpdate() {
-  if (UpdateRecord(true)) m_pDatabase->StoreRecordCheckingKey();
+  if (UpdateRecord(true)) EndTypingRun();
 }
 
 void CLitmarkView::OnRecordRestore() {
@@ -232,7 +254,6 @@ void CLitmarkView::OnEditPaste() {
   target->PasteClipboard();
 }
 
-void CLitmarkView::OnEditUndo() { Target(m_focus.lastChanged)->Undo(); }
 
 // ---------------------------------------------------------------------------
 // Entry type
@@ -244,8 +265,16 @@ void CLitmarkView::OnFieldComboSelect(int index) {
   }
   const int type = m_pTypeCombo->currentData().toInt();
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecordCheckingKey();
-  m_pDatabase->ChangeType(type);
+  EndTypingRun();
+  {
+    // Stored at once: the list holds the record of the new type, and Undo
+    // gives it its old type and fields back (and the types their fields).
+    StepRecorder step(m_document, StepScope::kCurrentRecord,
+                      "Change type to " + m_pTypeCombo->currentText().toStdString());
+    m_pDatabase->ChangeType(type);
+    m_pDatabase->StoreRecord();
+    step.Finish();
+  }
   m_document.SetModifiedFlag();
   m_document.UpdateAllViews(this);
   SelectWorkingType();
@@ -293,7 +322,7 @@ void CLitmarkView::OnFindRecord() {
 
 void CLitmarkView::OnSelectRecord() {
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecordCheckingKey();
+  EndTypingRun();
   CSelectRecordDlg dialog(*m_pDatabase, this);
   if (!m_runDialog(dialog)) return;
   m_pDatabase->GoToNumber(dialog.m_nRecord, true);
@@ -308,9 +337,14 @@ void CLitmarkView::OnSelectRecord() {
 void CLitmarkView::OnSortRecords() {
   UpdateRecord(true);  // a record that fails its checks is sorted as typed
   CBibDatabase& db = *m_pDatabase;
-  db.StoreRecord();
-  db.SortByKey();
-  db.GoFirst(true);
+  EndTypingRun();
+  {
+    StepRecorder step(m_document, StepScope::kRecordList, "Sort");
+    db.StoreRecord();
+    db.SortByKey();
+    db.GoFirst(true);
+    step.Finish();
+  }
   m_document.SetModifiedFlag();
   ShowCurrentRecord();
   db.GoFirst(true);
@@ -337,11 +371,13 @@ void CLitmarkView::OnFileSave(bool saveAs) {
 bool CLitmarkView::AddOrInsert(bool insert) {
   if (!UpdateRecord(true)) return false;
   CBibDatabase& db = *m_pDatabase;
-  db.StoreRecordCheckingKey();
+  EndTypingRun();
+  StepRecorder step(m_document, StepScope::kRecordList, insert ? "Insert record" : "Add record");
   if (insert)
     db.InsertRecord(true);
   else
     db.AddRecord(true, false);
+  step.Finish();
   UpdateRecord(false);
   RefreshFields();
   FocusEdit(-1);
@@ -356,10 +392,12 @@ void CLitmarkView::CutCurrentRecord() {
   CollectModified();
   if (!UpdateRecord(true)) return;
   CBibDatabase& db = *m_pDatabase;
-  db.StoreRecord();
+  EndTypingRun();
   m_frame.PutClipboardText(RecordText(db), false);
-  const bool recordsRemain = db.DeleteRecord() != 0;
-  m_document.SetModifiedFlag(recordsRemain);
+  StepRecorder step(m_document, StepScope::kRecordList, "Cut record");
+  // Even the only record's cut is a change: the file still holds it.
+  db.DeleteRecord();
+  step.Finish();
   UpdateRecord(false);
   RefreshFields();
   FocusEdit(-1);
@@ -368,7 +406,7 @@ void CLitmarkView::CutCurrentRecord() {
 void CLitmarkView::CopyCurrentRecord() {
   CollectModified();
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecordCheckingKey();
+  EndTypingRun();
   m_frame.PutClipboardText(RecordText(*m_pDatabase), false);
 }
 

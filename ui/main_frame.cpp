@@ -361,6 +361,7 @@ bool CMainFrame::RunCommand(int id) {
   // would end the program with the user's unsaved work.
   bool ran = false;
   try {
+    if (EndsTypingRun(id)) Document().History().TakePendingEdits();
     ran = m_router.Execute(id);
   } catch (const std::exception& error) {
     m_messages.Warning(text::FillIn(kCommandStopped, {error.what()}));
@@ -384,11 +385,18 @@ void CMainFrame::UpdateCommandStates() {
     if (action->isCheckable() && action->isChecked() != state.checked)
       action->setChecked(state.checked);
   }
+  UpdateUndoTexts();
 }
 
 bool CMainFrame::QueryCommand(int id, CommandState& state) {
   const bool formActive = m_pFormView != nullptr && m_nActiveView == kFormViewId;
   switch (id) {
+    case cmd::EditUndo:
+      state.enabled = Document().History().CanUndo() || (formActive && !m_pFormView->TypingRunName().empty());
+      return true;
+    case cmd::EditRedo:
+      state.enabled = Document().History().CanRedo();
+      return true;
     case cmd::FileImport:
     case cmd::RecordPaste:
     case cmd::EditCopyCitation:
@@ -443,6 +451,8 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
 
 void CMainFrame::ExecuteCommand(int id) {
   switch (id) {
+    case cmd::EditUndo: OnUndo(false); break;
+    case cmd::EditRedo: OnUndo(true); break;
     case cmd::FileImport: OnImport(); break;
     case cmd::RecordAdd: OnRecordAdd(false); break;
     case cmd::RecordInsert: OnRecordAdd(true); break;
@@ -489,6 +499,7 @@ void CMainFrame::ExecuteCommand(int id) {
 std::vector<int> CMainFrame::ChosenRecords() {
   CBibDatabase& db = Document().m_records;
   if (!IsListViewActive() && m_pFormView) m_pFormView->UpdateRecord(true);
+  Document().History().TakePendingEdits();
   db.StoreRecordCheckingKey();
   std::vector<int> chosen;
   if (IsListViewActive() && m_pListView) {
@@ -579,6 +590,7 @@ void CMainFrame::OnViewList() {
   if (m_nActiveView == kSourceViewId && !m_pSourceView->Leave()) return;
   if (m_pFormView && m_nActiveView == kFormViewId)
     m_pFormView->UpdateRecord(true);  // its texts are taken even when invalid
+  Document().History().TakePendingEdits();
   Document().m_records.StoreRecordCheckingKey();
   SwitchToView(kListViewId);
   m_pListView->FocusCurrentRow();
@@ -617,6 +629,7 @@ void CMainFrame::OnViewRecordSource() {
     m_pListView->SelectFocusedRecord();
   } else if (m_pFormView) {
     if (!m_pFormView->UpdateRecord(true)) return;  // the form has said what is wrong
+    doc.History().TakePendingEdits();
     doc.m_records.StoreRecordCheckingKey();
   }
   SwitchToView(kSourceViewId);
