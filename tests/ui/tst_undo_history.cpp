@@ -1,0 +1,199 @@
+// Undo and Redo with their keys, in the record form and in the list, the
+// menu items that name the step, and the title's mark of unsaved changes
+// that follows the history.
+
+#include <QHeaderView>
+#include <QtTest>
+
+#include "bibtex/bib_writer.h"
+#include "form_fixture.h"
+#include "ui/bib_list.h"
+#include "ui/command_ids.h"
+
+namespace {
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* focused = QApplication::focusWidget();
+  QVERIFY(focused);
+  QTest::keyClick(focused, key, modifiers);
+}
+
+void Undo() { Press(Qt::Key_Z, Qt::ControlModifier); }
+void Redo() { Press(Qt::Key_Y, Qt::ControlModifier); }
+
+std::vector<std::string> KeysOf(const CBibDatabase& db) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < db.GetCount(); ++i) keys.push_back(db.RecordAt(i)->m_strKey);
+  return keys;
+}
+
+void ClickRow(CBibList& list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QRect cell = list.visualRect(list.model()->index(row, 0));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+void ClickHeading(CBibList& list, int column) {
+  QHeaderView* header = list.horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                  header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QString MenuText(FormFixture& fixture, int id) {
+  fixture.Frame().UpdateCommandStates();
+  return fixture.Frame().Action(id)->text();
+}
+
+const std::vector<std::string> kOpenedKeys = {"smith99", "jones01", "brown03"};
+
+}  // namespace
+
+class TestUndoHistory : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void formUndoesEachFieldsTypingThenRedoes();
+  void restoreStaysRestore();
+  void listUndoesDeleteAndRedoes();
+  void headingSortIsOneStep();
+  void typeChangeAndNewRecordAreSteps();
+  void openEmptiesTheHistory();
+};
+
+void TestUndoHistory::formUndoesEachFieldsTypingThenRedoes() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  QVERIFY(!fixture.ShownTitle().contains(QLatin1Char('*')));
+  QCOMPARE(MenuText(fixture, cmd::EditUndo), QStringLiteral("&Undo"));
+
+  QTest::mouseClick(fixture.Edit(1), Qt::LeftButton);
+  Press(Qt::Key_End);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" more"));
+  QCOMPARE(MenuText(fixture, cmd::EditUndo), QStringLiteral("&Undo Typing in title"));
+  QTRY_VERIFY(fixture.ShownTitle().contains(QLatin1Char('*')));
+  // Tab leaves the field: its run of typing is one step, the next field's
+  // another.
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_End);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" B"));
+  Press(Qt::Key_Tab);
+  QCOMPARE(fixture.Doc().History().StepCount(), std::size_t{2});
+  QCOMPARE(MenuText(fixture, cmd::EditUndo), QStringLiteral("&Undo Typing in journal"));
+
+  Undo();
+  QCOMPARE(fixture.Form().FieldEdit(2)->Text(), QStringLiteral("Journal A"));
+  QCOMPARE(fixture.Text(1), QStringLiteral("One more"));
+  QCOMPARE(MenuText(fixture, cmd::EditRedo), QStringLiteral("Re&do Typing in journal"));
+  Undo();
+  QCOMPARE(fixture.Text(1), QStringLiteral("One"));
+  QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(1), std::string("One"));
+  // Back where the file stands: the mark goes.
+  QTRY_VERIFY(!fixture.ShownTitle().contains(QLatin1Char('*')));
+  QVERIFY(!fixture.Doc().IsModified());
+
+  Redo();
+  Redo();
+  QCOMPARE(fixture.Text(1), QStringLiteral("One more"));
+  QCOMPARE(fixture.Form().FieldEdit(2)->Text(), QStringLiteral("Journal A B"));
+  QTRY_VERIFY(fixture.ShownTitle().contains(QLatin1Char('*')));
+  // Alt+Backspace is Undo too.
+  Press(Qt::Key_Backspace, Qt::AltModifier);
+  QCOMPARE(fixture.Form().FieldEdit(2)->Text(), QStringLiteral("Journal A"));
+}
+
+void TestUndoHistory::restoreStaysRestore() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  QTest::mouseClick(fixture.Edit(0), Qt::LeftButton);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+  Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(fixture.Text(0), QStringLiteral("Anna Smith"));
+  QCOMPARE(fixture.Doc().History().StepCount(), std::size_t{0});
+  QVERIFY(!fixture.Doc().IsModified());
+}
+
+void TestUndoHistory::listUndoesDeleteAndRedoes() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kThreeRecords);
+  fixture.Activate();
+  CBibList& list = *frame.ListView();
+  CBibDatabase& db = fixture.Doc().m_records;
+  const std::string before = RecordText(db);
+  ClickRow(list, 0);
+  ClickRow(list, 2, Qt::ControlModifier);
+  Press(Qt::Key_Delete);
+  QCOMPARE(KeysOf(db), std::vector<std::string>{"jones01"});
+  QTRY_VERIFY(fixture.ShownTitle().contains(QLatin1Char('*')));
+  QCOMPARE(frame.Action(cmd::EditUndo)->text(), QStringLiteral("&Undo Delete 2 records"));
+
+  Undo();
+  QCOMPARE(KeysOf(db), kOpenedKeys);
+  QCOMPARE(list.model()->rowCount(), 3);
+  QTRY_VERIFY(!fixture.ShownTitle().contains(QLatin1Char('*')));
+  db.GoToNumber(1, true);
+  QCOMPARE(RecordText(db), before);
+
+  Redo();
+  QCOMPARE(KeysOf(db), std::vector<std::string>{"jones01"});
+  QCOMPARE(list.model()->rowCount(), 1);
+  QVERIFY(fixture.Doc().IsModified());
+}
+
+void TestUndoHistory::headingSortIsOneStep() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith(kThreeRecords);
+  fixture.Activate();
+  CBibList& list = *frame.ListView();
+  CBibDatabase& db = fixture.Doc().m_records;
+  ClickHeading(list, 0);  // the key column
+  QCOMPARE(KeysOf(db), (std::vector<std::string>{"brown03", "jones01", "smith99"}));
+  QCOMPARE(fixture.Doc().History().UndoName(), std::string("Sort"));
+  // Undo's key works once the click has been handled, as after any input.
+  QTRY_VERIFY(frame.Action(cmd::EditUndo)->isEnabled());
+  Undo();
+  QCOMPARE(KeysOf(db), kOpenedKeys);
+  QVERIFY(!fixture.Doc().IsModified());
+  QVERIFY(!fixture.Doc().History().CanUndo());
+}
+
+void TestUndoHistory::typeChangeAndNewRecordAreSteps() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  const int book = fixture.Form().TypeCombo()->findText(QStringLiteral("Book"));
+  QVERIFY(book >= 0);
+  fixture.Form().TypeCombo()->setCurrentIndex(book);
+  fixture.Form().OnFieldComboSelect(-2);
+  QCOMPARE(fixture.Doc().History().UndoName(), std::string("Change type to Book"));
+  QCOMPARE(fixture.Db().RecordAt(0)->m_nType, fixture.Db().m_work.m_nType);
+  fixture.Trigger(cmd::RecordAdd);
+  QCOMPARE(fixture.Db().GetCount(), 4);
+  QCOMPARE(fixture.Doc().History().UndoName(), std::string("Add record"));
+
+  QTest::mouseClick(fixture.KeyWidget(), Qt::LeftButton);
+  Undo();
+  QCOMPARE(fixture.Db().GetCount(), 3);
+  Undo();
+  QCOMPARE(fixture.Db().m_nRecord, 1);
+  QCOMPARE(fixture.Form().TypeCombo()->currentText(), QStringLiteral("Article"));
+  QCOMPARE(fixture.Text(2), QStringLiteral("Journal A"));
+  QVERIFY(!fixture.Doc().IsModified());
+}
+
+void TestUndoHistory::openEmptiesTheHistory() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  QTest::mouseClick(fixture.Edit(0), Qt::LeftButton);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+  Press(Qt::Key_Tab);
+  QCOMPARE(fixture.Doc().History().StepCount(), std::size_t{1});
+  fixture.m_messages.QueueAnswers({Messages::Answer::No});  // do not save the change
+  fixture.m_chooser.m_answers.push_back(fixture.WriteFile("other.bib", kThreeRecords));
+  fixture.Trigger(cmd::FileOpen);
+  QCOMPARE(fixture.Db().RecordAt(0)->m_strKey, std::string("smith99"));
+  QCOMPARE(fixture.Doc().History().StepCount(), std::size_t{0});
+  fixture.Frame().UpdateCommandStates();
+  QVERIFY(!fixture.Frame().Action(cmd::EditUndo)->isEnabled());
+}
+
+QTEST_MAIN(TestUndoHistory)
+#include "tst_undo_history.moc"
