@@ -165,9 +165,11 @@ std::unique_ptr<UndoStep> StepRecorder::MakeStep() {
 
     std::vector<char> kept(static_cast<std::size_t>(countBefore), 1);
     for (int i = head; i < countBefore - tail; ++i) kept[static_cast<std::size_t>(i)] = 0;
+    const bool everything = !m_copies.empty();
     std::vector<int> keptInNewOrder;  // indexes before, of the middle's kept records
-    std::vector<std::pair<int, int>> keptPlaces;  // before and after, of every kept record
-    for (int i = 0; i < head; ++i) keptPlaces.emplace_back(i, i);
+    std::vector<std::pair<int, int>> keptPlaces;  // before and after, of the kept records watched
+    if (everything)
+      for (int i = 0; i < head; ++i) keptPlaces.emplace_back(i, i);
     for (int j = head; j < countAfter - tail; ++j) {
       const auto found = placeBefore.find(now(j));
       if (found == placeBefore.end()) {
@@ -176,9 +178,17 @@ std::unique_ptr<UndoStep> StepRecorder::MakeStep() {
       }
       kept[static_cast<std::size_t>(found->second)] = 1;
       keptInNewOrder.push_back(found->second);
-      keptPlaces.emplace_back(found->second, j);
+      if (everything || now(j) == m_pCurrent) keptPlaces.emplace_back(found->second, j);
     }
-    for (int k = 0; k < tail; ++k) keptPlaces.emplace_back(countBefore - 1 - k, countAfter - 1 - k);
+    for (int k = 0; k < tail; ++k) {
+      const int i = countBefore - 1 - k;
+      const int j = countAfter - 1 - k;
+      if (everything || now(j) == m_pCurrent) keptPlaces.emplace_back(i, j);
+    }
+    if (!everything && m_pCurrent) {
+      for (int i = 0; i < head; ++i)
+        if (now(i) == m_pCurrent) keptPlaces.emplace_back(i, i);
+    }
     for (int i = head; i < countBefore - tail; ++i)
       if (!kept[static_cast<std::size_t>(i)]) step->m_removedAt.push_back(i);
 
@@ -211,7 +221,7 @@ std::unique_ptr<UndoStep> StepRecorder::MakeStep() {
     // What changed in place.
     for (const auto& [i, j] : keptPlaces) {
       const CBibRecord* record = now(j);
-      if (!m_copies.empty()) {
+      if (everything) {
         CBibRecord& copy = m_copies[static_cast<std::size_t>(i)];
         if (SameRecord(copy, *record)) continue;
         step->m_changedAt.push_back(j);
