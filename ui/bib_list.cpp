@@ -294,7 +294,6 @@ void CBibList::CutRecords() {
     TakeSelectedRecords(text, false);
     step.Finish();
   }
-  m_document.SetModifiedFlag();
   m_pDatabase->GoToNumber(number, true);  // the first record when fewer remain
   ShowCurrentRow();
   m_document.UpdateAllViews(this);
@@ -315,7 +314,6 @@ void CBibList::DeleteRecords() {
     TakeSelectedRecords(text, false);
     step.Finish();
   }
-  m_document.SetModifiedFlag();
   const int row = std::min(next, m_pModel->rowCount() - 1);
   m_pDatabase->GoToNumber(row + 1, true);
   selectionModel()->setCurrentIndex(RowIndex(row), QItemSelectionModel::ClearAndSelect |
@@ -464,7 +462,6 @@ void CBibList::SortRecords() {
   db.SortByKey();
   db.GoFirst(true);
   step.Finish();
-  m_document.SetModifiedFlag();
   OnInitialUpdate();
   ShowSortOrder(0, false);
 }
@@ -504,7 +501,6 @@ void CBibList::SortByColumn(int column, bool descending) {
   step.Finish();
   ShowCurrentRow();
   ShowSortOrder(column, descending);
-  m_document.SetModifiedFlag();
   m_document.UpdateAllViews(this);
 }
 

@@ -53,7 +53,6 @@ void CMainFrame::OnAttachFile() {
     records.StoreRecord();
     step.Finish();
   }
-  document.SetModifiedFlag();
   if (formActive) {
     m_pFormView->OnRecordRestore();  // shows the field, a new row too
     document.UpdateAllViews(m_pFormView);

@@ -275,7 +275,6 @@ void CLitmarkView::OnFieldComboSelect(int index) {
     m_pDatabase->StoreRecord();
     step.Finish();
   }
-  m_document.SetModifiedFlag();
   m_document.UpdateAllViews(this);
   SelectWorkingType();
   UpdateRecord(false);
@@ -345,7 +344,6 @@ void CLitmarkView::OnSortRecords() {
     db.GoFirst(true);
     step.Finish();
   }
-  m_document.SetModifiedFlag();
   ShowCurrentRecord();
   db.GoFirst(true);
   m_frame.OnViewList();

@@ -47,8 +47,6 @@ void CLitmarkView::OnFieldNameSelected(int row) {
     m_pDatabase->StoreRecord();
     step.Finish();
   }
-  // The texts have moved: a close must not drop that without asking.
-  m_document.SetModifiedFlag();
   FillLabelCombos();
   m_document.UpdateAllViews(this);
   UpdateRecord(false);

@@ -107,10 +107,7 @@ bool RecordSourceView::Leave() {
   db.SyncTypes();
   db.StoreRecordCheckingKey();
   step.Finish();
-  if (RecordSourceText(db) != before) {
-    m_document.SetModifiedFlag();
-    m_document.UpdateAllViews(nullptr);
-  }
+  if (RecordSourceText(db) != before) m_document.UpdateAllViews(nullptr);
   ShowWorkingRecord();
   return true;
 }
