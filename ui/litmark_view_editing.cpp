@@ -52,9 +52,9 @@ void CLitmarkView::CollectModified() {
     modified = modified || edit->IsModified();
     edit->ClearModified();
   }
-  if (!modified) return;
-  m_document.SetModifiedFlag();
-  m_document.UpdateAllViews(this);
+  // The document's mark is the history's (and the typing's, which marks it
+  // at every key): an edit typed in and typed back changes nothing.
+  if (modified) m_document.UpdateAllViews(this);
 }
 
 bool CLitmarkView::ValidateRecord() {
@@ -134,7 +134,9 @@ void CLitmarkView::EndTypingRun() {
   if (!m_pDatabase || !m_pDatabase->IsOnRecord()) return;
   StepRecorder step(m_document, StepScope::kCurrentRecord, RunName());
   m_pDatabase->StoreRecordCheckingKey();
-  step.Finish();
+  // Text typed and typed back again is no change: the mark is the
+  // history's again.
+  if (!step.Finish()) m_document.SetModifiedFlag(!m_document.History().IsAtSaved());
   m_focus.undoAvailable = false;  // the run is the history's now
 }
 

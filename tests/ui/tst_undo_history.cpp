@@ -54,6 +54,7 @@ class TestUndoHistory : public QObject {
  private slots:
   void formUndoesEachFieldsTypingThenRedoes();
   void restoreStaysRestore();
+  void typingBackIsNoChange();
   void listUndoesDeleteAndRedoes();
   void headingSortIsOneStep();
   void typeChangeAndNewRecordAreSteps();
@@ -110,6 +111,22 @@ void TestUndoHistory::restoreStaysRestore() {
   QCOMPARE(fixture.Text(0), QStringLiteral("Anna Smith"));
   QCOMPARE(fixture.Doc().History().StepCount(), std::size_t{0});
   QVERIFY(!fixture.Doc().IsModified());
+}
+
+void TestUndoHistory::typingBackIsNoChange() {
+  FormFixture fixture;
+  fixture.OpenInForm(kArticlesAndBook);
+  QTest::mouseClick(fixture.Edit(1), Qt::LeftButton);
+  Press(Qt::Key_End);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+  QTRY_VERIFY(fixture.ShownTitle().contains(QLatin1Char('*')));
+  Press(Qt::Key_Backspace);
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_PageDown);
+  QCOMPARE(fixture.Db().m_nRecord, 2);
+  QCOMPARE(fixture.Doc().History().StepCount(), std::size_t{0});
+  QVERIFY(!fixture.Doc().IsModified());
+  QTRY_VERIFY(!fixture.ShownTitle().contains(QLatin1Char('*')));
 }
 
 void TestUndoHistory::listUndoesDeleteAndRedoes() {
