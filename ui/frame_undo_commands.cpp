@@ -2,12 +2,15 @@
 // view is shown, and the menu items that name its next steps.
 
 #include <QAction>
+#include <QApplication>
 #include <QString>
 
+#include "app/litmark_app.h"
 #include "app/litmark_doc.h"
 #include "app/undo_history.h"
 #include "ui/bib_list.h"
 #include "ui/command_ids.h"
+#include "ui/filter_bar.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
 #include "ui/record_form_view.h"
@@ -37,6 +40,15 @@ bool CMainFrame::EndsTypingRun(int id) {
   }
 }
 
+bool CMainFrame::UndoEnabled(bool redo) const {
+  // The filter's box keeps its own Undo and Redo for the text typed in it.
+  if (m_pFilterBar && m_pFilterBar->isAncestorOf(QApplication::focusWidget())) return false;
+  UndoHistory& history = m_app.Document().History();
+  if (redo) return history.CanRedo();
+  const bool formActive = m_pFormView != nullptr && m_nActiveView == kFormViewId;
+  return history.CanUndo() || (formActive && !m_pFormView->TypingRunName().empty());
+}
+
 void CMainFrame::OnUndo(bool redo) {
   CLitmarkDoc& document = Document();
   const bool done = redo ? RedoDocumentStep(document) : UndoDocumentStep(document);
@@ -55,13 +67,15 @@ void CMainFrame::OnUndo(bool redo) {
 void CMainFrame::UpdateUndoTexts() {
   UndoHistory& history = Document().History();
   const bool formActive = m_pFormView != nullptr && m_nActiveView == kFormViewId;
+  // The record's source takes back its own typing: no step is named then.
+  const bool named = m_nActiveView != kSourceViewId;
   const std::string typing = formActive ? m_pFormView->TypingRunName() : std::string();
   if (QAction* undo = Action(cmd::EditUndo)) {
-    const QString text = MenuText("&Undo", typing.empty() ? history.UndoName() : typing);
+    const QString text = MenuText("&Undo", !named ? std::string() : typing.empty() ? history.UndoName() : typing);
     if (undo->text() != text) undo->setText(text);
   }
   if (QAction* redo = Action(cmd::EditRedo)) {
-    const QString text = MenuText("Re&do", history.RedoName());
+    const QString text = MenuText("Re&do", named ? history.RedoName() : std::string());
     if (redo->text() != text) redo->setText(text);
   }
 }

@@ -392,10 +392,8 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
   const bool formActive = m_pFormView != nullptr && m_nActiveView == kFormViewId;
   switch (id) {
     case cmd::EditUndo:
-      state.enabled = Document().History().CanUndo() || (formActive && !m_pFormView->TypingRunName().empty());
-      return true;
     case cmd::EditRedo:
-      state.enabled = Document().History().CanRedo();
+      state.enabled = UndoEnabled(id == cmd::EditRedo);
       return true;
     case cmd::FileImport:
     case cmd::RecordPaste:

@@ -154,6 +154,15 @@ void TestUndoHistory::listUndoesDeleteAndRedoes() {
   QCOMPARE(KeysOf(db), std::vector<std::string>{"jones01"});
   QCOMPARE(list.model()->rowCount(), 1);
   QVERIFY(fixture.Doc().IsModified());
+
+  // In the filter's box Ctrl+Z takes back what was typed there, not a
+  // step of the database.
+  Press(Qt::Key_K, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("jo"));
+  QTRY_VERIFY(!frame.Action(cmd::EditUndo)->isEnabled());
+  Undo();
+  QCOMPARE(KeysOf(db), std::vector<std::string>{"jones01"});
+  QVERIFY(fixture.Doc().History().CanUndo());
 }
 
 void TestUndoHistory::headingSortIsOneStep() {
