@@ -40,7 +40,8 @@ void CLitmarkView::OnFieldNameSelected(int row) {
   if (!UpdateRecord(true)) return;
   EndTypingRun();
   {
-    StepRecorder step(m_document, StepScope::kCurrentRecord,
+    // With Keep Together every record of the type trades the two texts.
+    StepRecorder step(m_document, StepScope::kEverything,
                       "Swap " + std::string(m_pDatabase->FieldName(row)) + " and " +
                           std::string(m_pDatabase->FieldName(chosen)));
     m_pDatabase->SwapFields(row, chosen);

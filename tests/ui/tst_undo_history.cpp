@@ -58,6 +58,7 @@ class TestUndoHistory : public QObject {
   void listUndoesDeleteAndRedoes();
   void headingSortIsOneStep();
   void typeChangeAndNewRecordAreSteps();
+  void fieldSwapIsOneStepForEveryRecordOfTheType();
   void openEmptiesTheHistory();
 };
 
@@ -202,6 +203,34 @@ void TestUndoHistory::typeChangeAndNewRecordAreSteps() {
   QCOMPARE(fixture.Db().m_nRecord, 1);
   QCOMPARE(fixture.Form().TypeCombo()->currentText(), QStringLiteral("Article"));
   QCOMPARE(fixture.Text(2), QStringLiteral("Journal A"));
+  QVERIFY(!fixture.Doc().IsModified());
+}
+
+void TestUndoHistory::fieldSwapIsOneStepForEveryRecordOfTheType() {
+  FormFixture fixture;
+  CLitmarkView& form = fixture.OpenInForm(kArticlesAndBook);
+  CBibDatabase& db = fixture.Db();
+  db.m_bKeepTogether = true;  // "Keep Together" as Open read it
+  // The record's text as a save writes it: its fields in its type's order.
+  auto textOf = [&](int number) {
+    db.GoToNumber(number, true);
+    return RecordText(db);
+  };
+  const std::string first = textOf(1);
+  const std::string third = textOf(3);  // an article too
+  db.GoToNumber(1, true);
+  form.OnRecordRestore();
+  fixture.Trigger(cmd::EditLabels);
+  form.NameCombo(0)->setCurrentIndex(1);
+  form.OnFieldNameSelected(0);
+  QCOMPARE(fixture.Doc().History().UndoName(), std::string("Swap author and title"));
+  QVERIFY(textOf(3) != third);  // its author and title moved with their names
+  db.GoToNumber(1, true);
+  form.OnRecordRestore();
+  QTest::mouseClick(fixture.KeyWidget(), Qt::LeftButton);
+  Undo();
+  QCOMPARE(textOf(1), first);
+  QCOMPARE(textOf(3), third);
   QVERIFY(!fixture.Doc().IsModified());
 }
 
