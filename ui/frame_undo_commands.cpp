@@ -51,8 +51,14 @@ bool CMainFrame::UndoEnabled(bool redo) const {
 
 void CMainFrame::OnUndo(bool redo) {
   CLitmarkDoc& document = Document();
+  const std::vector<std::string> types = document.m_records.TypeLabels();
   const bool done = redo ? RedoDocumentStep(document) : UndoDocumentStep(document);
   if (!done) return;
+  if (document.m_records.TypeLabels() != types) {
+    // A change of mode came or went: the views are built again, as after it.
+    OnDocumentReloaded();
+    return;
+  }
   // The records may have come, gone or moved: the views show them afresh,
   // the current record where the step left it.
   if (m_pListView) {

@@ -59,6 +59,7 @@ class TestUndoHistory : public QObject {
   void headingSortIsOneStep();
   void typeChangeAndNewRecordAreSteps();
   void fieldSwapIsOneStepForEveryRecordOfTheType();
+  void modeChangeIsOneStep();
   void openEmptiesTheHistory();
 };
 
@@ -232,6 +233,33 @@ void TestUndoHistory::fieldSwapIsOneStepForEveryRecordOfTheType() {
   QCOMPARE(textOf(1), first);
   QCOMPARE(textOf(3), third);
   QVERIFY(!fixture.Doc().IsModified());
+}
+
+void TestUndoHistory::modeChangeIsOneStep() {
+  FrameFixture fixture;
+  CMainFrame& frame = fixture.StartWith("@article{a, author={Ann Alder}, title={One}, journal={J}, year=2001}\n");
+  fixture.Activate();
+  CLitmarkDoc& doc = fixture.Doc();
+  const std::string opened = fixture.WriteFile("opened.bib", "");
+  QVERIFY(doc.OnSaveDocument(opened));
+  const std::size_t types = doc.m_records.TypeLabels().size();
+  fixture.Trigger(cmd::FileModeBiblatex);
+  QCOMPARE(doc.Mode(), DatabaseMode::kBiblatex);
+  QVERIFY(doc.m_records.TypeLabels().size() > types);
+  QCOMPARE(doc.History().UndoName(), std::string("Change to biblatex mode"));
+  QTRY_VERIFY(frame.Action(cmd::EditUndo)->isEnabled());
+
+  Undo();
+  QCOMPARE(doc.Mode(), DatabaseMode::kBibTeX);
+  QCOMPARE(doc.m_records.TypeLabels().size(), types);
+  QVERIFY(!doc.IsModified());
+  frame.UpdateCommandStates();
+  QVERIFY(frame.Action(cmd::FileModeBibtex)->isChecked());
+  const std::string undone = fixture.WriteFile("undone.bib", "");
+  QVERIFY(doc.OnSaveDocument(undone));
+  QCOMPARE(fixture.ReadFile("undone.bib"), fixture.ReadFile("opened.bib"));
+  Redo();
+  QCOMPARE(doc.Mode(), DatabaseMode::kBiblatex);
 }
 
 void TestUndoHistory::openEmptiesTheHistory() {
