@@ -24,10 +24,10 @@ class QLabel;
 /// says so), a label made from the field's name and kind, and a list of the
 /// type's field names shown instead of the label in edit-labels mode.
 ///
-/// Texts typed live in the controls until UpdateRecord(true) copies them
-/// into the working record, and reach the record list when the working
-/// record is stored; every command that leaves the record does both, after
-/// the record's checks have passed.
+/// Texts typed go into the working record at every key, and reach the
+/// record list when the run of typing ends (the field is left, or a command
+/// runs): each run is one step of the document's history. Leaving the record
+/// waits for the record's checks to pass.
 class CLitmarkView final : public QScrollArea, public RecordFormView {
   Q_OBJECT
 
