@@ -9,9 +9,13 @@
 // ---------------------------------------------------------------------------
 // The history
 
-std::string UndoHistory::UndoName() const { return CanUndo() ? m_steps[m_nDone - 1]->Name() : std::string(); }
+std::string UndoHistory::UndoName() const {
+  return CanUndo() ? m_steps[m_nDone - 1]->Name() : std::string();
+}
 
-std::string UndoHistory::RedoName() const { return CanRedo() ? m_steps[m_nDone]->Name() : std::string(); }
+std::string UndoHistory::RedoName() const {
+  return CanRedo() ? m_steps[m_nDone]->Name() : std::string();
+}
 
 bool UndoHistory::Undo(CLitmarkDoc& document) {
   if (!CanUndo()) return false;
@@ -33,7 +37,8 @@ void UndoHistory::Add(std::unique_ptr<UndoStep> step) {
   m_nBytes += step->Bytes();
   m_steps.push_back(std::move(step));
   m_nDone = m_steps.size();
-  while (m_steps.size() > 1 && (m_steps.size() > m_nMaxSteps || m_nBytes > m_nMaxBytes)) DropOldest();
+  while (m_steps.size() > 1 && (m_steps.size() > m_nMaxSteps || m_nBytes > m_nMaxBytes))
+    DropOldest();
 }
 
 void UndoHistory::DropOldest() {
@@ -78,7 +83,8 @@ StepRecorder::StepRecorder(CLitmarkDoc& document, StepScope scope, std::string n
   ++history.m_nRecording;
 
   CBibDatabase& records = document.m_records;
-  if (m_scope == StepScope::kCurrentRecord && !records.IsOnRecord()) m_scope = StepScope::kRecordList;
+  if (m_scope == StepScope::kCurrentRecord && !records.IsOnRecord())
+    m_scope = StepScope::kRecordList;
   m_nCountBefore = records.GetCount();
   m_cursor = records.Cursor();
   if (m_scope != StepScope::kCurrentRecord) {
@@ -166,7 +172,7 @@ std::unique_ptr<UndoStep> StepRecorder::MakeStep() {
     std::vector<char> kept(static_cast<std::size_t>(countBefore), 1);
     for (int i = head; i < countBefore - tail; ++i) kept[static_cast<std::size_t>(i)] = 0;
     const bool everything = !m_copies.empty();
-    std::vector<int> keptInNewOrder;  // indexes before, of the middle's kept records
+    std::vector<int> keptInNewOrder;              // indexes before, of the middle's kept records
     std::vector<std::pair<int, int>> keptPlaces;  // before and after, of the kept records watched
     if (everything)
       for (int i = 0; i < head; ++i) keptPlaces.emplace_back(i, i);
@@ -199,7 +205,8 @@ std::unique_ptr<UndoStep> StepRecorder::MakeStep() {
       step->m_nOrderFrom = head;
       step->m_order.reserve(keptInNewOrder.size());
       for (const int index : keptInNewOrder)
-        step->m_order.push_back(static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), index) - sorted.begin()));
+        step->m_order.push_back(static_cast<int>(
+            std::lower_bound(sorted.begin(), sorted.end(), index) - sorted.begin()));
     }
 
     // What left the list: as it was before the change, which may have
@@ -209,7 +216,8 @@ std::unique_ptr<UndoStep> StepRecorder::MakeStep() {
     for (const int i : step->m_removedAt) {
       const CBibRecord* record = before(i);
       if (!m_copies.empty()) {
-        step->m_removed.push_back(std::make_unique<CBibRecord>(std::move(m_copies[static_cast<std::size_t>(i)])));
+        step->m_removed.push_back(
+            std::make_unique<CBibRecord>(std::move(m_copies[static_cast<std::size_t>(i)])));
         continue;
       }
       const auto found = letGo.find(record);

@@ -115,12 +115,12 @@ class StepRecorder {
   CLitmarkDoc& m_document;
   StepScope m_scope;
   std::string m_strName;
-  bool m_bActive;    // false inside another recorder
+  bool m_bActive;  // false inside another recorder
   bool m_bFinished = false;
   std::vector<const CBibRecord*> m_before;  // the list as it was (not for kCurrentRecord)
   int m_nCountBefore = 0;
-  std::vector<CBibRecord> m_copies;         // for kEverything: every record, in list order
-  const CBibRecord* m_pCurrent = nullptr;   // the current record, and what it held
+  std::vector<CBibRecord> m_copies;        // for kEverything: every record, in list order
+  const CBibRecord* m_pCurrent = nullptr;  // the current record, and what it held
   std::optional<CBibRecord> m_current;
   std::vector<std::unique_ptr<CBibRecord>> m_letGo;  // what the list let go of meanwhile
   std::optional<DocumentParts> m_parts;

@@ -68,7 +68,8 @@ bool UndoStep::IsEmpty() const {
 
 void UndoStep::CountBytes(const CBibDatabase& records) {
   std::size_t bytes = sizeof(UndoStep) + m_strName.size();
-  bytes += sizeof(int) * (m_removedAt.size() + m_order.size() + m_insertedAt.size() + m_changedAt.size());
+  bytes += sizeof(int) *
+           (m_removedAt.size() + m_order.size() + m_insertedAt.size() + m_changedAt.size());
   for (const auto& record : m_removed) bytes += RecordBytes(*record);
   for (const int i : m_insertedAt)
     if (const CBibRecord* record = records.RecordAt(i)) bytes += RecordBytes(*record);
@@ -87,7 +88,8 @@ void UndoStep::Undo(CLitmarkDoc& document) {
   m_inserted = records.TakeOut(m_insertedAt);
   if (!m_order.empty()) {
     std::vector<int> back(m_order.size());
-    for (std::size_t i = 0; i < m_order.size(); ++i) back[static_cast<std::size_t>(m_order[i])] = static_cast<int>(i);
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+      back[static_cast<std::size_t>(m_order[i])] = static_cast<int>(i);
     records.Reorder(m_nOrderFrom, back);
   }
   records.PutIn(m_removedAt, std::move(m_removed));
@@ -125,7 +127,8 @@ void UndoStep::SwapParts(CLitmarkDoc& document, DocumentParts& parts) {
   CBibDatabase& definitions = document.m_definitions;
   std::vector<CBibRecord> types;
   types.reserve(static_cast<std::size_t>(definitions.GetCount()));
-  for (int i = 0; i < definitions.GetCount(); ++i) types.push_back(std::move(*definitions.RecordAt(i)));
+  for (int i = 0; i < definitions.GetCount(); ++i)
+    types.push_back(std::move(*definitions.RecordAt(i)));
   definitions.DeleteAll();
   for (CBibRecord& type : parts.types)
     if (CBibRecord* added = definitions.AppendNew(0)) *added = std::move(type);
@@ -145,6 +148,7 @@ void UndoStep::SwapParts(CLitmarkDoc& document, DocumentParts& parts) {
 void UndoStep::PlaceCursor(CBibDatabase& records, const RecordCursor& cursor) {
   records.Cursor() = cursor;
   if (records.m_posCurrent >= records.GetCount()) records.MoveLast();
-  if (!records.IsOnRecord() && !records.IsEmpty()) records.MoveTo(std::clamp(cursor.m_nRecord - 1, 0, records.GetCount() - 1));
+  if (!records.IsOnRecord() && !records.IsEmpty())
+    records.MoveTo(std::clamp(cursor.m_nRecord - 1, 0, records.GetCount() - 1));
   records.LoadRecord(true);
 }

@@ -40,7 +40,8 @@ struct Bench {
   SilentMessages messages;
   NoChooser chooser;
   NoWaitCursor wait;
-  CSettingsFile settings{(std::filesystem::temp_directory_path() / "litmark-undo-bench.ini").string()};
+  CSettingsFile settings{
+      (std::filesystem::temp_directory_path() / "litmark-undo-bench.ini").string()};
   CLitmarkDoc document{settings, messages, chooser, wait, std::string()};
 
   explicit Bench(const std::string& path) {
@@ -115,7 +116,8 @@ void BM_BatchStepOfOneRecordAndUndo(benchmark::State& state) {
   CBibDatabase& db = doc->m_records;
   int n = 0;
   for (auto _ : state) {
-    RunDocumentStep(*doc, "Replace All", [&] { db.RecordAt(0)->m_strKey = "k" + std::to_string(n++); });
+    RunDocumentStep(*doc, "Replace All",
+                    [&] { db.RecordAt(0)->m_strKey = "k" + std::to_string(n++); });
     UndoDocumentStep(*doc);
   }
 }

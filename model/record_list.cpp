@@ -151,7 +151,8 @@ std::vector<std::unique_ptr<CBibRecord>> CRecordList::TakeOut(const std::vector<
   return taken;
 }
 
-void CRecordList::PutIn(const std::vector<int>& indexes, std::vector<std::unique_ptr<CBibRecord>> records) {
+void CRecordList::PutIn(const std::vector<int>& indexes,
+                        std::vector<std::unique_ptr<CBibRecord>> records) {
   std::vector<std::unique_ptr<CBibRecord>> merged;
   merged.reserve(m_records.size() + records.size());
   std::size_t next = 0;

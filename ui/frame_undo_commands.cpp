@@ -20,7 +20,8 @@ namespace {
 /// A step's name in a menu item: an ampersand is shown, not a mnemonic.
 QString MenuText(const char* command, const std::string& step) {
   QString text = QString::fromLatin1(command);
-  if (!step.empty()) text += QLatin1Char(' ') + ToQString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
+  if (!step.empty())
+    text += QLatin1Char(' ') + ToQString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
   return text;
 }
 
@@ -77,7 +78,9 @@ void CMainFrame::UpdateUndoTexts() {
   const bool named = m_nActiveView != kSourceViewId;
   const std::string typing = formActive ? m_pFormView->TypingRunName() : std::string();
   if (QAction* undo = Action(cmd::EditUndo)) {
-    const QString text = MenuText("&Undo", !named ? std::string() : typing.empty() ? history.UndoName() : typing);
+    const QString text = MenuText("&Undo", !named           ? std::string()
+                                           : typing.empty() ? history.UndoName()
+                                                            : typing);
     if (undo->text() != text) undo->setText(text);
   }
   if (QAction* redo = Action(cmd::EditRedo)) {

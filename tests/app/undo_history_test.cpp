@@ -60,7 +60,8 @@ class UndoHistoryTest : public testing::Test {
 
   std::vector<std::string> Keys() const {
     std::vector<std::string> keys;
-    for (int i = 0; i < m_doc->m_records.GetCount(); ++i) keys.push_back(m_doc->m_records.RecordAt(i)->m_strKey);
+    for (int i = 0; i < m_doc->m_records.GetCount(); ++i)
+      keys.push_back(m_doc->m_records.RecordAt(i)->m_strKey);
     return keys;
   }
 
@@ -74,7 +75,8 @@ class UndoHistoryTest : public testing::Test {
 
   // The changes as the commands make them, each through its recorder.
   void TypeIntoField(int field, const std::string& text) {
-    StepRecorder step(*m_doc, StepScope::kCurrentRecord, "Typing in " + std::string(Db().FieldName(field)));
+    StepRecorder step(*m_doc, StepScope::kCurrentRecord,
+                      "Typing in " + std::string(Db().FieldName(field)));
     Db().m_work.SetField(field, text);
     Db().StoreRecordCheckingKey();
     step.Finish();
@@ -115,7 +117,8 @@ class UndoHistoryTest : public testing::Test {
   void SortByTitle(bool descending) {
     StepRecorder step(*m_doc, StepScope::kRecordList, "Sort");
     Db().StoreRecord();
-    Db().SortByText([](const CBibRecord& r) -> std::string_view { return r.FieldRef(1); }, descending);
+    Db().SortByText([](const CBibRecord& r) -> std::string_view { return r.FieldRef(1); },
+                    descending);
     step.Finish();
   }
   void SortByKey() {
@@ -134,20 +137,31 @@ class UndoHistoryTest : public testing::Test {
 
   /// One random change of the kinds the commands make.
   void RandomStep(std::mt19937& random, std::string& clipboard) {
-    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(random); };
+    auto pick = [&](int n) {
+      return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(random);
+    };
     CBibDatabase& db = Db();
     db.GoToNumber(pick(db.GetCount()) + 1, true);
     int fields = 0;
     while (fields < 30 && !db.FieldName(fields).empty()) ++fields;
-    const std::string word = "w" + std::to_string(pick(100000)) + (pick(3) == 0 ? " {\\\"u}ber" : "");
+    const std::string word =
+        "w" + std::to_string(pick(100000)) + (pick(3) == 0 ? " {\\\"u}ber" : "");
     switch (pick(11)) {
       case 0:
         if (fields > 0) TypeIntoField(pick(fields), word);
         break;
-      case 1: ChangeKey("k" + word.substr(1, 5)); break;
-      case 2: ChangeType(pick(static_cast<int>(db.TypeLabels().size()) - 1)); break;
-      case 3: AddRecord(false); break;
-      case 4: AddRecord(true); break;
+      case 1:
+        ChangeKey("k" + word.substr(1, 5));
+        break;
+      case 2:
+        ChangeType(pick(static_cast<int>(db.TypeLabels().size()) - 1));
+        break;
+      case 3:
+        AddRecord(false);
+        break;
+      case 4:
+        AddRecord(true);
+        break;
       case 5:
       case 6: {
         std::vector<int> chosen;
@@ -166,7 +180,9 @@ class UndoHistoryTest : public testing::Test {
         else
           SortByTitle(pick(2) == 0);
         break;
-      case 9: DefineMacro("m" + std::to_string(pick(1000)), word); break;
+      case 9:
+        DefineMacro("m" + std::to_string(pick(1000)), word);
+        break;
       case 10:
         // A batch change as the other commands run them.
         RunDocumentStep(*m_doc, "Replace All", [&] {
@@ -234,11 +250,29 @@ TEST_F(UndoHistoryTest, EachKindOfStepGoesBackAndForthWithItsCursor) {
   };
   const std::vector<Case> cases = {
       {"Sort", [&] { SortByKey(); }, {"abel", "knuth", "lamport", "zed"}},
-      {"Delete records", [&] { DeleteRecords({0, 2}); }, {"lamport", "zed"}},
-      {"Paste", [&] { Db().GoToNumber(2, true); m_doc->PasteText("@misc{p1, title={A}}\n@misc{p2, title={B}}\n"); },
+      {"Delete records",
+       [&] {
+         DeleteRecords({0, 2});
+       },
+       {"lamport", "zed"}},
+      {"Paste",
+       [&] {
+         Db().GoToNumber(2, true);
+         m_doc->PasteText("@misc{p1, title={A}}\n@misc{p2, title={B}}\n");
+       },
        {"knuth", "p1", "p2", "lamport", "abel", "zed"}},
-      {"Insert record", [&] { Db().GoToNumber(3, true); AddRecord(true); }, {"knuth", "lamport", "", "abel", "zed"}},
-      {"Change key", [&] { Db().GoToNumber(4, true); ChangeKey("omega"); }, {"knuth", "lamport", "abel", "omega"}},
+      {"Insert record",
+       [&] {
+         Db().GoToNumber(3, true);
+         AddRecord(true);
+       },
+       {"knuth", "lamport", "", "abel", "zed"}},
+      {"Change key",
+       [&] {
+         Db().GoToNumber(4, true);
+         ChangeKey("omega");
+       },
+       {"knuth", "lamport", "abel", "omega"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -237,7 +237,8 @@ void TestUndoHistory::fieldSwapIsOneStepForEveryRecordOfTheType() {
 
 void TestUndoHistory::modeChangeIsOneStep() {
   FrameFixture fixture;
-  CMainFrame& frame = fixture.StartWith("@article{a, author={Ann Alder}, title={One}, journal={J}, year=2001}\n");
+  CMainFrame& frame =
+      fixture.StartWith("@article{a, author={Ann Alder}, title={One}, journal={J}, year=2001}\n");
   fixture.Activate();
   CLitmarkDoc& doc = fixture.Doc();
   const std::string opened = fixture.WriteFile("opened.bib", "");
