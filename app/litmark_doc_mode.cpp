@@ -127,8 +127,9 @@ bool CLitmarkDoc::ChangeDatabaseMode(DatabaseMode mode) {
   if (mode == m_mode) return false;
   if (m_collectEdits) m_collectEdits();
   // The records are read again: every one of them may change.
-  StepRecorder step(*this, StepScope::kEverything,
-                    mode == DatabaseMode::kBiblatex ? "Change to biblatex mode" : "Change to BibTeX mode");
+  StepRecorder step(
+      *this, StepScope::kEverything,
+      mode == DatabaseMode::kBiblatex ? "Change to biblatex mode" : "Change to BibTeX mode");
   m_records.StoreRecord();
   WriteModeComment(m_records, mode);
   m_mode = mode;

@@ -290,7 +290,8 @@ void CBibList::CutRecords() {
   {
     const std::vector<char> selected = SelectedRowMask();
     StepRecorder step(m_document, StepScope::kRecordList,
-                      "Cut " + text::Counted(std::count(selected.begin(), selected.end(), 1), "record", "records"));
+                      "Cut " + text::Counted(std::count(selected.begin(), selected.end(), 1),
+                                             "record", "records"));
     TakeSelectedRecords(text, false);
     step.Finish();
   }

@@ -12,7 +12,8 @@ namespace {
 /// or changed is named ("Define macro jacm"), more are "Change macros".
 std::string MacroStepName(const std::vector<std::string>& namesBefore,
                           const std::vector<std::string>& textsBefore,
-                          const std::vector<std::string>& names, const std::vector<std::string>& texts) {
+                          const std::vector<std::string>& names,
+                          const std::vector<std::string>& texts) {
   auto textOf = [](const std::vector<std::string>& keys, const std::vector<std::string>& values,
                    const std::string& key) -> const std::string* {
     for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)

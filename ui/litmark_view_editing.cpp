@@ -122,12 +122,15 @@ void CLitmarkView::OnFieldFocused(int index) {
   if (index != m_focus.lastChanged) EndTypingRun();
 }
 
-std::string CLitmarkView::TypingRunName() const { return m_focus.undoAvailable ? RunName() : std::string(); }
+std::string CLitmarkView::TypingRunName() const {
+  return m_focus.undoAvailable ? RunName() : std::string();
+}
 
 std::string CLitmarkView::RunName() const {
   const int index = m_focus.lastChanged;
   if (index < 0) return "Change key";
-  return "Typing in " + std::string(m_pDatabase ? m_pDatabase->FieldName(index) : std::string_view());
+  return "Typing in " +
+         std::string(m_pDatabase ? m_pDatabase->FieldName(index) : std::string_view());
 }
 
 void CLitmarkView::EndTypingRun() {
@@ -255,7 +258,6 @@ void CLitmarkView::OnEditPaste() {
   target->DiscardUndo();
   target->PasteClipboard();
 }
-
 
 // ---------------------------------------------------------------------------
 // Entry type

@@ -62,8 +62,10 @@ void RecordKeyCommands::OnGenerateKeys() {
   // is enough to change every key and crossref back.
   AppliedKeys applied;
   m_change([&] {
-    RunDocumentStep(m_document, "Generate " + text::Counted(static_cast<long long>(chosen.size()), "key", "keys"),
-                    [&] { applied = ApplyKeys(db, chosen); });
+    RunDocumentStep(
+        m_document,
+        "Generate " + text::Counted(static_cast<long long>(chosen.size()), "key", "keys"),
+        [&] { applied = ApplyKeys(db, chosen); });
   });
 }
 
@@ -84,8 +86,10 @@ void RecordKeyCommands::OnFindDuplicates() {
     // One step of the undo history, when there is one: the group's records
     // as they were and the crossrefs that followed.
     m_change([&] {
-      RunDocumentStep(m_document, "Merge " + text::Counted(static_cast<long long>(group.size()), "record", "records"),
-                      [&] { MergeRecords(db, group, merge.Kept(), merge.Fields(), merge.Chosen()); });
+      RunDocumentStep(
+          m_document,
+          "Merge " + text::Counted(static_cast<long long>(group.size()), "record", "records"),
+          [&] { MergeRecords(db, group, merge.Kept(), merge.Fields(), merge.Chosen()); });
     });
   }
 }

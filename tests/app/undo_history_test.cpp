@@ -103,11 +103,11 @@ class UndoHistoryTest : public testing::Test {
   }
   /// Deletes the records at indexes (ascending) as the list does: one by
   /// one, walking on; returns their text, as Cut puts it on the clipboard.
-  std::string DeleteRecords(std::vector<int> indexes) {
+  std::string DeleteRecords(const std::vector<int>& indexes) {
     StepRecorder step(*m_doc, StepScope::kRecordList, "Delete records");
     std::string text;
-    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
-      Db().GoToNumber(*it + 1, true);
+    for (std::size_t k = indexes.size(); k-- > 0;) {
+      Db().GoToNumber(indexes[k] + 1, true);
       text += RecordText(Db());
       Db().DeleteRecord();
     }
