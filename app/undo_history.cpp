@@ -1,13 +1,21 @@
 #include "app/undo_history.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "app/litmark_doc.h"
+#include "model/messages.h"
 
 // ---------------------------------------------------------------------------
 // The history
+
+namespace {
+constexpr std::string_view kAbandoned =
+    "The records were changed in a way the undo history did not follow, so it cannot go back "
+    "or forward safely. It has been emptied; the records are as they are now.";
+}  // namespace
 
 std::string UndoHistory::UndoName() const {
   return CanUndo() ? m_steps[m_nDone - 1]->Name() : std::string();
@@ -19,14 +27,29 @@ std::string UndoHistory::RedoName() const {
 
 bool UndoHistory::Undo(CLitmarkDoc& document) {
   if (!CanUndo()) return false;
-  m_steps[--m_nDone]->Undo(document);
-  return true;
+  if (m_steps[m_nDone - 1]->Undo(document)) {
+    --m_nDone;
+    return true;
+  }
+  Abandon(document);
+  return false;
 }
 
 bool UndoHistory::Redo(CLitmarkDoc& document) {
   if (!CanRedo()) return false;
-  m_steps[m_nDone++]->Redo(document);
-  return true;
+  if (m_steps[m_nDone]->Redo(document)) {
+    ++m_nDone;
+    return true;
+  }
+  Abandon(document);
+  return false;
+}
+
+void UndoHistory::Abandon(CLitmarkDoc& document) {
+  Clear();
+  MarkUnsaved();
+  document.SetModifiedFlag(true);
+  document.GetMessages().Warning(std::string(kAbandoned));
 }
 
 void UndoHistory::Add(std::unique_ptr<UndoStep> step) {
@@ -140,6 +163,8 @@ std::unique_ptr<UndoStep> StepRecorder::MakeStep() {
   auto step = std::make_unique<UndoStep>(m_strName);
   step->m_cursorBefore = m_cursor;
   step->m_cursorAfter = records.Cursor();
+  step->m_nCountBefore = m_nCountBefore;
+  step->m_nCountAfter = records.GetCount();
 
   if (m_scope == StepScope::kCurrentRecord) {
     if (records.GetCount() != m_nCountBefore || !m_letGo.empty() ||

@@ -27,9 +27,11 @@ class UndoHistory {
   /// there is none.
   std::string UndoName() const;
   std::string RedoName() const;
-  /// Takes back the newest step done; false when there is none.
+  /// Takes back the newest step done; false when there is none, or when
+  /// the records do not fit it (changed behind the history's back): the
+  /// history is then emptied, the user told why, and nothing changes.
   bool Undo(CLitmarkDoc& document);
-  /// Makes the step undone last again; false when there is none.
+  /// Makes the step undone last again; false as for Undo.
   bool Redo(CLitmarkDoc& document);
 
   /// The newest step done; the steps undone are gone. An empty step is
@@ -64,6 +66,7 @@ class UndoHistory {
  private:
   friend class StepRecorder;
   void DropOldest();
+  void Abandon(CLitmarkDoc& document);
 
   std::vector<std::unique_ptr<UndoStep>> m_steps;
   std::size_t m_nDone = 0;  // the steps before this one are done

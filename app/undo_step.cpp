@@ -81,8 +81,9 @@ void UndoStep::CountBytes(const CBibDatabase& records) {
   m_nBytes = bytes;
 }
 
-void UndoStep::Undo(CLitmarkDoc& document) {
+bool UndoStep::Undo(CLitmarkDoc& document) {
   CBibDatabase& records = document.m_records;
+  if (records.GetCount() != m_nCountAfter) return false;
   if (m_parts) SwapParts(document, *m_parts);
   SwapChanged(records);
   m_inserted = records.TakeOut(m_insertedAt);
@@ -96,10 +97,12 @@ void UndoStep::Undo(CLitmarkDoc& document) {
   m_removed.clear();
   records.ForgetKeyIndex();
   PlaceCursor(records, m_cursorBefore);
+  return true;
 }
 
-void UndoStep::Redo(CLitmarkDoc& document) {
+bool UndoStep::Redo(CLitmarkDoc& document) {
   CBibDatabase& records = document.m_records;
+  if (records.GetCount() != m_nCountBefore) return false;
   m_removed = records.TakeOut(m_removedAt);
   if (!m_order.empty()) records.Reorder(m_nOrderFrom, m_order);
   records.PutIn(m_insertedAt, std::move(m_inserted));
@@ -108,6 +111,7 @@ void UndoStep::Redo(CLitmarkDoc& document) {
   if (m_parts) SwapParts(document, *m_parts);
   records.ForgetKeyIndex();
   PlaceCursor(records, m_cursorAfter);
+  return true;
 }
 
 void UndoStep::SwapChanged(CBibDatabase& records) {

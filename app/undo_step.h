@@ -65,10 +65,12 @@ class UndoStep {
   bool IsEmpty() const;
 
   /// Takes the change back; the document must be as the change left it.
-  /// The cursor goes back where it stood before the change.
-  void Undo(CLitmarkDoc& document);
+  /// The cursor goes back where it stood before the change. False, changing
+  /// nothing, when the records are not as many as the change left (they
+  /// were changed behind the history's back).
+  [[nodiscard]] bool Undo(CLitmarkDoc& document);
   /// Makes the change again; the document must be as it was before it.
-  void Redo(CLitmarkDoc& document);
+  [[nodiscard]] bool Redo(CLitmarkDoc& document);
 
   // Filled by the recorder that watched the change.
   std::vector<int> m_removedAt;
@@ -82,6 +84,8 @@ class UndoStep {
   std::optional<DocumentParts> m_parts;
   RecordCursor m_cursorBefore;
   RecordCursor m_cursorAfter;
+  int m_nCountBefore = 0;  // the records before the change and after it
+  int m_nCountAfter = 0;
 
   /// Counts what the step holds in either state, records standing as the
   /// change left them.

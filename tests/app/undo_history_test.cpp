@@ -370,6 +370,22 @@ TEST_F(UndoHistoryTest, DropsTheOldestStepsPastTheMemoryLimit) {
   EXPECT_EQ(Db().RecordAt(0)->FieldRef(1), big + "9");
 }
 
+TEST_F(UndoHistoryTest, RecordsChangedBehindTheHistorysBackEmptyItInsteadOfBreakingThem) {
+  OpenText(kFour);
+  SortByKey();
+  DeleteRecords({1});
+  Db().GoToNumber(1, true);
+  Db().DeleteRecord();  // no step: the history no longer fits the records
+  const std::vector<std::string> now = Keys();
+  m_messages.Clear();
+  EXPECT_FALSE(UndoDocumentStep(*m_doc));
+  EXPECT_EQ(Keys(), now);
+  EXPECT_FALSE(m_doc->History().CanUndo());
+  EXPECT_TRUE(m_doc->IsModified());
+  ASSERT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_NE(m_messages.Texts().front().find("undo history"), std::string::npos);
+}
+
 TEST_F(UndoHistoryTest, BatchStepTakesBackEveryRecordItTouchedAndThePartsBeside) {
   OpenText(kFour);
   const std::string opened = Saved();
