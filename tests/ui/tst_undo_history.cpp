@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QtTest>
+#include <random>
 
 #include "bibtex/bib_writer.h"
 #include "form_fixture.h"
@@ -61,6 +62,8 @@ class TestUndoHistory : public QObject {
   void fieldSwapIsOneStepForEveryRecordOfTheType();
   void modeChangeIsOneStep();
   void openEmptiesTheHistory();
+  void randomCommandsUndoAndRedoToTheSameBytes_data();
+  void randomCommandsUndoAndRedoToTheSameBytes();
 };
 
 void TestUndoHistory::formUndoesEachFieldsTypingThenRedoes() {
@@ -277,6 +280,107 @@ void TestUndoHistory::openEmptiesTheHistory() {
   QCOMPARE(fixture.Doc().History().StepCount(), std::size_t{0});
   fixture.Frame().UpdateCommandStates();
   QVERIFY(!fixture.Frame().Action(cmd::EditUndo)->isEnabled());
+}
+
+void TestUndoHistory::randomCommandsUndoAndRedoToTheSameBytes_data() {
+  QTest::addColumn<QString>("source");
+  QTest::newRow("three records") << QString();
+  const QString corpus =
+      QStringLiteral(LITMARK_SHARED_DIR "/corpus/texlive-base__bibtex-xampl.bib");
+  if (QFile::exists(corpus)) QTest::newRow("xampl.bib from the corpus") << corpus;
+}
+
+void TestUndoHistory::randomCommandsUndoAndRedoToTheSameBytes() {
+  // The commands as a user gives them, keys and clicks on the focused
+  // control: typing in a field and leaving it, the key, the type, add,
+  // insert, cut, paste, sort and moving on; then Ctrl+Z until nothing is
+  // left, and Ctrl+Y until nothing is left.
+  QFETCH(QString, source);
+  FormFixture fixture;
+  std::string text = kArticlesAndBook;
+  if (!source.isEmpty()) {
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    text = file.readAll().toStdString();
+  }
+  fixture.OpenInForm(text);
+  CLitmarkDoc& doc = fixture.Doc();
+  CLitmarkView& form = fixture.Form();
+  CBibDatabase& db = fixture.Db();
+  auto saved = [&](const char* name) {
+    const std::string path = fixture.WriteFile(name, "");
+    [&] { QVERIFY(doc.OnSaveDocument(path)); }();
+    return fixture.ReadFile(name);
+  };
+  auto inForm = [&] {
+    if (fixture.Frame().IsListViewActive()) fixture.Trigger(cmd::ViewRecord);
+  };
+  const std::string before = saved("before.bib");
+
+  std::mt19937 random(23);
+  auto pick = [&](int n) {
+    return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(random);
+  };
+  for (int i = 0; i < 80; ++i) {
+    inForm();
+    int rows = 0;
+    while (rows < CLitmarkView::kRowCount && !db.FieldName(rows).empty()) ++rows;
+    switch (pick(9)) {
+      case 0:
+      case 1:
+        if (rows == 0) break;
+        QTest::mouseClick(fixture.Edit(pick(rows)), Qt::LeftButton);
+        Press(Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" w%1").arg(i));
+        Press(Qt::Key_Tab);
+        break;
+      case 2:
+        QTest::mouseClick(fixture.KeyWidget(), Qt::LeftButton);
+        Press(Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("k%1").arg(i));
+        Press(Qt::Key_Tab);
+        break;
+      case 3:
+        form.TypeCombo()->setCurrentIndex(pick(form.TypeCombo()->count()));
+        form.OnFieldComboSelect(-2);
+        break;
+      case 4:
+        fixture.Trigger(pick(2) == 0 ? cmd::RecordAdd : cmd::RecordInsert);
+        break;
+      case 5:
+        fixture.Trigger(cmd::RecordCut);
+        break;
+      case 6:
+        fixture.Trigger(cmd::RecordPaste);
+        break;
+      case 7:
+        fixture.Trigger(cmd::RecordSort);
+        break;
+      case 8:
+        QTest::mouseClick(fixture.KeyWidget(), Qt::LeftButton);
+        Press(pick(2) == 0 ? Qt::Key_PageDown : Qt::Key_PageUp);
+        break;
+    }
+  }
+  inForm();
+  QTest::mouseClick(fixture.KeyWidget(), Qt::LeftButton);
+  const std::string after = saved("after.bib");
+  QVERIFY(doc.History().StepCount() > 20);
+
+  fixture.Activate();
+  int undone = 0;
+  while (doc.History().CanUndo() && undone < 1000) {
+    fixture.Frame().UpdateCommandStates();
+    Undo();
+    ++undone;
+  }
+  QVERIFY(!doc.History().CanUndo());
+  QCOMPARE(saved("undone.bib"), before);
+  while (doc.History().CanRedo()) {
+    fixture.Frame().UpdateCommandStates();
+    Redo();
+  }
+  QCOMPARE(saved("redone.bib"), after);
 }
 
 QTEST_MAIN(TestUndoHistory)
