@@ -64,6 +64,13 @@ bool IsPermissionProblem(const std::error_code& reason) {
          reason == std::errc::read_only_file_system;
 }
 
+/// The settings of how values are read and written, which a new document
+/// and every open take from the settings of the moment.
+void ReadValueSettings(const CSettingsFile& file, ReaderSettings& settings) {
+  settings.m_bAccentsAsTeX = settings::Get(file, settings::kWriteAccentsAs) != settings::kAccentsAsUtf8;
+  settings.m_verbatimFields = VerbatimFields(settings::Get(file, settings::kVerbatimFields));
+}
+
 }  // namespace
 
 CLitmarkDoc::CLitmarkDoc(CSettingsFile& settings, Messages& messages, FileChooser& chooser,
@@ -77,6 +84,7 @@ CLitmarkDoc::CLitmarkDoc(CSettingsFile& settings, Messages& messages, FileChoose
       m_strDefinitionsPath(std::move(definitionsPath)) {
   m_records.m_bTranslate = settings::IsSet(m_settings, settings::kTranslate);
   m_records.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
+  ReadValueSettings(m_settings, m_records.Settings());
 }
 
 CLitmarkDoc::~CLitmarkDoc() = default;
@@ -96,6 +104,7 @@ ReaderSettings CLitmarkDoc::OpenSettings() const {
   open.m_bTranslate = settings::IsSet(m_settings, settings::kTranslate);
   open.m_bKeepTogether = settings::IsSet(m_settings, settings::kKeepTogether);
   open.m_nBufferSize = BufferSizeSetting();
+  ReadValueSettings(m_settings, open);
   return open;
 }
 
@@ -124,6 +133,7 @@ bool CLitmarkDoc::OnNewDocument() {
   SetModifiedFlag(false);
   ForgetFile();
   m_bFileToCreate = false;
+  ReadValueSettings(m_settings, m_records.Settings());
 
   m_records.m_pTypes = nullptr;
   try {

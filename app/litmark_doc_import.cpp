@@ -8,6 +8,7 @@
 #include "app/desktop_interfaces.h"
 #include "app/file_bytes.h"
 #include "app/import_undo.h"
+#include "app/key_rule_setting.h"
 #include "app/litmark_doc_parts.h"
 #include "bibtex/bib_reader.h"
 #include "exchange/database_exchange.h"
@@ -234,7 +235,8 @@ int CLitmarkDoc::InsertForeign(exchange::ImportResult result, const std::string&
   try {
     WaitCursorScope wait(m_waitCursor);
     const InsertModeScope insert(m_records);
-    exchange::AppendToDatabase(m_records, std::move(result.records));
+    const exchange::KeyRule rule = KeyRuleOf(m_settings);
+    exchange::AppendToDatabase(m_records, std::move(result.records), &rule);
   } catch (const std::exception& error) {
     undo.TakeBack(firstNew, m_records.GetCount() - countBefore);
     UpdateAllViews(nullptr);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "app/file_bytes.h"
 #include "bibtex/bib_reader.h"
 #include "bibtex/bib_writer.h"
 #include "bibtex/biblatex_definitions.h"
@@ -87,6 +89,28 @@ int FitDefinitions(CBibDatabase& definitions, DatabaseMode mode) {
          AddMissingTypes(definitions, kBiblatexDefinitions);
 }
 
+/// Reads the definitions again from their text (when it could be read).
+/// A read of records adds to the types the fields it meets (journaltitle,
+/// date, ...), and a type so grown no longer looks as Litmark installed it,
+/// so that FitDefinitions would leave it: the types are read afresh before
+/// they are fitted. The records are to be read again afterwards.
+void ReadTypesAfresh(CBibDatabase& definitions, const std::optional<std::string>& text) {
+  if (!text) return;
+  // The first read has told the user of what it found in them.
+  SilentMessages silent;
+  Messages* const told = definitions.GetMessages();
+  definitions.SetMessages(&silent);
+  try {
+    definitions.Clear();
+    ReadFile(definitions, *text);
+  } catch (const std::exception&) {
+    definitions.SetMessages(told);
+    throw;
+  }
+  definitions.SetMessages(told);
+  definitions.GoFirst(false);
+}
+
 /// Collects what the writer gives.
 class TextSink final : public ByteSink {
  public:
@@ -119,8 +143,11 @@ void CLitmarkDoc::AdoptModeOfRecords(std::string_view bytes,
       m_openingMode ? DetectedMode{*m_openingMode, std::string()} : DetectDatabaseMode(m_records);
   m_mode = detected.mode;
   m_strModeReason = detected.reason;
-  if (m_mode == DatabaseMode::kBiblatex && FitDefinitions(m_definitions, m_mode) > 0)
-    ReadRecordsAgain(bytes, encoding);
+  if (m_mode != DatabaseMode::kBiblatex) return;
+  ReadTypesAfresh(m_definitions,
+                  m_builtInDefinitions ? m_builtInDefinitions : ReadFileBytes(DefinitionsPath()));
+  FitDefinitions(m_definitions, m_mode);
+  ReadRecordsAgain(bytes, encoding);
 }
 
 bool CLitmarkDoc::ChangeDatabaseMode(DatabaseMode mode) {
@@ -142,10 +169,13 @@ bool CLitmarkDoc::ChangeDatabaseMode(DatabaseMode mode) {
   TextSink written;
   text::Encoding encoding = m_records.m_encoding;
   WriteFile(m_records, written, &encoding);
-  if (FitDefinitions(m_definitions, mode) > 0) {
-    ReadRecordsAgain(written.text, encoding);
-    m_records.GoToNumber(std::clamp(current, 1, m_records.GetCount()), true);
-  }
+  ReadTypesAfresh(m_definitions,
+                  m_builtInDefinitions ? m_builtInDefinitions : ReadFileBytes(DefinitionsPath()));
+  FitDefinitions(m_definitions, mode);
+  // Back in BibTeX, the records of biblatex's own types stay records.
+  if (mode == DatabaseMode::kBibTeX) AddMissingTypes(m_definitions, kBiblatexDefinitions);
+  ReadRecordsAgain(written.text, encoding);
+  m_records.GoToNumber(std::clamp(current, 1, m_records.GetCount()), true);
   step.Finish();
   SetModifiedFlag(true);
   UpdateAllViews(nullptr);

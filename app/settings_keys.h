@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/settings_file.h"
+#include "model/verbatim_fields.h"
 
 namespace settings {
 
@@ -47,6 +48,16 @@ inline constexpr StringKey kPrintFile{"Files", "Print File", ""};
 inline constexpr StringKey kPrintStyle{"Files", "Print Style", ""};
 /// Keep a file's previous bytes as FILE.bak at the first save over it.
 inline constexpr FlagKey kBackup{"Files", "Backup", true};
+/// How saves write accented letters: "TeX" as TeX forms ({\"u}), or
+/// "UTF-8" as the characters they are, in the file's code page where it
+/// holds them; with "UTF-8" a file's TeX forms are never made characters
+/// either. Read when a file is opened or a new one begun.
+inline constexpr StringKey kWriteAccentsAs{"Files", "Write Accents As", "TeX"};
+inline constexpr std::string_view kAccentsAsTeX = "TeX";
+inline constexpr std::string_view kAccentsAsUtf8 = "UTF-8";
+/// Fields whose values are links, file names or identifiers, read and
+/// written as they stand; separated by commas or blanks.
+inline constexpr StringKey kVerbatimFields{"Files", "Verbatim Fields", VerbatimFields::kDefaultList};
 
 // Section "Settings"
 inline constexpr StringKey kWindowPos{"Settings", "WindowPos", ""};
@@ -65,6 +76,20 @@ inline constexpr IntKey kAutosaveSeconds{"Settings", "Autosave Seconds", 60, 0, 
 // ASCII: "ASCII" drops their accents, "German" writes umlauts as ae, oe, ue.
 inline constexpr StringKey kKeyPattern{"Keys", "Pattern", "[auth][year]"};
 inline constexpr StringKey kKeyFold{"Keys", "Fold", "ASCII"};
+
+// Section "Identifiers": the services Add from Identifier asks (each base
+// address is followed by the identifier or the query) and how long it waits
+// for each answer.
+inline constexpr StringKey kDoiAddress{"Identifiers", "DOI Address", "https://doi.org/"};
+inline constexpr StringKey kArxivAddress{"Identifiers", "arXiv Address",
+                                         "https://export.arxiv.org/api/query"};
+inline constexpr StringKey kIsbnAddress{"Identifiers", "ISBN Address",
+                                        "https://openlibrary.org/api/books"};
+inline constexpr IntKey kLookupTimeout{"Identifiers", "Timeout Seconds", 20, 1, 300};
+
+// Section "Preview": the .bst style the preview pane typesets the record
+// with through bibtex; empty for the built-in style.
+inline constexpr StringKey kPreviewStyle{"Preview", "Style", ""};
 
 // Section "Clipboard": citation templates, never written by the program.
 inline constexpr StringKey kCite{"Clipboard", "Cite", "\\cite%s{%s}"};

@@ -138,9 +138,15 @@ void UndoStep::SwapParts(CLitmarkDoc& document, DocumentParts& parts) {
     if (CBibRecord* added = definitions.AppendNew(0)) *added = std::move(type);
   parts.types = std::move(types);
   // The names and labels of the types are read again from the types now
-  // held.
+  // held, and the working record has slots for the largest of them: a load
+  // copies only as many slots as it has.
   definitions.m_astrTypeNames.clear();
   definitions.m_astrTypeLabels.clear();
+  int most = 0;
+  for (int t = 0; t < definitions.GetCount(); ++t)
+    most = std::max(most, definitions.RecordAt(t)->FieldCount());
+  CBibRecord& work = definitions.m_work;
+  while (work.FieldCount() < most) work.SetField(work.FieldCount(), std::string_view());
 
   const DatabaseMode mode = document.Mode();
   std::string reason = document.ModeReason();

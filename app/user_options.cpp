@@ -23,6 +23,10 @@ UserOptions ReadUserOptions(const CSettingsFile& file) {
   options.m_bSortOnSave = IsSet(file, kSortOnSave);
   options.m_bListEdit = IsSet(file, kListEdit);
   options.m_bBackup = IsSet(file, kBackup);
+  options.m_bAccentsAsUtf8 = Get(file, kWriteAccentsAs) == kAccentsAsUtf8;
+  options.m_strVerbatimFields = Get(file, kVerbatimFields);
+
+  options.m_strPreviewStyle = Get(file, kPreviewStyle);
 
   options.m_listColumns.push_back({Get(file, kKeyHeading), Get(file, kKeyLength)});
   for (int n = 1; n <= kMaxFieldColumns; ++n) {
@@ -46,6 +50,11 @@ bool WriteUserOptions(CSettingsFile& file, const UserOptions& options) {
   written &= Set(file, kTranslate, options.m_bTranslate);
   written &= Write(file, kAddFields, options.m_strAddFields);
   written &= Set(file, kBackup, options.m_bBackup);
+  written &= Write(file, kWriteAccentsAs,
+                   std::string(options.m_bAccentsAsUtf8 ? kAccentsAsUtf8 : kAccentsAsTeX));
+  written &= Write(file, kVerbatimFields, options.m_strVerbatimFields);
+  if (options.m_strPreviewStyle != Get(file, kPreviewStyle))
+    written &= Write(file, kPreviewStyle, options.m_strPreviewStyle);
 
   if (options.m_listColumns.empty()) return written;
   const ListColumn& key = options.m_listColumns.front();

@@ -1,5 +1,6 @@
-// The live filter on a large file: building the records' search index, and
-// one keystroke, the query grown by one letter (or one word), as the list
+// The live filter on a large file: building the records' search index, at
+// once and a part at a time as the list builds it between events, and one
+// keystroke, the query grown by one letter (or one word), as the list
 // runs it: the previous query's result narrowed, the rows to show copied
 // out.
 //
@@ -9,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -72,6 +75,33 @@ void BM_BuildIndex(benchmark::State& state) {
   state.counters["index_MB"] = static_cast<double>(document->index.Bytes()) / 1e6;
 }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The build as the list runs it, a part of about 8 ms at a time between two
+// events: the whole time, and the longest part, which is the longest a
+// keystroke waits while the index is built.
+void BM_BuildIndexInParts(benchmark::State& state) {
+  Document* document = Shared();
+  if (!document) {
+    state.SkipWithError("LITMARK_BENCH_FILE names no file");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  filter::RecordIndex index;
+  std::size_t parts = 0;
+  Clock::duration longest{};
+  while (state.KeepRunning()) {
+    index.Begin(document->records);
+    parts = 0;
+    for (bool complete = false; !complete; ++parts) {
+      const Clock::time_point start = Clock::now();
+      complete = index.ContinueFor(document->records, std::chrono::milliseconds(8));
+      longest = std::max(longest, Clock::now() - start);
+    }
+  }
+  state.counters["parts"] = static_cast<double>(parts);
+  state.counters["longest_part_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+}
+BENCHMARK(BM_BuildIndexInParts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A fixed number of keystrokes: one that matches nothing takes microseconds,
 // and the untimed typing before each would otherwise be repeated without

@@ -1,5 +1,6 @@
-// Jobs over every record of a large file: the search for duplicates, and
-// new keys proposed for every record by the default pattern.
+// Jobs over every record of a large file: the search for duplicates, new
+// keys proposed for every record by the default pattern, and Replace All
+// and Find Next over every field.
 //
 // The file is named by the environment variable LITMARK_BENCH_FILE
 // (scripts/bench-record-jobs.sh generates one); without it every benchmark
@@ -21,6 +22,8 @@
 #include "bibtex/key_proposals.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
+#include "model/record_replace.h"
+#include "model/text_pattern.h"
 
 namespace {
 
@@ -85,6 +88,39 @@ void BM_ProposeKeysForEveryRecord(benchmark::State& state) {
   state.counters["records"] = records.GetCount();
 }
 BENCHMARK(BM_ProposeKeysForEveryRecord)->Unit(benchmark::kMillisecond);
+
+// Replace All worked out over every field of every record: a plain word in
+// any case, and an expression with a group.
+void BM_PlanReplaceAll(benchmark::State& state) {
+  if (!HaveFile(state)) return;
+  const CBibDatabase& records = BenchDocument()->records;
+  std::vector<int> all(static_cast<std::size_t>(records.GetCount()));
+  std::iota(all.begin(), all.end(), 0);
+  const TextPattern pattern(state.range(0) ? "(\\w+)ing\\b" : "the",
+                            state.range(0) ? "$1ed" : "THE",
+                            PatternOptions{state.range(0) != 0, false, false});
+  std::size_t changes = 0;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop
+    changes = PlanReplaceAll(records, pattern, all).changes.size();
+  }
+  state.counters["records"] = records.GetCount();
+  state.counters["changes"] = static_cast<double>(changes);
+}
+BENCHMARK(BM_PlanReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Find Next through every field without a match: the longest wait for it.
+void BM_FindNextWithoutMatch(benchmark::State& state) {
+  if (!HaveFile(state)) return;
+  const CBibDatabase& records = BenchDocument()->records;
+  std::vector<int> all(static_cast<std::size_t>(records.GetCount()));
+  std::iota(all.begin(), all.end(), 0);
+  const TextPattern pattern("zqxj", "", PatternOptions{});
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop
+    benchmark::DoNotOptimize(FindNextMatch(records, pattern, all, TextHit{}));
+  }
+  state.counters["records"] = records.GetCount();
+}
+BENCHMARK(BM_FindNextWithoutMatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -594,16 +594,23 @@ class EntryParser {
       m_marked += value.marked ? text : Written(value, valueStart);
       source = m_marked;
     }
+    // A link, a file name or an identifier is kept as the file wrote it,
+    // its white space too.
+    if (m_db.m_verbatimFields.Contains(name)) {
+      m_db.m_work.SetField(i, source);
+      return false;
+    }
     // White space at the end of a text is kept as read: other programs keep
     // it, and a single blank in its place is not what the file held.
     const std::string_view trailing =
         source.front() == '#' ? std::string_view() : TrailingWhite(source);
+    const bool translate = m_db.TranslatesAccents();
     if (trailing.empty()) {
-      m_db.m_work.SetField(i, FromTeXView(source, m_db.m_bTranslate, m_folded));
+      m_db.m_work.SetField(i, FromTeXView(source, translate, m_folded));
       return false;
     }
     const std::string_view body = source.substr(0, source.size() - trailing.size());
-    std::string withTrailing(FromTeXView(body, m_db.m_bTranslate, m_folded));
+    std::string withTrailing(FromTeXView(body, translate, m_folded));
     withTrailing += trailing;
     m_db.m_work.SetField(i, withTrailing);
     return false;
@@ -686,7 +693,7 @@ class EntryParser {
         KeepMacroEntry(body, macros, reader::UnreadableMacroWarning(name));
         return;
       }
-      if (m_db.m_bTranslate) {
+      if (m_db.TranslatesAccents()) {
         TranslateAccents(stored, m_folded);
         stored = m_folded;
       }

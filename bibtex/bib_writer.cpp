@@ -27,23 +27,33 @@ bool ReadsBackBare(std::string_view value) {
   return !read.error && !read.marked && read.next == value.size() && read.text == value;
 }
 
-// The text of a value, folded, with the listed characters as TeX forms or,
-// where forms would have the file read otherwise, as they are.
-void AppendValueText(std::string_view text, bool texForms, std::string& out,
-                     std::size_t charsBefore = 0) {
-  if (texForms)
-    AppendToTeX(text, out, charsBefore);
-  else
-    AppendFolded(text, out, charsBefore);
+// (Looked for in every value written: memchr is many times faster than a
+// search for either byte at once.)
+bool HasLineBreak(std::string_view text) {
+  return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
+}
+
+// Text with each of its line breaks (CR LF, CR or LF) as the file's own:
+// a file never gets a line of another kind from a value.
+void AppendWithLineBreaks(std::string_view text, std::string_view lineBreak, std::string& out) {
+  while (!text.empty()) {
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos) break;
+    out.append(text.substr(0, at));
+    out.append(lineBreak);
+    const std::size_t length = text.substr(at).starts_with("\r\n") ? 2 : 1;
+    text.remove_prefix(at + length);
+  }
+  out.append(text);
 }
 
 // White space that ends a value is written as it is held, never folded into
 // a line break, so that it reads back the same.
-void AppendBraced(std::string_view value, bool texForms, std::string& out) {
+void AppendBraced(std::string_view value, const ValueForm& form, std::string& out) {
   const std::string_view body = reader::TrimTrailingWhite(value);
   out.push_back('{');
-  AppendValueText(body, texForms, out);
-  out.append(value.substr(body.size()));
+  AppendValueText(body, form, out);
+  AppendWithLineBreaks(value.substr(body.size()), form.lineBreak, out);
   out.push_back('}');
 }
 
@@ -55,17 +65,45 @@ bool CanEncloseRaw(std::string_view raw) {
   return BracesBalance(raw) && (text.empty() || text.front() != '#');
 }
 
-// A field value, enclosed as the reader expects it back. A raw value (a
-// number, a macro name or a concatenation) and a concatenation that starts
-// with a quoted part are written bare, the raw marker turned into a blank,
-// when BibTeX reads them so; a raw value it cannot read goes in braces
-// where it can. Anything else goes in braces.
-void AppendFieldValue(std::string_view value, bool texForms, std::string& out) {
+}  // namespace
+
+ValueForm ValueFormOf(const CBibDatabase& db, std::string_view name) {
+  return {db.m_bAccentsAsTeX, db.m_verbatimFields.Contains(name), db.LineBreak()};
+}
+
+void AppendValueText(std::string_view text, const ValueForm& form, std::string& out,
+                     std::size_t charsBefore) {
+  if (form.verbatim) {
+    AppendWithLineBreaks(text, form.lineBreak, out);
+    return;
+  }
+  // A line break the text holds (typed, pasted or set from a script) is
+  // made the file's own first; the folds are made so already.
+  std::string scratch;
+  if (HasLineBreak(text)) {
+    AppendWithLineBreaks(text, form.lineBreak, scratch);
+    text = scratch;
+  }
+  if (form.texForms)
+    AppendToTeX(text, out, charsBefore, form.lineBreak);
+  else
+    AppendFolded(text, out, charsBefore, form.lineBreak);
+}
+
+// A raw value (a number, a macro name or a concatenation) and a
+// concatenation that starts with a quoted part are written bare, the raw
+// marker turned into a blank, when BibTeX reads them so; a raw value it
+// cannot read goes in braces where it can. Anything else goes in braces.
+void AppendFieldValue(std::string_view value, const ValueForm& form, std::string& out) {
+  if (value.empty()) {
+    out.append("{}");
+    return;
+  }
   const std::size_t start = out.size();
   if (value.front() == '#') {
     const std::string_view raw = value.substr(1);
     out.push_back(' ');
-    AppendValueText(raw, texForms, out, 1);
+    AppendValueText(raw, form, out, 1);
     const std::string_view bare = std::string_view(out).substr(start + 1);
     // A TeX form in braces at its start would make it read back as a braced
     // text, not as the raw value it is.
@@ -73,16 +111,18 @@ void AppendFieldValue(std::string_view value, bool texForms, std::string& out) {
         !bare.empty() && bare.front() == '{' && (raw.empty() || raw.front() != '{');
     if ((IsBibTeXValue(bare) && !braceAdded) || !CanEncloseRaw(raw)) return;
     out.resize(start);
-    AppendBraced(raw, texForms, out);
+    AppendBraced(raw, form, out);
     return;
   }
   if (value.front() == '"' && ReadsBackBare(value)) {
-    AppendValueText(value, texForms, out);
+    AppendValueText(value, form, out);
     if (IsBibTeXValue(std::string_view(out).substr(start))) return;
     out.resize(start);
   }
-  AppendBraced(value, texForms, out);
+  AppendBraced(value, form, out);
 }
+
+namespace {
 
 // A record as the writer sees it: its type name, key, trailing text, and
 // field i's name and value. Names end at the first empty one.
@@ -148,9 +188,11 @@ void AppendBlankLine(std::string_view lineBreak, std::string& out) {
   out.append(lineBreak);
 }
 
+// formsAllowed is false where the file's encoding rules TeX forms out.
 template <class Record>
-void AppendRecordText(const Record& record, std::string_view lineBreak, bool texForms,
+void AppendRecordText(const Record& record, const CBibDatabase& db, bool formsAllowed,
                       std::string& out) {
+  const std::string_view lineBreak = db.LineBreak();
   out.push_back('@');
   out.append(record.TypeName());
   out.push_back('{');
@@ -165,10 +207,9 @@ void AppendRecordText(const Record& record, std::string_view lineBreak, bool tex
     out.push_back('\t');
     out.append(name);
     out.push_back('=');
-    if (value.empty())
-      out.append("{}");
-    else
-      AppendFieldValue(value, texForms, out);
+    ValueForm form = ValueFormOf(db, name);
+    form.texForms = form.texForms && formsAllowed;
+    AppendFieldValue(value, form, out);
   }
   // What the reader could not take stays where other programs met it: after
   // the fields, the comma before it kept.
@@ -257,7 +298,8 @@ bool FormsKeepStrayBytesReadable(const CBibDatabase& db) {
     count(record.Record().m_strInside, false);
     if (IsEmpty(record)) continue;
     count(record.Record().m_strKey, false);
-    for (int i = 0; !record.Name(i).empty(); ++i) count(record.Value(i), true);
+    for (int i = 0; !record.Name(i).empty(); ++i)
+      count(record.Value(i), !db.m_verbatimFields.Contains(record.Name(i)));
   }
   return stray <= multiByte;
 }
@@ -265,11 +307,13 @@ bool FormsKeepStrayBytesReadable(const CBibDatabase& db) {
 // Whether everything WriteFile would write fits the encoding.
 bool DatabaseFits(const CBibDatabase& db, const text::Encoding& encoding) {
   auto fits = [&encoding](std::string_view utf8) { return text::CanEncode(utf8, encoding); };
-  // Field values are written with accented Latin letters as TeX forms, so a
-  // value fits when its written form does.
+  // Field values written with accented Latin letters as TeX forms fit when
+  // their written form does.
   std::string written;
-  auto valueFits = [&](std::string_view value) {
+  auto valueFits = [&](std::string_view name, std::string_view value) {
     if (fits(value)) return true;
+    const ValueForm form = ValueFormOf(db, name);
+    if (!form.texForms || form.verbatim) return false;
     ToTeX(value, written);
     return fits(written);
   };
@@ -286,7 +330,7 @@ bool DatabaseFits(const CBibDatabase& db, const text::Encoding& encoding) {
     if (IsEmpty(record)) continue;
     if (!fits(record.Record().m_strKey) || !fits(record.TypeName())) return false;
     for (int i = 0; !record.Name(i).empty(); ++i)
-      if (!fits(record.Name(i)) || !valueFits(record.Value(i))) return false;
+      if (!fits(record.Name(i)) || !valueFits(record.Name(i), record.Value(i))) return false;
   }
   return true;
 }
@@ -392,7 +436,7 @@ void AppendPreambleAndMacros(const CBibDatabase& db, ChunkedOutput& out) {
   out.AppendWhole(lineBreak);
 }
 
-void AppendStoredRecord(const CBibDatabase& db, int k, bool texForms, std::string& out) {
+void AppendStoredRecord(const CBibDatabase& db, int k, bool formsAllowed, std::string& out) {
   const StoredRecord record(db, *db.RecordAt(k));
   // The free text that stood before the record in the file goes before it
   // wherever the record now stands.
@@ -402,7 +446,7 @@ void AppendStoredRecord(const CBibDatabase& db, int k, bool texForms, std::strin
     AppendBlankLine(db.LineBreak(), out);
   }
   if (!IsEmpty(record)) {
-    AppendRecordText(record, db.LineBreak(), texForms, out);
+    AppendRecordText(record, db, formsAllowed, out);
   } else if (!record.Record().m_strExtra.empty()) {
     // The text that followed an empty record in the file stays.
     out.append(record.Record().m_strExtra);
@@ -414,7 +458,7 @@ void AppendStoredRecord(const CBibDatabase& db, int k, bool texForms, std::strin
 // records are written on every core: a round of ranges at a time, each
 // range into a text of its own, which go out in their order. Only a round's
 // text is ever held beside the records.
-void AppendRecordsOnEveryCore(const CBibDatabase& db, bool texForms, ChunkedOutput& out) {
+void AppendRecordsOnEveryCore(const CBibDatabase& db, bool formsAllowed, ChunkedOutput& out) {
   constexpr std::size_t kRecordsPerRange = 1024;
   const auto count = static_cast<std::size_t>(db.GetCount());
   const unsigned threads = parallel::ThreadsOr(db.m_nThreads);
@@ -427,7 +471,7 @@ void AppendRecordsOnEveryCore(const CBibDatabase& db, bool texForms, ChunkedOutp
     for (std::string& text : texts) text.clear();
     parallel::ForRangeCount(inRound, texts.size(), [&](std::size_t r, std::size_t begin, std::size_t end) {
       for (std::size_t k = first + begin; k < first + end; ++k)
-        AppendStoredRecord(db, static_cast<int>(k), texForms, texts[r]);
+        AppendStoredRecord(db, static_cast<int>(k), formsAllowed, texts[r]);
     });
     for (const std::string& text : texts) out.AppendWhole(text);
   }
@@ -442,13 +486,13 @@ void WriteAll(const CBibDatabase& db, ByteSink& sink, const text::Encoding& enco
   AppendPreambleAndMacros(db, out);
   out.FlushWhenFull();
 
-  const bool texForms = !encoding.KeepsStrayBytes() || FormsKeepStrayBytesReadable(db);
+  const bool formsAllowed = !encoding.KeepsStrayBytes() || FormsKeepStrayBytesReadable(db);
 
   if (parallel::ThreadsOr(db.m_nThreads) > 1) {
-    AppendRecordsOnEveryCore(db, texForms, out);
+    AppendRecordsOnEveryCore(db, formsAllowed, out);
   } else {
     for (int k = 0; k < db.GetCount(); ++k) {
-      AppendStoredRecord(db, k, texForms, buffer);
+      AppendStoredRecord(db, k, formsAllowed, buffer);
       out.FlushWhenFull();
     }
   }
@@ -472,7 +516,7 @@ std::string RecordText(CBibDatabase& db) {
   std::string out;
   const WorkingRecord record(db);
   if (IsEmpty(record)) return out;
-  AppendRecordText(record, db.LineBreak(), true, out);
+  AppendRecordText(record, db, true, out);
   return out;
 }
 

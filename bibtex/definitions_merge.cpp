@@ -1,5 +1,6 @@
 #include "bibtex/definitions_merge.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,6 +27,23 @@ bool SameDefinition(const CBibRecord& a, const CBibRecord& b) {
   return true;
 }
 
+/// After types were put in place by hand: the lists of type names and
+/// labels, built the first time they are asked for, go; and the working
+/// record takes as many slots as the largest type before it is loaded with
+/// the current type again. A load copies only as many slots as the working
+/// record has, so that with fewer the current type, and every record
+/// synchronised with it, would be loaded only in part.
+void AfterTypesChanged(CBibDatabase& definitions, int current) {
+  definitions.m_astrTypeNames.clear();
+  definitions.m_astrTypeLabels.clear();
+  int most = 0;
+  for (int t = 0; t < definitions.GetCount(); ++t)
+    most = std::max(most, definitions.RecordAt(t)->FieldCount());
+  CBibRecord& work = definitions.m_work;
+  while (work.FieldCount() < most) work.SetField(work.FieldCount(), std::string_view());
+  definitions.GoToNumber(current, false);
+}
+
 }  // namespace
 
 int AddMissingTypes(CBibDatabase& definitions, std::string_view builtInText) {
@@ -43,13 +61,7 @@ int AddMissingTypes(CBibDatabase& definitions, std::string_view builtInText) {
     *copy = type;
     ++added;
   }
-  // The type lists are built from the records the first time they are
-  // asked for; a list built before now would lack the new types.
-  if (added) {
-    definitions.m_astrTypeNames.clear();
-    definitions.m_astrTypeLabels.clear();
-    definitions.GoToNumber(was, false);
-  }
+  if (added) AfterTypesChanged(definitions, was);
   return added;
 }
 
@@ -71,13 +83,8 @@ int ReplaceUnchangedTypes(CBibDatabase& definitions, std::string_view unchangedF
     type = *to->second;
     ++replaced;
   }
-  if (replaced) {
-    // The labels may have changed, and the working record is a copy of the
-    // current type.
-    const int was = definitions.m_nRecord;
-    definitions.m_astrTypeNames.clear();
-    definitions.m_astrTypeLabels.clear();
-    definitions.GoToNumber(was, false);
-  }
+  // The labels may have changed, and the working record is a copy of the
+  // current type.
+  if (replaced) AfterTypesChanged(definitions, definitions.m_nRecord);
   return replaced;
 }

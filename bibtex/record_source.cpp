@@ -218,6 +218,8 @@ RecordSourceRead ReadRecordSource(const CBibDatabase& records, std::string_view 
     return Failed(text, fault->offset, std::move(fault->message));
 
   scratch.m_bTranslate = records.m_bTranslate;
+  scratch.m_bAccentsAsTeX = records.m_bAccentsAsTeX;
+  scratch.m_verbatimFields = records.m_verbatimFields;
   scratch.m_bKeepTogether = records.m_bKeepTogether;
   scratch.m_nBufferSize = records.m_nBufferSize;
   scratch.m_bCrLf = records.m_bCrLf;

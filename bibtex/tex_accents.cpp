@@ -392,9 +392,10 @@ bool EndsControlWord(std::string_view text, std::size_t at) {
 }
 
 // The source must not overlap target. Without forms every character is
-// written as it is, and only the folds are made.
+// written as it is, and only the folds are made; a fold is the line break
+// given and two tabs.
 void AppendToTeXDistinct(std::string_view source, std::string& target, std::size_t counter,
-                         bool forms = true) {
+                         bool forms = true, std::string_view lineBreak = "\n") {
   // A space is folded only while the count is past this; below it, runs of
   // ASCII are passed over without looking at their spaces.
   constexpr std::size_t kFoldAfter = 70;
@@ -421,7 +422,8 @@ void AppendToTeXDistinct(std::string_view source, std::string& target, std::size
         ++counter;
       } else if (i < n && source[i] == ' ') {
         target.append(source.substr(runStart, i - runStart));
-        target.append("\n\t\t");
+        target.append(lineBreak);
+        target.append("\t\t");
         ++i;
         runStart = i;
         counter = 1;  // the folded space itself is counted
@@ -512,22 +514,24 @@ void ToTeX(std::string_view source, std::string& target) {
   AppendToTeXDistinct(source, target, 0);
 }
 
-void AppendToTeX(std::string_view source, std::string& target, std::size_t charsBefore) {
+void AppendToTeX(std::string_view source, std::string& target, std::size_t charsBefore,
+                 std::string_view lineBreak) {
   if (Overlaps(source, target)) {
     const std::string copy(source);
-    AppendToTeXDistinct(copy, target, charsBefore);
+    AppendToTeXDistinct(copy, target, charsBefore, true, lineBreak);
     return;
   }
-  AppendToTeXDistinct(source, target, charsBefore);
+  AppendToTeXDistinct(source, target, charsBefore, true, lineBreak);
 }
 
 bool HasTeXForm(char32_t c) { return c >= 0x80 && c <= 0xFF && TheWriteIndex().forms[c - 0x80]; }
 
-void AppendFolded(std::string_view source, std::string& target, std::size_t charsBefore) {
+void AppendFolded(std::string_view source, std::string& target, std::size_t charsBefore,
+                  std::string_view lineBreak) {
   if (Overlaps(source, target)) {
     const std::string copy(source);
-    AppendToTeXDistinct(copy, target, charsBefore, false);
+    AppendToTeXDistinct(copy, target, charsBefore, false, lineBreak);
     return;
   }
-  AppendToTeXDistinct(source, target, charsBefore, false);
+  AppendToTeXDistinct(source, target, charsBefore, false, lineBreak);
 }

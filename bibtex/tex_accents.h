@@ -28,15 +28,19 @@ std::string_view FromTeXView(std::string_view source, bool translate, std::strin
 void TranslateAccents(std::string_view source, std::string& target);
 
 /// Writes listed characters as TeX forms in braces and folds the text at the
-/// first space after every 71 source characters. Replaces target.
+/// first space after every 71 source characters: the space becomes a line
+/// feed and two tabs. Replaces target.
 void ToTeX(std::string_view source, std::string& target);
 
 /// ToTeX appended to target. charsBefore is the number of source characters
-/// already counted towards the next fold, for a value written in pieces.
-void AppendToTeX(std::string_view source, std::string& target, std::size_t charsBefore = 0);
+/// already counted towards the next fold, for a value written in pieces; a
+/// fold breaks the line with lineBreak, the file's own.
+void AppendToTeX(std::string_view source, std::string& target, std::size_t charsBefore = 0,
+                 std::string_view lineBreak = "\n");
 
 /// Whether ToTeX writes c as a TeX form.
 bool HasTeXForm(char32_t c);
 
 /// AppendToTeX with every character written as it is: only the folds.
-void AppendFolded(std::string_view source, std::string& target, std::size_t charsBefore = 0);
+void AppendFolded(std::string_view source, std::string& target, std::size_t charsBefore = 0,
+                  std::string_view lineBreak = "\n");

@@ -13,6 +13,7 @@
 #include "cli/cli_messages.h"
 #include "exchange/csl_json.h"
 #include "exchange/database_exchange.h"
+#include "exchange/new_records.h"
 #include "exchange/foreign_import.h"
 #include "exchange/formatted_reference.h"
 #include "exchange/ris.h"
@@ -129,7 +130,8 @@ bool ReadForeignInto(CBibDatabase& records, RecordFormat format, const std::stri
     }
   }
   const std::string imported = exchange::ImportedText(result, options.input);
-  exchange::AppendToDatabase(records, std::move(result.records));
+  const exchange::KeyRule rule;  // the default pattern, as a first start has it
+  exchange::AppendToDatabase(records, std::move(result.records), &rule);
   err << imported << '\n';
   return true;
 }

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "exchange/new_records.h"
 #include "exchange/simple_keys.h"
 #include "model/bib_database.h"
 #include "model/text.h"
@@ -133,7 +134,8 @@ std::optional<ExchangeRecord> WorkingExchangeRecord(const CBibDatabase& db) {
   return exchange;
 }
 
-int AppendToDatabase(CBibDatabase& db, std::vector<ExchangeRecord> records) {
+int AppendToDatabase(CBibDatabase& db, std::vector<ExchangeRecord> records, const KeyRule* rule) {
+  if (rule) GivePatternKeys(records, db, *rule);
   std::set<std::string, std::less<>> keys;
   for (int i = 0; i < db.GetCount(); ++i) keys.insert(db.RecordAt(i)->m_strKey);
   GiveMissingKeys(records, [&](std::string_view key) { return keys.count(key) > 0; });

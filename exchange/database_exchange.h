@@ -9,6 +9,8 @@ class CBibDatabase;
 
 namespace exchange {
 
+struct KeyRule;
+
 /// The records of a records database (or those at the given indexes), as
 /// they are in its list: the caller stores the working record first. Raw
 /// values (macros, months, numbers) are given as their text; a month macro
@@ -25,10 +27,13 @@ std::optional<ExchangeRecord> WorkingExchangeRecord(const CBibDatabase& db);
 /// Appends the records to a records database, each field resolved by name
 /// against its entry type (a name the type lacks is added to it, as the
 /// reader adds it); a type the definitions lack becomes "misc", or the first
-/// type without one. Records without a usable key get one. Afterwards the
+/// type without one. Records without a usable key get one: by the key
+/// rule's pattern when one is given and it gives the record a key, else
+/// from the first author and the year (GiveMissingKeys). Afterwards the
 /// last record added is current; in insert mode (m_bAppend false) the
 /// records go before the current one instead and it is current again
 /// afterwards. Returns the number added.
-int AppendToDatabase(CBibDatabase& db, std::vector<ExchangeRecord> records);
+int AppendToDatabase(CBibDatabase& db, std::vector<ExchangeRecord> records,
+                     const KeyRule* rule = nullptr);
 
 }  // namespace exchange

@@ -9,6 +9,7 @@
 #include "bibtex/bib_writer.h"
 #include "latex/citation.h"
 #include "model/messages.h"
+#include "model/text.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ std::string BibliographyArgument(const std::string& databasePath, const std::str
 }
 
 bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& selectedKeys,
-                     const PrintFileDialog& runDialog) {
+                     const PrintFileDialog& runDialog, const std::vector<std::string>* shownKeys) {
   Messages& messages = document.GetMessages();
   if (document.GetPathName().empty()) {
     messages.Warning("Save the database before creating a print file.");
@@ -114,12 +115,17 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
       file.WriteProfileString(settings::kPrintFile.section, settings::kPrintFile.key, choice.m_strFileName);
   if (!remembered) TellOfFailedSettingsWrite(file, document.GetMessages());
 
+  // Every record is \nocite{*}; the selected ones, or those a filter shows,
+  // are cited by their keys.
   std::vector<std::string> keys;
-  if (choice.m_bSelectedOnly) {
-    for (const std::string& key : selectedKeys)
+  const std::vector<std::string>* cited = choice.m_bSelectedOnly ? &selectedKeys : shownKeys;
+  if (cited) {
+    for (const std::string& key : *cited)
       if (!key.empty()) keys.push_back(key);
     if (keys.empty()) {
-      messages.Warning("None of the selected records has a key, so no print file was written.");
+      messages.Warning(choice.m_bSelectedOnly
+                           ? "None of the selected records has a key, so no print file was written."
+                           : "None of the records shown has a key, so no print file was written.");
       return false;
     }
   }
@@ -158,7 +164,13 @@ bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& sele
     return false;
   }
   // One text, as the status bar shows one at a time.
-  std::string said = "Wrote " + path + ". Run pdflatex, bibtex and pdflatex twice on it to print the database.";
+  const std::string printed =
+      !choice.m_bSelectedOnly && shownKeys
+          ? "the " + text::Counted(static_cast<long long>(keys.size()), "record", "records") +
+                " shown"
+          : std::string("the database");
+  std::string said =
+      "Wrote " + path + ". Run pdflatex, bibtex and pdflatex twice on it to print " + printed + ".";
   if (replacesLink)
     said = path + " was a link to " + linkTarget + ". The print file took the link's place; " + linkTarget +
            " was not changed. " + said;

@@ -39,11 +39,14 @@ std::string StyleArgument(std::string_view style);
 std::string BibliographyArgument(const std::string& databasePath, const std::string& printFilePath);
 
 /// The Print File command. selectedKeys holds the key of every selected row
-/// in list order (empty for a record without one). The document must have
+/// in list order (empty for a record without one); shownKeys, when the list
+/// shows only some of the records (a filter), the key of every row shown:
+/// "all records" are those then. The document must have
 /// been saved under a name, since LaTeX reads the file; a modified document
 /// is offered for saving first. Then the dialog, the settings "Print File"
 /// and "Print Style", and the file, which a relative name puts in the
 /// database's folder. True when the file was written; every failure has
 /// been told to the user.
 bool CreatePrintFile(CLitmarkDoc& document, const std::vector<std::string>& selectedKeys,
-                     const PrintFileDialog& runDialog);
+                     const PrintFileDialog& runDialog,
+                     const std::vector<std::string>* shownKeys = nullptr);

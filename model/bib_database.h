@@ -10,6 +10,7 @@
 #include "model/key_index.h"
 #include "model/record_list.h"
 #include "model/text.h"
+#include "model/verbatim_fields.h"
 
 /// How the reader reads into a database: values set before a read, which a
 /// read on every core hands to each of its pieces whole.
@@ -21,6 +22,16 @@ struct ReaderSettings {
   bool m_bTranslate = true;
   bool m_bKeepTogether = true;
   int m_nBufferSize = kDefaultBufferSize;
+  /// Setting "Write Accents As" is "TeX": the writer writes the accented
+  /// letters it knows as TeX forms, and the reader may turn TeX forms into
+  /// characters (m_bTranslate). Otherwise ("UTF-8") neither happens: values
+  /// keep the TeX forms and the characters the file has, and are written so.
+  bool m_bAccentsAsTeX = true;
+  /// Setting "Verbatim Fields": values read and written as they stand.
+  VerbatimFields m_verbatimFields;
+
+  /// Whether the reader turns TeX forms in text fields into characters.
+  bool TranslatesAccents() const { return m_bTranslate && m_bAccentsAsTeX; }
 };
 
 /// What a read learns of the file's form, which the writer keeps.

@@ -440,6 +440,26 @@ class Checker {
     return out;
   }
 
+  /// text without the TeX commands that only set a dash or a slash
+  /// between two months.
+  static std::string WithoutSeparatorCommands(std::string_view text) {
+    static constexpr std::array<std::string_view, 3> kCommands = {"\\slash", "\\textendash",
+                                                                  "\\textemdash"};
+    std::string out(text);
+    for (const std::string_view command : kCommands)
+      for (std::size_t at = out.find(command); at != std::string::npos;
+           at = out.find(command, at)) {
+        const std::size_t end = at + command.size();
+        if (end < out.size() &&
+            ((out[end] >= 'a' && out[end] <= 'z') || (out[end] >= 'A' && out[end] <= 'Z'))) {
+          at = end;  // a longer command that only begins the same
+          continue;
+        }
+        out.erase(at, command.size());
+      }
+    return out;
+  }
+
   void CheckMonth(int index, std::string_view name, int slot, std::string_view value) {
     const bool biblatex = m_mode == DatabaseMode::kBiblatex;
     if (const std::optional<std::string_view> raw = RawText(value)) {
@@ -455,11 +475,12 @@ class Checker {
         return;
       }
       // A concatenation: month macros with days and punctuation between
-      // them ("10~" # jan, jun # "-" # aug), which BibTeX reads and biber
-      // does not.
+      // them ("10~" # jan, jun # "-" # aug, feb # "\slash " # mar), which
+      // BibTeX reads and biber does not.
       const bool classic = std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) {
         if (p.kind == Piece::Kind::kMacro) return Contains(kMonthMacros, LowerKey(p.text));
-        return std::none_of(p.text.begin(), p.text.end(), [](char c) {
+        const std::string between = WithoutSeparatorCommands(p.text);
+        return std::none_of(between.begin(), between.end(), [](char c) {
           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\\';
         });
       });

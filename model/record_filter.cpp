@@ -1,6 +1,7 @@
 #include "model/record_filter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -19,6 +20,11 @@ namespace {
 constexpr char kFieldMark = '\x01';
 constexpr std::size_t kMarkSize = 3;
 constexpr int kMaxFieldNames = 64 * 64;
+
+// The records of a build's first part, and the bounds of every part.
+constexpr int kFirstPartSize = 2048;
+constexpr int kSmallestPart = 512;
+constexpr int kLargestPart = 1 << 20;
 
 // A term's field as the index numbers it.
 constexpr int kAnywhere = -1;
@@ -181,6 +187,11 @@ RecordIndex::RecordIndex(RecordIndex&&) noexcept = default;
 RecordIndex& RecordIndex::operator=(RecordIndex&&) noexcept = default;
 
 void RecordIndex::Build(const CBibDatabase& db) {
+  Begin(db);
+  Continue(db, m_count);
+}
+
+void RecordIndex::Begin(const CBibDatabase& db) {
   m_pieces.clear();
   m_pieceStarts.clear();
   m_updated.assign(static_cast<std::size_t>(db.GetCount()), false);
@@ -188,6 +199,8 @@ void RecordIndex::Build(const CBibDatabase& db) {
   m_fieldNames.assign(1, std::string());  // 0: a slot its type does not name
   m_slotIds.clear();
   m_count = db.GetCount();
+  m_taken = 0;
+  m_partSize = kFirstPartSize;
   m_threads = db.m_nThreads;
 
   // A field of one name has one number whatever its slot in each type.
@@ -203,22 +216,51 @@ void RecordIndex::Build(const CBibDatabase& db) {
       ids.push_back(found == m_fieldNames.end() ? 0 : static_cast<int>(found - m_fieldNames.begin()));
     }
   }
+}
 
-  const std::size_t count = static_cast<std::size_t>(m_count);
-  const std::size_t ranges = parallel::RangeCount(count, 4096, m_threads);
-  m_pieces.resize(ranges);
-  parallel::ForRangeCount(count, ranges, [&](std::size_t range, std::size_t begin, std::size_t end) {
-    Piece& piece = m_pieces[range];
+bool RecordIndex::Continue(const CBibDatabase& db, int count) {
+  const std::size_t first = static_cast<std::size_t>(m_taken);
+  // Records the database no longer has are never read; a caller that lost
+  // records builds again.
+  const int left = std::min(m_count, db.GetCount()) - m_taken;
+  const std::size_t todo = static_cast<std::size_t>(std::clamp(count, 0, std::max(left, 0)));
+  if (todo == 0) return IsComplete();
+  // A part of a build is small: its pieces are too, so that every core
+  // takes some of it.
+  const std::size_t ranges =
+      parallel::RangeCount(todo, todo < static_cast<std::size_t>(m_count) ? 512 : 4096, m_threads);
+  const std::size_t before = m_pieces.size();
+  m_pieces.resize(before + ranges);
+  parallel::ForRangeCount(todo, ranges, [&](std::size_t range, std::size_t begin, std::size_t end) {
+    Piece& piece = m_pieces[before + range];
     piece.starts.reserve(end - begin + 1);
-    for (std::size_t k = begin; k < end; ++k) {
+    for (std::size_t k = first + begin; k < first + end; ++k) {
       piece.starts.push_back(piece.text.size());
       AppendRecordText(db, static_cast<int>(k), piece.text);
     }
     piece.starts.push_back(piece.text.size());
     piece.text.shrink_to_fit();
   });
-  for (std::size_t r = 0; r < ranges; ++r) m_pieceStarts.push_back(static_cast<int>(count * r / ranges));
+  for (std::size_t r = 0; r < ranges; ++r)
+    m_pieceStarts.push_back(static_cast<int>(first + todo * r / ranges));
+  m_taken += static_cast<int>(todo);
+  return IsComplete();
 }
+
+bool RecordIndex::ContinueFor(const CBibDatabase& db, std::chrono::microseconds time) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool complete = Continue(db, m_partSize);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  // At most fourfold either way: one part slowed by chance is no measure.
+  const double scale = std::clamp(
+      static_cast<double>(time.count()) / std::max<double>(static_cast<double>(took.count()), 1.0),
+      0.25, 4.0);
+  m_partSize = std::clamp(static_cast<int>(m_partSize * scale), kSmallestPart, kLargestPart);
+  return complete;
+}
+
+int RecordIndex::Taken() const { return m_taken; }
 
 void RecordIndex::AppendRecordText(const CBibDatabase& db, int index, std::string& out) const {
   const CBibRecord& r = *db.RecordAt(index);
@@ -238,7 +280,7 @@ void RecordIndex::AppendRecordText(const CBibDatabase& db, int index, std::strin
 }
 
 void RecordIndex::Update(const CBibDatabase& db, int index) {
-  if (index < 0 || index >= m_count || index >= db.GetCount()) return;
+  if (index < 0 || index >= m_taken || index >= db.GetCount()) return;
   std::string& text = m_updates[index];
   text.clear();
   AppendRecordText(db, index, text);
@@ -291,7 +333,7 @@ std::optional<std::vector<int>> RecordIndex::Match(const Query& query, const std
     return a.term->text.size() > b.term->text.size();
   });
 
-  const std::size_t count = among ? among->size() : static_cast<std::size_t>(m_count);
+  const std::size_t count = among ? among->size() : static_cast<std::size_t>(m_taken);
   const std::size_t ranges = parallel::RangeCount(count, 8192, m_threads);
   std::vector<std::vector<int>> found(ranges);
   std::atomic<bool> cancelled{false};

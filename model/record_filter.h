@@ -12,6 +12,7 @@
 // accents and TeX's ways of writing them are ignored (text::SearchForm).
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -73,8 +74,23 @@ class RecordIndex {
   /// is stored), on every core.
   void Build(const CBibDatabase& db);
 
+  /// Build a part at a time: Begin takes db's entry types and record count,
+  /// each Continue the next count records (or what is left of them), on
+  /// every core. db must keep its records in place between the calls; an
+  /// edit of one is told by Update as for a finished index. Continue is true
+  /// once the last record is in.
+  void Begin(const CBibDatabase& db);
+  bool Continue(const CBibDatabase& db, int count);
+  /// Continue with as many records as take about time, as the parts before
+  /// it took theirs: a part grows or shrinks with the load of the machine.
+  bool ContinueFor(const CBibDatabase& db, std::chrono::microseconds time);
+  /// The records taken so far; Count() once the index is complete.
+  int Taken() const;
+  bool IsComplete() const { return Taken() == m_count; }
+
   /// Takes the stored record at index of db again, after an edit of it
   /// (not after records were added, removed or moved: Build is for those).
+  /// A record a partial index has yet to take is left to Continue.
   void Update(const CBibDatabase& db, int index);
 
   int Count() const;
@@ -86,7 +102,8 @@ class RecordIndex {
   Query Parse(std::string_view typed) const;
 
   /// Indexes, ascending, of the records that match; among, when given, are
-  /// the only records tried (ascending indexes, as a previous result).
+  /// the only records tried (ascending indexes, as a previous result). An
+  /// index still being built tries the records taken so far.
   /// Nothing when cancel became true before the work was done.
   std::optional<std::vector<int>> Match(const Query& query, const std::vector<int>* among = nullptr,
                                         const std::atomic<bool>* cancel = nullptr) const;
@@ -98,6 +115,8 @@ class RecordIndex {
 
   std::vector<Piece> m_pieces;
   std::vector<int> m_pieceStarts;  // index of the first record of each piece
+  int m_taken = 0;
+  int m_partSize = 0;  // ContinueFor's next part, in records
   std::vector<std::string> m_fieldNames;
   /// The field numbers of each entry type's slots.
   std::vector<std::vector<int>> m_slotIds;

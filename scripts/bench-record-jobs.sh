@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times jobs over every record of a large file (Google Benchmark): the search
-# for duplicates and new keys proposed for every record.
+# for duplicates, new keys proposed for every record, Replace All and Find
+# Next.
 #
 # The file is $LITMARK_BENCH_FILE; without it, a file of $LITMARK_BENCH_ENTRIES
 # entries (default 100000) is generated into a temporary folder with

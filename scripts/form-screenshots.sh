@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the main window (the record form and the list), the form's
-# dialogs, the window's other dialogs, the help window, a message box and the
-# file dialog, on a virtual display with a window manager, at two screens:
+# dialogs, the window's other dialogs, the help window, a message box, the
+# file dialog and the dialogs of the jobs on many records, on a virtual display with a window manager, at two screens:
 # 1280x800 at scale 1, and 1920x1080 at QT_SCALE_FACTOR=2. Written as PNG
 # files into OUTPUT_FOLDER/1280x800 and OUTPUT_FOLDER/1920x1080-scale-2
 # (default OUTPUT_FOLDER: screenshots/ in the build folder); NAME-screen.png
@@ -49,5 +49,27 @@ take() {
 
 take 1280x800 1 "$out/1280x800"
 take 1920x1080 2 "$out/1920x1080-scale-2"
+
+# The filter bar with a query, and the record's source view with a record
+# and with a text that does not read.
+cmake --build "$build_dir" --target filter_screenshots >/dev/null
+program=$(realpath "$build_dir/tests/ui/filter_screenshots")
+take 1280x800 1 "$out/1280x800"
+take 1920x1080 2 "$out/1920x1080-scale-2"
+
+# The dialogs of the jobs on many records: Generate Keys, Find Duplicates,
+# the merge, Edit Selected Records and Replace.
+cmake --build "$build_dir" --target record_jobs_screenshots >/dev/null
+program=$(realpath "$build_dir/tests/ui/record_jobs_screenshots")
+take 1280x800 1 "$out/1280x800"
+take 1920x1080 2 "$out/1920x1080-scale-2"
+
+# Add from Identifier with recorded answers shown, and the preview pane with
+# a .bst style (and with a style bibtex cannot find).
+cmake --build "$build_dir" --target identifier_screenshots >/dev/null
+program=$(realpath "$build_dir/tests/ui/identifier_screenshots")
+take 1280x800 1 "$out/1280x800"
+take 1920x1080 2 "$out/1920x1080-scale-2"
+
 echo "Pictures in $out:"
 ls "$out"/*

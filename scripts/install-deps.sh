@@ -13,7 +13,7 @@ source "$(dirname "$0")/lib/start.sh" "$@"
 packages=(
   g++ cmake ninja-build pkg-config
   libicu-dev libxxhash-dev
-  nlohmann-json3-dev python3
+  nlohmann-json3-dev libexpat1-dev python3
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils

@@ -161,9 +161,10 @@ bool CBibList::viewportEvent(QEvent* event) {
 }
 
 void CBibList::OnUpdate(DocumentView* /*sender*/) {
+  // Told even when the row is hidden, so that a filter finds the new texts.
+  m_pModel->RecordChanged(m_pDatabase->m_nRecord - 1);
   const int row = CurrentRow();
   if (row < 0) return;
-  m_pModel->RowChanged(row);
   // Keeping the focus on the current record's row means the list and the
   // record form agree on the current record whichever is shown next.
   selectionModel()->setCurrentIndex(RowIndex(row), QItemSelectionModel::NoUpdate);
@@ -199,6 +200,11 @@ void CBibList::ShowOnly(std::optional<std::vector<int>> records) {
                                                        QItemSelectionModel::Rows);
     SelectFocusedRecord();
     m_document.UpdateAllViews(this);
+  } else if (CurrentRow() >= 0) {
+    // The reset took the selection: the current record's row is marked
+    // again, as a full fill marks it.
+    selectionModel()->setCurrentIndex(
+        RowIndex(CurrentRow()), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   ShowCurrentRow();
 }

@@ -1,14 +1,17 @@
 // The record list's part in the LaTeX commands: the keys Copy Citation
-// cites and the records Print File prints come from its row selection.
+// cites and the records Print File prints come from its row selection, and
+// from the rows a filter shows.
 
 #include "ui/bib_list.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/litmark_doc.h"
 #include "latex/print_file.h"
 #include "model/messages.h"
 #include "ui/print_file_dialog.h"
+#include "ui/record_table_model.h"
 
 namespace {
 
@@ -41,11 +44,21 @@ void CBibList::CreatePrintFile(FileChooser& chooser, const DialogRunner& runDial
   m_document.History().TakePendingEdits();
   m_pDatabase->StoreRecord();
   const std::vector<std::string> keys = KeysOfRows(*m_pDatabase, SelectedRowMask());
-  ::CreatePrintFile(m_document, keys, [&](PrintFileChoice& choice) {
+  // While a filter hides records, "all records" are the rows shown.
+  std::optional<std::vector<std::string>> shownKeys;
+  if (m_pModel->IsFiltered()) {
+    shownKeys.emplace();
+    for (int row = 0; row < m_pModel->rowCount(); ++row) {
+      const CBibRecord* record = m_pDatabase->RecordAt(m_pModel->RecordIndexOfRow(row));
+      shownKeys->push_back(record ? record->m_strKey : std::string());
+    }
+  }
+  const auto dialog = [&](PrintFileChoice& choice) {
     CPrintFileDlg dialog(chooser, m_document.GetMessages(), this);
     dialog.m_choice = choice;
     if (!runDialog(dialog)) return false;
     choice = dialog.m_choice;
     return true;
-  });
+  };
+  ::CreatePrintFile(m_document, keys, dialog, shownKeys ? &*shownKeys : nullptr);
 }

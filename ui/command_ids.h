@@ -74,12 +74,21 @@ enum Id : int {
   FileExport = 33120,
   ViewPreview = 33121,
   EditCopyFormattedReference = 33122,
+  // Records made from what the services that know DOIs, arXiv ids and ISBNs
+  // answer.
+  RecordAddFromIdentifier = 33123,
   // Keys and duplicates.
   GenerateKeys = 33140,
   FindDuplicates = 33141,
+  // Edits of the fields of many records.
+  EditReplace = 33142,
+  EditSelectedRecords = 33143,
   // Database Mode.
   FileModeBibtex = 33100,
   FileModeBiblatex = 33101,
+  // Check Database and Clean Up.
+  CheckDatabase = 33102,
+  CleanupRecords = 33103,
   // The undo history (Undo itself keeps its id above).
   EditRedo = 33200,
 };

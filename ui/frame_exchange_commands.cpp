@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/litmark_app.h"
 #include "app/litmark_doc.h"
 #include "app/record_export.h"
 #include "model/messages.h"
@@ -34,7 +35,7 @@ void CMainFrame::OnExport() {
 
 void CMainFrame::OnViewPreview() {
   if (!m_pPreview) {
-    m_pPreview = new PreviewPane(this);
+    m_pPreview = new PreviewPane(m_app.Settings(), this);
     m_pCentralLayout->addWidget(m_pPreview);
     m_pPreview->hide();
   }

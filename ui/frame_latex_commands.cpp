@@ -12,6 +12,7 @@
 #include "ui/bib_list.h"
 #include "ui/copy_citation_dialog.h"
 #include "ui/options_dialog.h"
+#include "ui/record_source_view.h"
 
 namespace {
 
@@ -25,10 +26,15 @@ CitationKind KindOf(const CCopyCitationDlg& dialog) {
 
 void CMainFrame::OnCopyCitation() {
   std::string keys;
-  if (IsListViewActive())
+  if (IsListViewActive()) {
     m_pListView->GetSelectedKeys(keys);
-  else if (m_pFormView)
+  } else if (m_nActiveView == kSourceViewId && m_pSourceView) {
+    // The text is read back first, as when moving on: the form behind it
+    // may still hold another record. A text that does not read says why.
+    if (m_pSourceView->Leave()) keys = Document().m_records.m_work.m_strKey;
+  } else if (m_pFormView) {
     m_pFormView->GetCurrentKey(keys);
+  }
   if (keys.empty()) {
     m_messages.Message("Could not copy citation. The current record does not have a key.");
     return;

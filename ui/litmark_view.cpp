@@ -11,6 +11,7 @@
 #include "app/settings_keys.h"
 #include "model/bib_database.h"
 #include "ui/command_ids.h"
+#include "ui/key_suggestion.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
 #include "ui/record_key_commands.h"
@@ -72,9 +73,11 @@ CLitmarkView::CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* pa
   keyEdit->setGeometry(m_units.Rect(60, 10, 138, 12));
   keyEdit->setWhatsThis(QStringLiteral(
       "The record's key: the name a LaTeX document cites it by, as in \\cite{key}. It may "
-      "not hold blanks or any of the characters {}\",#%@\\=."));
+      "not hold blanks or any of the characters {}\",#%@\\=. A record without a key shows in grey "
+      "the key Generate Keys would give it; Right arrow takes that key."));
   keyEdit->setAccessibleName(QStringLiteral("Key"));
   m_pKeyEdit = keyEdit;
+  new KeySuggestion(*keyEdit);  // Right arrow takes the proposed key of a record without one
   keyLabel->setBuddy(keyEdit);
   auto* typeLabel = new QLabel(QStringLiteral("&Type"), m_pForm);
   typeLabel->setGeometry(m_units.Rect(202, 0, 30, 9));

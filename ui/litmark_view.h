@@ -32,7 +32,9 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   Q_OBJECT
 
  public:
-  static constexpr int kRowCount = 30;
+  /// Rows the form can show: enough for the largest biblatex types (42
+  /// fields) with the fields a file adds to them.
+  static constexpr int kRowCount = 100;
 
   CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* parent);
   ~CLitmarkView() override;
@@ -50,6 +52,7 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   void CutCurrentRecord() override;
   void CopyCurrentRecord() override;
   void GetCurrentKey(std::string& key) override;
+  void FocusField(const std::string& name) override;
   bool QueryCommand(int id, CommandState& state) override;
   void ExecuteCommand(int id) override;
   /// Other views' changes only repaint the form.
@@ -161,6 +164,11 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   int EditRightEdge() const;
   bool AddOrInsert(bool insert);
   void MoveTo(const std::function<void(CBibDatabase&)>& go);
+  /// A type change that carries the record's fields as the database's mode
+  /// names them (a phdthesis to a biblatex thesis, journal to journaltitle)
+  /// shows the planned changes first and makes them as one step. False when
+  /// the change has no such mapping, for the plain change to run.
+  bool OfferModeMapping(int type);
 
   CLitmarkDoc& m_document;
   CMainFrame& m_frame;

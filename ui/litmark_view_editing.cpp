@@ -15,9 +15,11 @@
 #include "model/messages.h"
 #include "model/record_checks.h"
 #include "model/text.h"
+#include "ui/bib_list.h"
 #include "ui/find_record_dialog.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
+#include "ui/record_table_model.h"
 #include "ui/select_record_dialog.h"
 
 namespace {
@@ -36,6 +38,9 @@ int QtIndexOfChar(const QString& text, std::size_t index) {
 // Storing and checking
 
 bool CLitmarkView::UpdateRecord(bool save) {
+  // While another view stands in the form's place, the form's controls may
+  // still show a record the user has left there: none of them is taken.
+  if (save && isHidden()) return true;
   DoDataExchange(save);
   if (!save) return true;
   m_document.UpdateAllViews(this);
@@ -270,6 +275,7 @@ void CLitmarkView::OnFieldComboSelect(int index) {
   const int type = m_pTypeCombo->currentData().toInt();
   if (!UpdateRecord(true)) return;
   EndTypingRun();
+  if (OfferModeMapping(type)) return;
   {
     // Stored at once: the list holds the record of the new type, and Undo
     // gives it its old type and fields back (and the types their fields).
@@ -305,10 +311,14 @@ void CLitmarkView::OnFindRecord() {
   const std::string pattern =
       dialog.m_bMatchCase ? dialog.m_strText : text::ToLower(dialog.m_strText);
 
+  // While the list shows only the records of a filter, the search goes to
+  // those alone.
+  const CBibList* list = m_frame.ListView();
+  const bool onlyShown = list && list->Model().MarkShownRecords();
   int field = -2;
   int position = -1;
   if (!m_pDatabase->Find(field, position, pattern, dialog.m_bFromBeginning, dialog.m_bBackward,
-                         dialog.m_bMatchCase, false, false)) {
+                         dialog.m_bMatchCase, onlyShown, false)) {
     m_document.GetMessages().Warning("Could not find search string");
     return;
   }

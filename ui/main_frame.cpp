@@ -37,6 +37,7 @@
 #include "ui/command_keys.h"
 #include "ui/command_table.h"
 #include "ui/context_menu.h"
+#include "ui/database_check_commands.h"
 #include "ui/database_mode_commands.h"
 #include "ui/desktop_services.h"
 #include "ui/document_commands.h"
@@ -45,7 +46,9 @@
 #include "ui/input_watcher.h"
 #include "ui/lock_keys.h"
 #include "ui/menu_path.h"
+#include "ui/identifier_commands.h"
 #include "ui/preview_pane.h"
+#include "ui/record_edit_commands.h"
 #include "ui/record_key_commands.h"
 #include "ui/record_table_model.h"
 #include "ui/qt_text.h"
@@ -119,12 +122,25 @@ CMainFrame::CMainFrame(CLitmarkApp& app, Messages& messages, FileChooser& choose
       m_formFactory(std::move(formFactory)),
       m_pAppCommands(std::make_unique<AppCommands>(app, *this, chooser)),
       m_pDocumentCommands(std::make_unique<DocumentCommands>(app.Document(), *this, m_runDialog)),
-      m_pModeCommands(std::make_unique<DatabaseModeCommands>(*this)),
+      m_pModeCommands(std::make_unique<DatabaseModeCommands>(*this, m_runDialog)),
       m_pDocumentTarget(m_pDocumentCommands.get()),
       m_pKeyCommands(std::make_unique<RecordKeyCommands>(
           app.Document(), app.Settings(), messages, *this, m_runDialog,
           [this] { return ChosenRecords(); },
           [this](const std::function<void()>& change) { ChangeRecords(change); })),
+      m_pIdentifierCommands(std::make_unique<IdentifierCommands>(
+          app.Document(), app.Settings(), messages, *this, m_runDialog,
+          [this] { static_cast<void>(ChosenRecords()); },
+          [this](const std::function<void()>& change) { ChangeRecords(change); })),
+      m_pCheckCommands(std::make_unique<DatabaseCheckCommands>(
+          app.Document(), messages, *this, m_runDialog, [this] { return ChosenRecords(); },
+          [this](const std::function<void()>& change) { ChangeRecords(change); },
+          [this](int index, const std::string& field) { ShowField(index, field); })),
+      m_pEditCommands(std::make_unique<RecordEditCommands>(
+          app.Document(), messages, app.m_findValues, *this, m_runDialog,
+          [this] { return ChosenRecords(); },
+          [this](const std::function<void()>& change) { ChangeRecords(change); },
+          [this](int index) { ShowRecordAt(index); })),
       m_router([this] { return Route(); }),
       m_pClientArea(new QStackedWidget(this)),
       m_pAutosaveTimer(new QTimer(this)),
@@ -351,7 +367,9 @@ CommandTarget* CMainFrame::ActiveView() const {
 }
 
 std::vector<CommandTarget*> CMainFrame::Route() const {
-  return {ActiveView(), m_pDocumentTarget, m_pKeyCommands.get(), m_pModeCommands.get(),
+  return {ActiveView(),          m_pDocumentTarget,     m_pKeyCommands.get(),
+          m_pIdentifierCommands.get(), m_pEditCommands.get(), m_pModeCommands.get(),
+          m_pCheckCommands.get(),
           const_cast<CMainFrame*>(this),
           m_pAppCommands.get()};
 }
@@ -517,6 +535,36 @@ void CMainFrame::ChangeRecords(const std::function<void()>& change) {
     change();
   }
   if (m_pFormView) m_pFormView->OnRecordRestore();
+}
+
+void CMainFrame::ShowRecordAt(int index) {
+  Document().m_records.GoToNumber(index + 1, true);
+  if (m_pListView) m_pListView->ShowCurrentRow();
+  if (m_pFormView) m_pFormView->OnRecordRestore();
+}
+
+void CMainFrame::StorePendingEdits() {
+  if (m_pFormView && m_nActiveView == kFormViewId) m_pFormView->UpdateRecord(true);
+  // A text that does not read stays on the screen, its message with it.
+  if (m_nActiveView == kSourceViewId) static_cast<void>(m_pSourceView->Leave());
+  Document().History().TakePendingEdits();
+  Document().m_records.StoreRecordCheckingKey();
+}
+
+void CMainFrame::ShowField(int index, const std::string& field) {
+  CBibDatabase& db = Document().m_records;
+  if (index < 0 || index >= db.GetCount()) return;
+  if (m_nActiveView == kSourceViewId && !m_pSourceView->Leave()) return;
+  if (m_nActiveView == kFormViewId && m_pFormView && !m_pFormView->UpdateRecord(true)) return;
+  Document().History().TakePendingEdits();
+  db.StoreRecordCheckingKey();
+  db.GoToNumber(index + 1, true);
+  if (m_pListView) m_pListView->ShowCurrentRow();
+  if (!m_formFactory) return;  // without the form, the list shows the record
+  if (m_nActiveView != kFormViewId) SwitchToView(kFormViewId);
+  if (!m_pFormView) return;
+  m_pFormView->OnRecordRestore();
+  m_pFormView->FocusField(field);
 }
 
 // ---------------------------------------------------------------------------

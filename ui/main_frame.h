@@ -20,6 +20,7 @@ class CLitmarkDoc;
 class ContextMenu;
 class DocumentCommands;
 class DatabaseModeCommands;
+class DatabaseCheckCommands;
 class FileChooser;
 class FilterBar;
 class HelpWindow;
@@ -30,6 +31,8 @@ class QStackedWidget;
 class PreviewPane;
 class QTimer;
 class RecordKeyCommands;
+class RecordEditCommands;
+class IdentifierCommands;
 class InputWatcher;
 class LinkOpener;
 class QToolBar;
@@ -78,6 +81,9 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   /// The document was emptied and refilled (New, Open, a failed Open): every
   /// view runs its initial update, the title and the recent files follow.
   void OnDocumentReloaded();
+  /// What is typed in the form or the record's source goes into the
+  /// record list, as before a command that reads the records.
+  void StorePendingEdits();
 
   // Commands.
   CommandState QueryRoute(int id) const { return m_router.Query(id); }
@@ -201,12 +207,19 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   std::unique_ptr<DatabaseModeCommands> m_pModeCommands;
   CommandTarget* m_pDocumentTarget = nullptr;
   std::unique_ptr<RecordKeyCommands> m_pKeyCommands;
+  std::unique_ptr<IdentifierCommands> m_pIdentifierCommands;
+  std::unique_ptr<DatabaseCheckCommands> m_pCheckCommands;
+  /// Shows the field (empty: the key) of the record at index in the form.
+  void ShowField(int index, const std::string& field);
   /// The selected records in the list, or else the current one, with the
   /// views' pending edits stored.
   std::vector<int> ChosenRecords();
   /// Runs change, which may add, remove and change records, with the views
   /// following it.
   void ChangeRecords(const std::function<void()>& change);
+  std::unique_ptr<RecordEditCommands> m_pEditCommands;
+  /// Makes the record at index current and shows it in the view shown.
+  void ShowRecordAt(int index);
   CommandRouter m_router;
 
   QStackedWidget* m_pClientArea;

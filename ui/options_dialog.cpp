@@ -1,7 +1,11 @@
 #include "ui/options_dialog.h"
 
+#include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
+#include <array>
 
 #include "app/desktop_interfaces.h"
 #include "app/settings_file.h"
@@ -14,6 +18,15 @@ namespace {
 constexpr const char* kStyleFilter = "BibTeX Files (*.bst)|*.bst|All Files (*.*)|*.*||";
 constexpr int kHeadingColumn = 0;
 constexpr int kWidthColumn = 1;
+// The items of the accents box, as the form lists them.
+constexpr int kAccentsAsTeXIndex = 0;
+constexpr int kAccentsAsUtf8Index = 1;
+
+// The preview's choice that needs no bibtex, and the styles every TeX
+// installation has, offered first.
+constexpr char kBuiltInStyle[] = "Built-in";
+constexpr std::array<const char*, 8> kCommonStyles = {"plain",  "abbrv", "alpha",   "unsrt",
+                                                      "ieeetr", "acm",   "apalike", "siam"};
 
 QTableWidgetItem* WidthItem(int width) {
   auto* item = new QTableWidgetItem;
@@ -33,6 +46,12 @@ COptionsDlg::COptionsDlg(CSettingsFile& settings, FileChooser& chooser, QWidget*
   // A box explains itself as its label does, wherever the pointer rests.
   m_ui->styleEdit->setToolTip(m_ui->styleLabel->toolTip());
   m_ui->addFieldsEdit->setToolTip(m_ui->addFieldsLabel->toolTip());
+  m_ui->accentsCombo->setToolTip(m_ui->accentsLabel->toolTip());
+  m_ui->verbatimEdit->setToolTip(m_ui->verbatimLabel->toolTip());
+  // With accents written as UTF-8 the file's TeX accents are never shown as
+  // letters, whatever the box says.
+  connect(m_ui->accentsCombo, &QComboBox::currentIndexChanged, this,
+          [this](int index) { m_ui->translateCheck->setEnabled(index != kAccentsAsUtf8Index); });
 
   QTableWidget* table = m_ui->columnsTable;
   table->setColumnCount(2);
@@ -44,6 +63,37 @@ COptionsDlg::COptionsDlg(CSettingsFile& settings, FileChooser& chooser, QWidget*
   table->horizontalHeader()->setSectionResizeMode(kHeadingColumn, QHeaderView::Stretch);
   table->horizontalHeader()->setSectionResizeMode(kWidthColumn, QHeaderView::ResizeToContents);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+  AddPreviewStyleRow();
+}
+
+void COptionsDlg::AddPreviewStyleRow() {
+  m_pPreviewStyle = new QComboBox(m_ui->generalPage);
+  m_pPreviewStyle->setObjectName(QStringLiteral("previewStyleBox"));
+  m_pPreviewStyle->setEditable(true);
+  m_pPreviewStyle->setInsertPolicy(QComboBox::NoInsert);
+  m_pPreviewStyle->addItem(QString::fromLatin1(kBuiltInStyle));
+  for (const char* style : kCommonStyles) m_pPreviewStyle->addItem(QString::fromLatin1(style));
+  auto* label =
+      new QLabel(QStringLiteral("Preview pane's st&yle (a .bst style needs bibtex on the PATH)"),
+                 m_ui->generalPage);
+  label->setObjectName(QStringLiteral("previewStyleLabel"));
+  label->setBuddy(m_pPreviewStyle);
+  const QString tip = QStringLiteral(
+      "Built-in shows the record in the program's own style. The name of a BibTeX style (abbrv) or "
+      "the path of a .bst file shows the record as bibtex typesets it with that style.");
+  label->setToolTip(tip);
+  m_pPreviewStyle->setToolTip(tip);
+  // Below the other rows, above the space that fills the page.
+  QGridLayout* layout = m_ui->generalLayout;
+  int row = 0;
+  int column = 0;
+  int rowSpan = 0;
+  int columnSpan = 0;
+  layout->getItemPosition(layout->indexOf(m_ui->generalSpacer), &row, &column, &rowSpan, &columnSpan);
+  layout->removeItem(m_ui->generalSpacer);
+  layout->addWidget(label, row, 0, 1, 2);
+  layout->addWidget(m_pPreviewStyle, row + 1, 0);
+  layout->addItem(m_ui->generalSpacer, row + 2, 0, 1, 2);
 }
 
 COptionsDlg::~COptionsDlg() = default;
@@ -62,6 +112,11 @@ void COptionsDlg::LoadControls() {
   m_ui->tciClipboardCheck->setChecked(o.m_bTciClipboard);
   m_ui->listEditCheck->setChecked(o.m_bListEdit);
   m_ui->backupCheck->setChecked(o.m_bBackup);
+  m_ui->accentsCombo->setCurrentIndex(o.m_bAccentsAsUtf8 ? kAccentsAsUtf8Index : kAccentsAsTeXIndex);
+  m_ui->translateCheck->setEnabled(!o.m_bAccentsAsUtf8);
+  m_ui->verbatimEdit->setText(ToQString(o.m_strVerbatimFields));
+  m_pPreviewStyle->setEditText(o.m_strPreviewStyle.empty() ? QString::fromLatin1(kBuiltInStyle)
+                                                           : ToQString(o.m_strPreviewStyle));
 
   QTableWidget* table = m_ui->columnsTable;
   for (int row = 0; row < table->rowCount(); ++row) {
@@ -83,6 +138,12 @@ void COptionsDlg::StoreControls() {
   o.m_bTciClipboard = m_ui->tciClipboardCheck->isChecked();
   o.m_bListEdit = m_ui->listEditCheck->isChecked();
   o.m_bBackup = m_ui->backupCheck->isChecked();
+  o.m_bAccentsAsUtf8 = m_ui->accentsCombo->currentIndex() == kAccentsAsUtf8Index;
+  o.m_strVerbatimFields = ToStdString(m_ui->verbatimEdit->text());
+  const QString style = m_pPreviewStyle->currentText().trimmed();
+  o.m_strPreviewStyle = style.compare(QString::fromLatin1(kBuiltInStyle), Qt::CaseInsensitive) == 0
+                            ? std::string()
+                            : ToStdString(style);
 
   // Every row is kept, headings or not; writing leaves the empty ones out.
   QTableWidget* table = m_ui->columnsTable;
@@ -125,6 +186,8 @@ QCheckBox* COptionsDlg::TciClipboardBox() const { return m_ui->tciClipboardCheck
 QCheckBox* COptionsDlg::ListEditBox() const { return m_ui->listEditCheck; }
 QTableWidget* COptionsDlg::ColumnsTable() const { return m_ui->columnsTable; }
 QCheckBox* COptionsDlg::BackupBox() const { return m_ui->backupCheck; }
+QComboBox* COptionsDlg::AccentsBox() const { return m_ui->accentsCombo; }
+QLineEdit* COptionsDlg::VerbatimFieldsEdit() const { return m_ui->verbatimEdit; }
 QTabWidget* COptionsDlg::Pages() const { return m_ui->pages; }
 QPushButton* COptionsDlg::OkButton() const { return m_ui->okButton; }
 QPushButton* COptionsDlg::CancelButton() const { return m_ui->cancelButton; }

@@ -8,6 +8,7 @@
 class CSettingsFile;
 class FileChooser;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -49,6 +50,11 @@ class COptionsDlg final : public QDialog {
   /// heading, column 1 the width.
   QTableWidget* ColumnsTable() const;
   QCheckBox* BackupBox() const;
+  /// "TeX" (item 0) or "UTF-8" (item 1): "Write Accents As".
+  QComboBox* AccentsBox() const;
+  QLineEdit* VerbatimFieldsEdit() const;
+  /// The preview pane's style: "Built-in" or the name or file of a .bst.
+  QComboBox* PreviewStyleBox() const { return m_pPreviewStyle; }
   QTabWidget* Pages() const;
   QPushButton* OkButton() const;
   QPushButton* CancelButton() const;
@@ -57,10 +63,12 @@ class COptionsDlg final : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void AddPreviewStyleRow();
   void LoadControls();
   void StoreControls();
 
   std::unique_ptr<Ui::OptionsDialog> m_ui;
   CSettingsFile& m_settings;
   FileChooser& m_chooser;
+  QComboBox* m_pPreviewStyle = nullptr;
 };

@@ -33,6 +33,9 @@ class RecordFormView : public CommandTarget, public DocumentView {
   /// Stores the form into the working record and, when it passes the
   /// record's checks, gives its key; key is left as it was otherwise.
   virtual void GetCurrentKey(std::string& key) = 0;
+  /// Puts the focus on the shown record's field of that name, its text
+  /// selected (an empty name: the key).
+  virtual void FocusField(const std::string& name) { static_cast<void>(name); }
   /// The name of the run of typing under way ("Typing in title"), which
   /// Undo takes back first; empty when there is none.
   virtual std::string TypingRunName() const { return {}; }

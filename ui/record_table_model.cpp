@@ -102,8 +102,19 @@ void RecordTableModel::InsertRow(int row) {
   endInsertRows();
 }
 
+void RecordTableModel::RecordChanged(int index) {
+  if (index < 0 || index >= m_nRecords) return;
+  const int row = RowOfRecord(index);
+  if (row >= 0)
+    RowChanged(row);
+  else
+    emit RecordEdited(index);
+}
+
 void RecordTableModel::RowChanged(int row) {
-  if (row < 0 || row >= m_nRows || m_headings.isEmpty()) return;
+  if (row < 0 || row >= m_nRows) return;
+  emit RecordEdited(RecordIndexOfRow(row));
+  if (m_headings.isEmpty()) return;
   emit dataChanged(index(row, 0), index(row, static_cast<int>(m_headings.size()) - 1),
                    {Qt::DisplayRole});
 }
@@ -114,6 +125,15 @@ int RecordTableModel::rowCount(const QModelIndex& parent) const {
 
 int RecordTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_headings.size());
+}
+
+bool RecordTableModel::MarkShownRecords() const {
+  if (!m_shown || !m_pDatabase) return false;
+  for (int index = 0; index < m_pDatabase->GetCount(); ++index)
+    m_pDatabase->RecordAt(index)->m_bSelected = false;
+  for (const int index : *m_shown)
+    if (CBibRecord* record = m_pDatabase->RecordAt(index)) record->m_bSelected = true;
+  return true;
 }
 
 int RecordTableModel::RecordIndexOfRow(int row) const {

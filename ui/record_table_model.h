@@ -41,6 +41,9 @@ class RecordTableModel final : public QAbstractTableModel {
   void InsertRow(int row);
   /// The record at row has new texts.
   void RowChanged(int row);
+  /// The record at index has new texts, or will have once the working
+  /// record is stored; it need not be shown.
+  void RecordChanged(int index);
 
   /// Shows only the records at these indexes (ascending), or every record
   /// when none are given. A model reset.
@@ -51,6 +54,10 @@ class RecordTableModel final : public QAbstractTableModel {
     m_refilter = std::move(refilter);
   }
   bool IsFiltered() const { return m_shown.has_value(); }
+  /// While records are shown only in part, sets the search mark of each
+  /// record of the database to whether it is shown, for a search of the
+  /// rows shown alone; false, the marks untouched, while all are shown.
+  bool MarkShownRecords() const;
   /// The number of records the database holds, shown or not.
   int RecordCount() const { return m_nRecords; }
   /// The index of the record row shows.
@@ -70,6 +77,10 @@ class RecordTableModel final : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ signals:
+  /// RowChanged or RecordChanged for the record at index.
+  void RecordEdited(int index);
 
  private:
   /// The text of field column column (from 1) of record.

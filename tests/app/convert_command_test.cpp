@@ -31,7 +31,7 @@ const char kRis[] =
     "TeXbook\r\n"
     "PY  - 1984\r\nER  - \r\n";
 const char kMullerBib[] =
-    "@article{muller2019,\n\tauthor={M{\\\"u}ller, J{\\\"u}rgen},\n\ttitle={Caf{\\'e} \\& "
+    "@article{Muller2019,\n\tauthor={M{\\\"u}ller, J{\\\"u}rgen},\n\ttitle={Caf{\\'e} \\& "
     "co},\n\tjournal={J},\n"
     "\tyear={2019},\n\tris-m3={Kept}\n}\n\n"
     "@book{knuth84,\n\tauthor={Knuth, Donald E.},\n\ttitle={The TeXbook},\n\tyear={1984}\n}\n\n";
@@ -102,7 +102,7 @@ TEST(Convert, MalformedInputWritesNothingUnlessPartialIsAsked) {
       Cli({"convert", "--partial", "--to", "csl-json", folder / "in.ris", "-o", folder / "out.json"});
   EXPECT_EQ(partial.status, kExitSuccess) << partial.err;
   const std::string json = ReadBytes(folder / "out.json");
-  EXPECT_NE(json.find("\"id\": \"muller2019\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"id\": \"Muller2019\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"id\": \"knuth84\""), std::string::npos) << json;
   EXPECT_EQ(json.find("never ended"), std::string::npos) << json;
 }

@@ -9,6 +9,7 @@
 #include "app/litmark_doc.h"
 #include "app/settings_file.h"
 #include "bibtex/default_definitions.h"
+#include "model/database_check.h"
 #include "model/text.h"
 #include "doc_test_support.h"
 #include "recording_messages.h"
@@ -236,6 +237,55 @@ TEST_F(DatabaseModeDocument, GoingBackToBibTeXKeepsTheRecordsOfBiblatexTypes) {
   // journaltitle has no place in BibTeX's article, and is kept.
   ASSERT_TRUE(m_doc->OnSaveDocument(m_doc->GetPathName()));
   EXPECT_NE(ReadBytes(m_doc->GetPathName()).find("journaltitle={J}"), std::string::npos);
+}
+
+/// The names that type holds more than once.
+std::vector<std::string> RepeatedNames(const CBibRecord& type) {
+  std::vector<std::string> names, repeated;
+  for (int i = 0; i < type.FieldCount(); ++i) {
+    const std::string name(type.FieldRef(i));
+    if (name.empty()) continue;
+    if (std::find(names.begin(), names.end(), name) != names.end()) repeated.push_back(name);
+    names.push_back(name);
+  }
+  return repeated;
+}
+
+TEST_F(DatabaseModeDocument, BiblatexTypesReplaceTheClassicOnesWholeAndEachFieldKeepsItsName) {
+  // Read first with the classic types, the article meets journaltitle and
+  // date; in biblatex mode it is biblatex's article all the same, with all
+  // its 39 fields, and number stays number.
+  const std::string file =
+      "@article{a, author={A}, title={T}, journaltitle={J}, date={2019}, number={3}, "
+      "isbn={0-306-40615-2}}\n"
+      "@book{b, author={B}, title={Bk}, publisher={P}, date={2002}, pagetotal={9}}\n";
+  for (const bool switched : {false, true}) {
+    SCOPED_TRACE(switched ? "File > Database Mode" : "opened");
+    if (switched) {
+      Open("@comment{litmark-mode: bibtex}\n" + file);
+      ASSERT_TRUE(m_doc->ChangeDatabaseMode(DatabaseMode::kBiblatex));
+    } else {
+      Open(file);
+    }
+    ASSERT_EQ(m_doc->Mode(), DatabaseMode::kBiblatex);
+    const CBibRecord& article = *TypeNamed(m_doc->m_definitions, "article");
+    EXPECT_TRUE(RepeatedNames(article).empty()) << RepeatedNames(article).front();
+    EXPECT_FALSE(HasField(article, "journal"));
+    EXPECT_TRUE(RepeatedNames(*TypeNamed(m_doc->m_definitions, "book")).empty());
+    EXPECT_EQ(FieldOf(Record(0), article, "number"), "3");
+    EXPECT_EQ(FieldOf(Record(0), article, "isbn"), "0-306-40615-2");
+    EXPECT_EQ(FieldOf(Record(0), article, "journaltitle"), "J");
+    // The date stands for the year biblatex requires with it.
+    for (const Finding& finding : CheckDatabase(m_doc->m_records, m_doc->Mode()))
+      ADD_FAILURE() << finding.key << " " << finding.field << ": " << finding.problem;
+  }
+  // And back: the classic article again, its fields by their names.
+  ASSERT_TRUE(m_doc->ChangeDatabaseMode(DatabaseMode::kBibTeX));
+  const CBibRecord& classic = *TypeNamed(m_doc->m_definitions, "article");
+  EXPECT_TRUE(HasField(classic, "journal"));
+  EXPECT_TRUE(RepeatedNames(classic).empty()) << RepeatedNames(classic).front();
+  EXPECT_EQ(FieldOf(Record(0), classic, "number"), "3");
+  EXPECT_EQ(FieldOf(Record(0), classic, "journaltitle"), "J");
 }
 
 TEST_F(DatabaseModeDocument, TheBiblatexCorpusFileOpensInBiblatexModeWithEveryRecordOfAKnownType) {

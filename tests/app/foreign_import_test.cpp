@@ -94,8 +94,8 @@ TEST_F(ForeignImportTest, ImportReadsEachFormatByExtensionOrContentBeforeTheCurr
     const char* kept;  // the end of the status, after the file's name
   } cases[] = {
       {"more.ris", kRis, {"berg19", "knuth84"}, " (1 fields kept as ris-m3)."},
-      {"more.enw", kEndNote, {"knuth1986"}, "."},
-      {"more.nbib", kMedline, {"smith2018"}, " (2 fields kept as pubmed-pmid, pubmed-dp)."},
+      {"more.enw", kEndNote, {"Knuth1986"}, "."},
+      {"more.nbib", kMedline, {"Smith2018"}, " (2 fields kept as pubmed-pmid, pubmed-dp)."},
       {"more.json", kCslJson, {"doe20"}, "."},
       // The extension says nothing: the text tells the format.
       {"ris-export.txt", kRis, {"berg19", "knuth84"}, " (1 fields kept as ris-m3)."},
@@ -182,7 +182,7 @@ TEST_F(ForeignImportTest, PasteRecognisesTheSameTexts) {
   } cases[] = {
       {"RIS", kRis, 2, {"a", "berg19", "knuth84", "b", "c"}},
       {"CSL-JSON", kCslJson, 1, {"a", "doe20", "b", "c"}},
-      {"EndNote", kEndNote, 1, {"a", "knuth1986", "b", "c"}},
+      {"EndNote", kEndNote, 1, {"a", "Knuth1986", "b", "c"}},
       {"BibTeX as before", "@misc{m, note={N}}\n", 1, {"a", "m", "b", "c"}},
   };
   for (const auto& c : cases) {

@@ -269,6 +269,49 @@ TEST_F(DocumentTest, ReaderSettingsComeFromTheSettingsFile) {
   }
 }
 
+// "Write Accents As" and "Verbatim Fields" decide how a save writes the
+// values of a file opened, or a document begun, after they were set.
+TEST_F(DocumentTest, ValueSettingsComeFromTheSettingsFileAtOpenAndNew) {
+  const std::string file =
+      "@misc{k,\n\ttitle={M{\\\"u}nchen München},\n\tnote={M{\\\"u}nchen},\n"
+      "\turl={https://de.wikipedia.org/wiki/München}\n}\n\n";
+  const struct {
+    const char* ini;
+    const char* titleWritten;
+    const char* noteWritten;
+    const char* urlWritten;
+  } cases[] = {
+      {"[Settings]\nTranslate=TRUE\n", "title={M{\\\"u}nchen M{\\\"u}nchen}", "note={M{\\\"u}nchen}",
+       "url={https://de.wikipedia.org/wiki/München}"},
+      {"[Files]\nWrite Accents As=UTF-8\n[Settings]\nTranslate=TRUE\n",
+       "title={M{\\\"u}nchen München}", "note={M{\\\"u}nchen}",
+       "url={https://de.wikipedia.org/wiki/München}"},
+      {"[Files]\nVerbatim Fields=note\n[Settings]\nTranslate=TRUE\n",
+       "title={M{\\\"u}nchen M{\\\"u}nchen}", "note={M{\\\"u}nchen}",
+       "url={https://de.wikipedia.org/wiki/M{\\\"u}nchen}"},
+  };
+  const std::string refs = Write("refs.bib", file);
+  const std::string out = m_folder / "out.bib";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini);
+    WriteSettings(c.ini);
+    ASSERT_TRUE(m_doc->OnOpenDocument(refs));
+    ASSERT_TRUE(m_doc->OnSaveDocument(out));
+    const std::string written = ReadBytes(out);
+    for (const char* line : {c.titleWritten, c.noteWritten, c.urlWritten})
+      EXPECT_NE(written.find(std::string("\t") + line), std::string::npos) << line << " in\n" << written;
+  }
+
+  // A new document takes them too: a letter typed is saved as it is.
+  WriteSettings("[Files]\nWrite Accents As=UTF-8\n");
+  ASSERT_TRUE(m_doc->OnNewDocument());
+  EXPECT_FALSE(m_doc->m_records.m_bAccentsAsTeX);
+  WriteSettings("");
+  ASSERT_TRUE(m_doc->OnNewDocument());
+  EXPECT_TRUE(m_doc->m_records.m_bAccentsAsTeX);
+  EXPECT_TRUE(m_doc->m_records.m_verbatimFields.Contains("url"));
+}
+
 TEST_F(DocumentTest, SaveWritesTheWritersBytesAndClearsTheModifiedFlag) {
   const std::string refs = Write("refs.bib", kFiveRecords);
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));

@@ -22,11 +22,35 @@ TEST(UserOptions, MissingKeysReadAsTheirDefaults) {
   EXPECT_FALSE(options.m_bSortOnSave);
   EXPECT_FALSE(options.m_bListEdit);
   EXPECT_TRUE(options.m_bBackup);
+  EXPECT_FALSE(options.m_bAccentsAsUtf8);
+  EXPECT_EQ(options.m_strVerbatimFields,
+            "url, doi, eprint, file, pdf, urldate, isbn, issn, verba, verbb, verbc");
   EXPECT_EQ(options.m_listColumns, (std::vector<ListColumn>{{"", 50}}));
 }
 
 // The Options dialog shows column widths as the list uses them: within
 // range, whatever the file holds.
+// Anything but exactly "UTF-8" keeps accents written as TeX forms, the
+// default, and Ok writes one of the two names.
+TEST(UserOptions, WriteAccentsAsIsTeXUnlessExactlyUtf8) {
+  const struct {
+    const char* stored;
+    bool utf8;
+    const char* rewritten;
+  } cases[] = {
+      {"UTF-8", true, "UTF-8"}, {"TeX", false, "TeX"}, {"utf8", false, "TeX"}, {"", false, "TeX"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    CSettingsFile file =
+        CSettingsFile::InMemory(std::string("[Files]\nWrite Accents As=") + c.stored + "\n");
+    const UserOptions options = ReadUserOptions(file);
+    EXPECT_EQ(options.m_bAccentsAsUtf8, c.utf8);
+    ASSERT_TRUE(WriteUserOptions(file, options));
+    EXPECT_EQ(file.GetProfileString("Files", "Write Accents As"), c.rewritten);
+  }
+}
+
 TEST(UserOptions, ColumnWidthsAreReadIntoTheirRange) {
   const UserOptions options = ReadUserOptions(CSettingsFile::InMemory(
       "[List Headings]\nKey=Key\nKeyLength=2147483647\nField1=Author\nFieldLength1=-40\n"
@@ -35,7 +59,7 @@ TEST(UserOptions, ColumnWidthsAreReadIntoTheirRange) {
             (std::vector<ListColumn>{{"Key", 16384}, {"Author", 0}, {"Title", 300}}));
 }
 
-TEST(UserOptions, OkOnAnEmptyFileWritesTheEightKeysInOrderThenBackup) {
+TEST(UserOptions, OkOnAnEmptyFileWritesTheEightKeysInOrderThenTheFileOptions) {
   TempFolder folder;
   CSettingsFile file(folder / "litmark.ini");
   UserOptions options = ReadUserOptions(file);
@@ -43,7 +67,9 @@ TEST(UserOptions, OkOnAnEmptyFileWritesTheEightKeysInOrderThenBackup) {
   ASSERT_TRUE(WriteUserOptions(file, options));
   EXPECT_EQ(ReadBytes(folder / "litmark.ini"),
             "[Files]\nField Definitions=\nSort on save=FALSE\nBibTeX Directory=\n"
-            "Default Style=abbrv\nBackup=TRUE\n\n[Settings]\nList Edit=FALSE\n"
+            "Default Style=abbrv\nBackup=TRUE\nWrite Accents As=TeX\n"
+            "Verbatim Fields=url, doi, eprint, file, pdf, urldate, isbn, issn, verba, verbb, verbc\n"
+            "\n[Settings]\nList Edit=FALSE\n"
             "TCI Clipboard=FALSE\nTranslate=FALSE\nAdd Fields=Crossref\n");
 }
 
@@ -77,6 +103,8 @@ TEST(UserOptions, RoundTripOfEveryValue) {
   options.m_bSortOnSave = true;
   options.m_bListEdit = true;
   options.m_bBackup = false;
+  options.m_bAccentsAsUtf8 = true;
+  options.m_strVerbatimFields = "url doi";
   options.m_listColumns = {{"Citation", 90}, {"Author", 150}, {"Year", 40}};
   ASSERT_TRUE(WriteUserOptions(file, options));
   EXPECT_EQ(ReadUserOptions(file), options);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database_builder.h"
@@ -85,15 +86,18 @@ TEST_F(WriterTest, EnclosesEachKindOfValueSoThatItReadsBack) {
   }
 }
 
-TEST_F(WriterTest, FoldsLongValuesWithABareLineFeedAndTwoTabs) {
+TEST_F(WriterTest, FoldsLongValuesWithTheFilesLineBreakAndTwoTabs) {
   std::string words;
   for (int i = 0; i < 20; ++i) words += "word ";
   words.pop_back();  // 99 characters, spaces at 4, 9, ...
   AddRecordWith(records, kArticle, "k", {{"title", words}});
-  records.m_bCrLf = true;
-  const std::string expected = "@article{k,\r\n\ttitle={" + words.substr(0, 74) + "\n\t\t" +
-                               words.substr(75) + "}\r\n}\r\n\r\n";
-  EXPECT_EQ(RecordText(records), expected);
+  for (const std::string_view lineBreak : {"\n", "\r\n"}) {
+    records.m_bCrLf = lineBreak == "\r\n";
+    const std::string nl(lineBreak);
+    const std::string expected = "@article{k," + nl + "\ttitle={" + words.substr(0, 74) + nl + "\t\t" +
+                                 words.substr(75) + "}" + nl + "}" + nl + nl;
+    EXPECT_EQ(RecordText(records), expected);
+  }
 }
 
 TEST_F(WriterTest, RawValueFoldCountsTheBlankThatReplacesItsMarker) {

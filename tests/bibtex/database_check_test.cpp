@@ -57,6 +57,7 @@ TEST_F(DatabaseCheck, ClassicRecordsWithOneFaultEach) {
 @misc{badyear, year={1994 (to appear)}}
 @misc{badmonth, month={summer}}
 @misc{macromonth, month=jun # "-" # aug}
+@misc{twomonths, month=feb # "\slash " # mar}
 @misc{badpages, pages={see text}}
 @misc{hyphen, pages={12-14}}
 @misc{doilink, doi={https://doi.org/10.1000/xyz}}
@@ -93,8 +94,8 @@ TEST_F(DatabaseCheck, ClassicRecordsWithOneFaultEach) {
                 "https://). => https://www.example.org",
                 "orphan|crossref|The crossref nowhere names no record.",
                 // BibTeX takes keys that differ only in case for one.
-                "twice||The key twice is also used by record 18.",
-                "Twice||The key Twice is also used by record 17.",
+                "twice||The key twice is also used by record 19.",
+                "Twice||The key Twice is also used by record 18.",
                 "o'brien||The key holds \"'\", which BibTeX or \\cite cannot take. => obrien",
                 "müller||The key holds characters outside ASCII, which classic BibTeX and pdfLaTeX do not "
                 "handle reliably. "

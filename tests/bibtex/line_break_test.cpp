@@ -47,7 +47,7 @@ std::string FileWithEveryKindOfLine(std::string_view lineBreak) {
 std::string WrittenWithEveryKindOfLine(std::string_view n) {
   const std::string nl(n);
   return "% head" + nl + "@STRING{ m = \"v\"}" + nl + "@preamble{\"x\"}" + nl + nl + nl +
-         "@article{a," + nl + "\ttitle={" + kLongTitle.substr(0, 71) + "\n\t\t" +
+         "@article{a," + nl + "\ttitle={" + kLongTitle.substr(0, 71) + nl + "\t\t" +
          kLongTitle.substr(72) + "}," + nl + "\tyear= 1999" + nl + "}" + nl + nl + "% between" +
          nl + "@comment{c}" + nl + nl + "@book{b," + nl + "\ttitle= m," + nl + "title = {T2}," +
          nl + "bad,name = {x}" + nl + "}" + nl + nl + "@article{open, title = {never closed}" + nl;
@@ -60,9 +60,13 @@ TEST(LineBreaks, AnLfFileIsWrittenWithLfOnly) {
   EXPECT_EQ(ReadAndWrite(first.bytes).bytes, first.bytes);
 }
 
-TEST(LineBreaks, ACrLfFileIsWrittenWithCrLfAndFoldsStayBareLineFeeds) {
+// A bare line feed in a CR LF file, even in a fold, is a line that some
+// editors and every diff show as changed, and a file of mixed line breaks.
+TEST(LineBreaks, ACrLfFileIsWrittenWithCrLfOnlyFoldsIncluded) {
   const Written first = ReadAndWrite(FileWithEveryKindOfLine("\r\n"));
   EXPECT_EQ(first.bytes, WrittenWithEveryKindOfLine("\r\n"));
+  for (std::size_t at = first.bytes.find('\n'); at != std::string::npos; at = first.bytes.find('\n', at + 1))
+    EXPECT_EQ(first.bytes[at - 1], '\r') << "bare line feed at byte " << at;
   EXPECT_EQ(ReadAndWrite(first.bytes).bytes, first.bytes);
 }
 

@@ -46,6 +46,23 @@ class RecordSourceTest : public ::testing::Test {
   CBibDatabase m_records;
 };
 
+// The source is read with the document's settings: verbatim fields and
+// "Write Accents As" too, so editing the source translates nothing the
+// file read would not.
+TEST_F(RecordSourceTest, IsReadWithTheDocumentsValueSettings) {
+  const std::string text = "@article{k, title = {M{\\\"u}nchen}, note = {M{\\\"u}nchen}}";
+  m_records.m_bTranslate = true;
+  m_records.m_verbatimFields = VerbatimFields("note");
+  RecordSourceRead read = ReadRecordSource(m_records, text, false);
+  ASSERT_TRUE(read.record) << read.error.message;
+  EXPECT_EQ(Describe(*read.record), "article|k|title=M\xC3\xBCnchen|note=M{\\\"u}nchen");
+
+  m_records.m_bAccentsAsTeX = false;
+  read = ReadRecordSource(m_records, text, false);
+  ASSERT_TRUE(read.record) << read.error.message;
+  EXPECT_EQ(Describe(*read.record), "article|k|title=M{\\\"u}nchen|note=M{\\\"u}nchen");
+}
+
 TEST_F(RecordSourceTest, TheShownTextReadsBackAsTheSameRecord) {
   const std::string shown = RecordSourceText(m_records);
   const RecordSourceRead read = ReadRecordSource(m_records, shown, false);

@@ -82,15 +82,18 @@ class CreatePrintFileTest : public testing::Test {
 
   /// Runs the command; the dialog sets answer's file name and style when it
   /// is confirmed.
-  bool Run(const Keys& selected) {
-    return CreatePrintFile(*m_doc, selected, [this](PrintFileChoice& choice) {
-      m_shown.push_back(choice);
-      if (!m_answer) return false;
-      choice.m_strFileName = m_answer->m_strFileName;
-      choice.m_strStyle = m_answer->m_strStyle;
-      if (m_selectedOnly) choice.m_bSelectedOnly = *m_selectedOnly;
-      return true;
-    });
+  bool Run(const Keys& selected, const Keys* shown = nullptr) {
+    return CreatePrintFile(
+        *m_doc, selected,
+        [this](PrintFileChoice& choice) {
+          m_shown.push_back(choice);
+          if (!m_answer) return false;
+          choice.m_strFileName = m_answer->m_strFileName;
+          choice.m_strStyle = m_answer->m_strStyle;
+          if (m_selectedOnly) choice.m_bSelectedOnly = *m_selectedOnly;
+          return true;
+        },
+        shown);
   }
   void Answer(const std::string& fileName, const std::string& style) {
     m_answer = PrintFileChoice{fileName, style, false, {}};
@@ -160,6 +163,45 @@ TEST_F(CreatePrintFileTest, WritesTheSelectedOrAllRecordsAndStoresFileAndStyle) 
   EXPECT_EQ(m_settings.GetProfileString("Files", "Print File"), printFile);
   EXPECT_EQ(m_settings.GetProfileString("Files", "Print Style"), "plain");
   EXPECT_TRUE(m_messages.m_entries.empty());
+}
+
+TEST_F(CreatePrintFileTest, AllRecordsOfAFilteredListAreTheRowsShown) {
+  const Keys shown{"smith99", "", "brown03"};
+  const struct {
+    Keys selected;
+    bool selectedOnly;
+    const char* cited;
+    const char* printed;
+  } cases[] = {
+      {{}, false, "smith99,brown03", "the 2 records shown"},
+      {{"smith99", "brown03"}, false, "smith99,brown03", "the 2 records shown"},
+      {{"brown03"}, true, "brown03", "the database"},
+  };
+  const std::string printFile = m_folder / "print.tex";
+  for (const auto& c : cases) {
+    m_messages.m_statuses.clear();
+    Answer(printFile, "plain");
+    m_selectedOnly = c.selectedOnly;
+    EXPECT_TRUE(Run(c.selected, &shown));
+    EXPECT_NE(ReadBytes(printFile).find("\\nocite{" + std::string(c.cited) + "}\n"),
+              std::string::npos)
+        << c.cited;
+    ASSERT_FALSE(m_messages.m_statuses.empty());
+    EXPECT_EQ(m_messages.m_statuses.back(),
+              "Wrote " + printFile + ". Run pdflatex, bibtex and pdflatex twice on it to print " +
+                  c.printed + ".");
+  }
+  EXPECT_TRUE(m_messages.m_entries.empty());
+
+  // Rows shown without a key give nothing to cite.
+  std::filesystem::remove(printFile);
+  const Keys keyless{""};
+  m_selectedOnly = false;
+  EXPECT_FALSE(Run({}, &keyless));
+  EXPECT_FALSE(std::filesystem::exists(printFile));
+  EXPECT_EQ(m_messages.Texts(),
+            (std::vector<std::string>{
+                "None of the records shown has a key, so no print file was written."}));
 }
 
 TEST_F(CreatePrintFileTest, StyleFileAndDatabaseInAnotherFolder) {

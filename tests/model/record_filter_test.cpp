@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,47 @@ TEST_F(RecordFilterTest, AnEditedRecordIsMatchedByItsNewTextsOnceUpdated) {
   EXPECT_EQ(live.Apply("knuth a"), (std::vector<int>{2, 4, 6}));
   EXPECT_EQ(live.Apply("title:trees"), std::vector<int>{});
   EXPECT_EQ(live.Apply("author:muller"), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(RecordFilterTest, AnIndexBuiltInPartsWithEditsBetweenMatchesAsOneBuiltAtOnce) {
+  // Parts of one, two and more records; between them a record already
+  // taken and one still to come are edited and told as edits are.
+  for (const int part : {1, 2, 3, 6}) {
+    SetUp();
+    filter::RecordIndex parts;
+    parts.Begin(records);
+    EXPECT_FALSE(parts.IsComplete());
+    ASSERT_FALSE(parts.Continue(records, part));
+    EXPECT_EQ(parts.Taken(), part);
+    const auto edit = [&](int number, const char* title) {
+      records.GoToNumber(number, true);
+      records.m_work.SetField(1, title);
+      records.StoreRecord();
+      parts.Update(records, number - 1);
+    };
+    edit(1, "Zebra Crossing");
+    edit(5, "Zebra Stripes");
+    int calls = 2;  // the first part, and the one that completes the index
+    while (!parts.Continue(records, part)) ++calls;
+    EXPECT_EQ(calls, (records.GetCount() + part - 1) / part) << part;
+    EXPECT_TRUE(parts.IsComplete());
+
+    index.Build(records);
+    for (const char* query :
+         {"zebra", "title:zebra", "knuth", "m\xC3\xBCller -hans", "year:1990..2000", "art"}) {
+      EXPECT_EQ(parts.Match(parts.Parse(query)), index.Match(index.Parse(query)))
+          << part << " " << query;
+    }
+    EXPECT_EQ(Matched("zebra"), "mueller-utf8 knuth");
+  }
+
+  // Parts sized by time end with every record taken, however short.
+  filter::RecordIndex timed;
+  timed.Begin(records);
+  while (!timed.ContinueFor(records, std::chrono::microseconds(1))) {
+  }
+  EXPECT_EQ(timed.Taken(), records.GetCount());
+  EXPECT_EQ(timed.Match(timed.Parse("zebra")), index.Match(index.Parse("zebra")));
 }
 
 TEST_F(RecordFilterTest, FieldsAreFoundByNameWhateverTheirSlotInEachType) {

@@ -3,7 +3,9 @@
 // Field, in the edit-labels mode, each of its dialogs, the dialogs of the
 // window's own commands (macros, preamble, options on both pages, Copy
 // Citation, Print File, the list's Find), the list, the help window, a
-// message box and the file dialog. Each picture NAME.png shows the window
+// message box and the file dialog; then a biblatex database's @online and
+// @thesis records, Check Database, Clean Up and the fields a change of mode
+// maps. Each picture NAME.png shows the window
 // alone; NAME-screen.png the whole screen with the window on it, as the
 // window manager placed and framed it. Not a test; run by
 // scripts/form-screenshots.sh on a virtual display.
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QHash>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -29,6 +32,9 @@
 #include "model/messages.h"
 #include "ui/add_field_dialog.h"
 #include "ui/bib_list.h"
+#include "ui/check_database_dialog.h"
+#include "ui/cleanup_dialog.h"
+#include "ui/mode_mapping_dialog.h"
 #include "ui/command_ids.h"
 #include "ui/desktop_services.h"
 #include "ui/edit_field_dialog.h"
@@ -96,6 +102,62 @@ void SaveNextModal(const QString& name) {
     Save(modal, name);
     modal->close();
   });
+}
+
+// A biblatex database: an online source and a thesis to see in the form,
+// and records with faults for Check Database and Clean Up to show.
+const char kBiblatexSample[] =
+    "@online{ctan, author = {{CTAN Team}}, title = {The Comprehensive {TeX} Archive Network}, "
+    "subtitle = {Mirrors and packages}, organization = {TeX Users Group}, date = {2024}, "
+    "url = {https://www.ctan.org}, urldate = {2024-03-15}, note = {Visited from the list of "
+    "mirrors}}\n"
+    "@thesis{baker2020, author = {Bob Baker}, title = {Lattices in {Winnebago}}, "
+    "type = {phdthesis}, institution = {University of Winnebago}, location = {Winnebago, MN}, "
+    "date = {2020-05}, pagetotal = {212}, doi = {10.1000/thesis.42}}\n"
+    "@article{alder19, author = {Ann Alder and Carl Brown}, title = {Using DNA in Practice}, "
+    "journaltitle = {Journal of Lattices}, date = {2019}, month = {July}, pages = {12-14}, "
+    "doi = {https://doi.org/10.1000/xyz}, isbn = {0-306-40615-3}}\n"
+    "@book{nobody, title = {An Untitled Book}, publisher = {Press}, date = {198x}, "
+    "location = {  Berlin }}\n";
+
+/// The biblatex records in the form, then Check Database, Clean Up and the
+/// mapping shown before a change of mode, each pictured as it opens.
+void PictureBiblatex(CLitmarkApp& app, CMainFrame& frame, const QString& folder) {
+  const QString file = QDir(folder).filePath(QStringLiteral("biblatex.bib"));
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return;
+  out.write(kBiblatexSample);
+  out.close();
+  if (!app.OpenFile(file.toStdString())) return;
+  frame.OnDocumentReloaded();
+  Resize(frame, 760, 640);
+  CBibList& list = *frame.ListView();
+  for (const auto& [row, name] : {std::pair{0, QStringLiteral("form-biblatex-online")},
+                                  std::pair{1, QStringLiteral("form-biblatex-thesis")}}) {
+    frame.RunCommand(cmd::ViewList);
+    list.setCurrentIndex(list.model()->index(row, 0));
+    frame.RunCommand(cmd::ViewRecord);
+    Save(&frame, name);
+  }
+  frame.RunCommand(cmd::ViewList);
+  frame.SetDialogRunner([](QDialog& dialog) {
+    dialog.show();
+    if (qobject_cast<CCheckDatabaseDlg*>(&dialog)) {
+      Save(&dialog, QStringLiteral("dialog-check-database"));
+    } else if (auto* cleanup = qobject_cast<CCleanupDlg*>(&dialog)) {
+      for (const int box : {0, 1, 2, 4, 5})
+        cleanup->ActionBoxes()[static_cast<std::size_t>(box)]->setChecked(true);
+      Save(&dialog, QStringLiteral("dialog-cleanup"));
+    } else if (qobject_cast<CModeMappingDlg*>(&dialog)) {
+      Save(&dialog, QStringLiteral("dialog-mode-mapping"));
+    }
+    dialog.reject();
+    return false;
+  });
+  frame.RunCommand(cmd::CheckDatabase);
+  frame.RunCommand(cmd::EditSelectAll);
+  frame.RunCommand(cmd::CleanupRecords);
+  frame.RunCommand(cmd::FileModeBibtex);
 }
 
 }  // namespace
@@ -250,6 +312,7 @@ int main(int argc, char** argv) {
   SaveNextModal(QStringLiteral("file-dialog"));
   (void)files.ChooseFileToOpen({"Open", "BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*||",
                                 ".bib", home.path().toStdString()});
+  PictureBiblatex(app, *frame, home.path());
   frame.reset();
   return 0;
 }

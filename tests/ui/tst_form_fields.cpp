@@ -220,21 +220,23 @@ void TestFormFields::addFieldRefusals() {
 
 void TestFormFields::addFieldWithoutRoom() {
   FormFixture fixture;
+  constexpr int rows = CLitmarkView::kRowCount;
   std::string type = "@full{Full";
-  for (int i = 1; i <= 30; ++i) type += ",f" + std::to_string(i) + "=O";
+  for (int i = 1; i <= rows; ++i) type += ",f" + std::to_string(i) + "=O";
   const std::string definitions = fixture.WriteFile("full.bib", type + "}");
   fixture.WriteFile("litmark.ini", "[Files]\nField Definitions=" + definitions + "\n");
-  CLitmarkView& form = fixture.OpenInForm("@full{x1, f30 = {last}}\n");
-  QCOMPARE(form.m_nVisibleRows, 30);
-  QVERIFY(form.Label(29)->isVisible());
-  QCOMPARE(form.Label(29)->text(), QStringLiteral("F30"));
-  QCOMPARE(fixture.Text(29), QStringLiteral("last"));
+  const std::string last = "f" + std::to_string(rows);
+  CLitmarkView& form = fixture.OpenInForm("@full{x1, " + last + " = {last}}\n");
+  QCOMPARE(form.m_nVisibleRows, rows);
+  QVERIFY(form.Label(rows - 1)->isVisible());
+  QCOMPARE(form.Label(rows - 1)->text(), ToQString("F" + std::to_string(rows)));
+  QCOMPARE(fixture.Text(rows - 1), QStringLiteral("last"));
   QTest::mouseClick(fixture.Edit(3), Qt::LeftButton);
   fixture.m_dialogAnswer = AddFieldAnswer(QStringLiteral("extra"));
   fixture.Trigger(cmd::EditAddField);
   QCOMPARE(fixture.m_messages.Texts(),
            std::vector<std::string>{"There are not enough spare fields to change type."});
-  QCOMPARE(fixture.Db().FieldName(30), std::string());
+  QCOMPARE(fixture.Db().FieldName(rows), std::string());
   QCOMPARE(fixture.Focused(), fixture.Edit(3));
 }
 

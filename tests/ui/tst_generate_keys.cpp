@@ -80,6 +80,7 @@ class TestGenerateKeys : public QObject {
   void cancelChangesNothing();
   void patternErrorIsShownAndBlocksOk();
   void recordWithoutKeyShowsItsGeneratedKeyInTheForm();
+  void rightArrowTakesTheShownKey();
 };
 
 void TestGenerateKeys::onlyTickedLinesChangeAndCrossrefsFollow() {
@@ -175,6 +176,35 @@ void TestGenerateKeys::recordWithoutKeyShowsItsGeneratedKeyInTheForm() {
     QCOMPARE(fixture.Db().RecordAt(2)->m_strKey, std::string());
     QVERIFY(!fixture.Doc().IsModified());
   }
+}
+
+void TestGenerateKeys::rightArrowTakesTheShownKey() {
+  FormFixture fixture;
+  fixture.OpenInForm(kRecords, 3);
+  auto* key = qobject_cast<QLineEdit*>(fixture.KeyWidget());
+  QVERIFY(key != nullptr);
+  key->setFocus();
+  QCOMPARE(QApplication::focusWidget(), key);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  QCOMPARE(key->text(), QStringLiteral("Brown2003"));
+  // In a box that holds a key, Right moves the caret as ever.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  QCOMPARE(key->text(), QStringLiteral("Brown2003"));
+  QCOMPARE(key->cursorPosition(), 1);
+  // The key taken is stored as a typed one when the user leaves the record.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QCOMPARE(fixture.Db().RecordAt(2)->m_strKey, std::string("Brown2003"));
+  // A record with a key shows none in grey, and Right in its emptied box
+  // gives nothing.
+  FormFixture other;
+  other.OpenInForm(kRecords, 1);
+  auto* keyed = qobject_cast<QLineEdit*>(other.KeyWidget());
+  keyed->setFocus();
+  QTest::keyClick(keyed, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(keyed, Qt::Key_Delete);
+  QTest::keyClick(keyed, Qt::Key_Right);
+  QCOMPARE(keyed->text(), QString());
 }
 
 QTEST_MAIN(TestGenerateKeys)

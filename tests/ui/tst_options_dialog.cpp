@@ -2,6 +2,7 @@
 // second page with the list's columns and backups.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,6 +63,8 @@ class TestOptionsDialog : public QObject {
   void browseCancelledKeepsWhatWasTyped();
   void listColumnsChangeTheListAtOnce();
   void everyOptionExplainsItselfAndHasAKeyOfItsOwn();
+  void accentsAndVerbatimFieldsAreChosenByKeyAndWritten();
+  void noTwoControlsOfAPageOverlap();
 };
 
 void TestOptionsDialog::missingKeysShowDefaultsAndOkWritesAllEight() {
@@ -313,6 +316,74 @@ void TestOptionsDialog::everyOptionExplainsItselfAndHasAKeyOfItsOwn() {
           QVERIFY2(!edit->toolTip().isEmpty(), qPrintable(label->text()));
         }
       }
+    }
+    Click(dialog.CancelButton());
+  }));
+  fixture.Trigger(cmd::EditOptions);
+  QCOMPARE(pagesSeen, 2);
+}
+
+// The accents box is reached by its Alt key and set with the arrow keys.
+// While it says UTF-8 the Translate box is greyed: the file's TeX accents
+// then stay as they are, whatever it says.
+void TestOptionsDialog::accentsAndVerbatimFieldsAreChosenByKeyAndWritten() {
+  FrameFixture fixture;
+  CMainFrame& frame = StartWithSettings(fixture, "[Settings]\nTranslate=TRUE\n");
+  frame.SetDialogRunner(DriveDialog<COptionsDlg>([](COptionsDlg& dialog) {
+    QCOMPARE(dialog.AccentsBox()->currentText(), QStringLiteral("TeX"));
+    QCOMPARE(dialog.VerbatimFieldsEdit()->text(),
+             QStringLiteral("url, doi, eprint, file, pdf, urldate, isbn, issn, verba, verbb, verbc"));
+    QVERIFY(dialog.TranslateBox()->isEnabled());
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.StyleEdit()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), dialog.StyleEdit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), dialog.AccentsBox());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(dialog.AccentsBox()->currentText(), QStringLiteral("UTF-8"));
+    QVERIFY(!dialog.TranslateBox()->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), dialog.VerbatimFieldsEdit());
+    Type(dialog.VerbatimFieldsEdit(), QStringLiteral("url doi"));
+    Click(dialog.OkButton());
+  }));
+  fixture.Trigger(cmd::EditOptions);
+  QCOMPARE(fixture.Settings().GetProfileString("Files", "Write Accents As"), std::string("UTF-8"));
+  QCOMPARE(fixture.Settings().GetProfileString("Files", "Verbatim Fields"), std::string("url doi"));
+  // The Translate setting itself stays as it was.
+  QCOMPARE(fixture.Settings().GetProfileString("Settings", "Translate"), std::string("TRUE"));
+
+  frame.SetDialogRunner(DriveDialog<COptionsDlg>([](COptionsDlg& dialog) {
+    QCOMPARE(dialog.AccentsBox()->currentText(), QStringLiteral("UTF-8"));
+    QVERIFY(!dialog.TranslateBox()->isEnabled());
+    QVERIFY(dialog.TranslateBox()->isChecked());
+    QCOMPARE(dialog.VerbatimFieldsEdit()->text(), QStringLiteral("url doi"));
+    Click(dialog.CancelButton());
+  }));
+  fixture.Trigger(cmd::EditOptions);
+}
+
+// Rows added to a page in code must not land on rows the form already fills:
+// two controls drawn over each other cannot be read or clicked.
+void TestOptionsDialog::noTwoControlsOfAPageOverlap() {
+  FrameFixture fixture;
+  CMainFrame& frame = StartWithSettings(fixture);
+  int pagesSeen = 0;
+  frame.SetDialogRunner(DriveDialog<COptionsDlg>([&](COptionsDlg& dialog) {
+    for (int index = 0; index < dialog.Pages()->count(); ++index) {
+      dialog.Pages()->setCurrentIndex(index);
+      QWidget* page = dialog.Pages()->widget(index);
+      QCoreApplication::processEvents();
+      ++pagesSeen;
+      QList<QWidget*> controls;
+      for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible()) controls << child;
+      for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+          QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                   qPrintable(QStringLiteral("%1 and %2 overlap")
+                                  .arg(controls[i]->objectName(), controls[j]->objectName())));
     }
     Click(dialog.CancelButton());
   }));

@@ -3,13 +3,16 @@
 // a text that does not read stays with its message and the caret at the
 // fault, and nothing is stored until it reads.
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QtTest>
 
 #include "bibtex/bib_writer.h"
+#include "dialog_driver.h"
 #include "form_fixture.h"
+#include "ui/copy_citation_dialog.h"
 #include "ui/record_source_view.h"
 
 namespace {
@@ -48,6 +51,8 @@ class TestRecordSource : public QObject {
   void brokenTextStaysUntilMended();
   void discardBringsTheStoredRecordBack();
   void saveStoresThenSaves();
+  void copyCitationCitesTheRecordShownAndChangesNothing();
+  void commandsOnTheCurrentRecordLeaveTheFormBehindAlone();
 };
 
 // Opens smith99 in the form, then its source with the command's keys.
@@ -181,6 +186,78 @@ void TestRecordSource::saveStoresThenSaves() {
   QVERIFY2(saved.find("title={One more}") != std::string::npos, saved.c_str());
   QVERIFY(view.isVisible());
   QVERIFY(view.Editor()->toPlainText().contains(QStringLiteral("title={One more}")));
+}
+
+void TestRecordSource::copyCitationCitesTheRecordShownAndChangesNothing() {
+  FormFixture fixture;
+  RecordSourceView& view = OpenSource(fixture);
+  CBibDatabase& db = fixture.Db();
+  // On to the book: the form behind the text still holds smith99.
+  Press(Qt::Key_PageDown);
+  QVERIFY(view.Editor()->toPlainText().startsWith(QStringLiteral("@book{jones01,")));
+  const std::string book = StoredText(db, 1);
+
+  QString cited;
+  fixture.Frame().SetDialogRunner(DriveDialog<CCopyCitationDlg>([&](CCopyCitationDlg& dialog) {
+    cited = dialog.KeysText()->toPlainText().remove(QChar(0x200B));
+    Click(dialog.OkButton());
+  }));
+  Press(Qt::Key_B, Qt::ControlModifier);
+  QCOMPARE(cited, QStringLiteral("jones01"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\\cite{jones01}"));
+  QCOMPARE(QApplication::focusWidget(), view.Editor());
+
+  // The text is read back first, so a key typed in it is the one cited;
+  // a text that does not read says why, and nothing is copied.
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_End);
+  Press(Qt::Key_Left);
+  Type(QStringLiteral("x"));
+  Press(Qt::Key_B, Qt::ControlModifier);
+  QCOMPARE(cited, QStringLiteral("jones01x"));
+  QCOMPARE(db.RecordAt(1)->m_strKey, std::string("jones01x"));
+  QCOMPARE(QApplication::focusWidget(), view.Editor());
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_End);
+  Press(Qt::Key_Backspace, Qt::NoModifier, 2);
+  cited.clear();
+  Press(Qt::Key_B, Qt::ControlModifier);
+  QVERIFY(!view.Message().isEmpty());
+  QVERIFY(cited.isEmpty());
+  QCOMPARE(fixture.m_messages.Texts().back(),
+           std::string("Could not copy citation. The current record does not have a key."));
+  QCOMPARE(db.RecordAt(1)->m_strKey, std::string("jones01x"));
+
+  // Mended, the text is stored and saved; smith99, which the form behind
+  // it held all along, is as it was.
+  Type(QStringLiteral(","));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(StoredText(db, 1), book);
+  QCOMPARE(db.RecordAt(0)->m_strKey, std::string("smith99"));
+  const std::string saved = fixture.ReadFile("test.bib");
+  QVERIFY2(saved.find("@book{jones01,") != std::string::npos, saved.c_str());
+  QVERIFY2(saved.find("Anna Smith") != std::string::npos, saved.c_str());
+}
+
+void TestRecordSource::commandsOnTheCurrentRecordLeaveTheFormBehindAlone() {
+  FormFixture fixture;
+  RecordSourceView& view = OpenSource(fixture);
+  CBibDatabase& db = fixture.Db();
+  Press(Qt::Key_PageDown);
+  QVERIFY(view.Editor()->toPlainText().startsWith(QStringLiteral("@book{jones01,")));
+  const std::string book = StoredText(db, 1);
+
+  // Edit > Copy as Formatted Reference, by its keys, takes the book; the
+  // form behind the text, which still shows smith99, is not taken into it.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+  QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_F);
+  QTRY_VERIFY(!QApplication::activePopupWidget());
+  QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("Bert Jones")),
+           qPrintable(QGuiApplication::clipboard()->text()));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(StoredText(db, 1), book);
+  QCOMPARE(db.RecordAt(1)->m_strKey, std::string("jones01"));
 }
 
 QTEST_MAIN(TestRecordSource)

@@ -247,6 +247,7 @@ void TestUndoHistory::modeChangeIsOneStep() {
   const std::string opened = fixture.WriteFile("opened.bib", "");
   QVERIFY(doc.OnSaveDocument(opened));
   const std::size_t types = doc.m_records.TypeLabels().size();
+  frame.SetDialogRunner([](QDialog&) { return true; });  // the field names it maps: agreed
   fixture.Trigger(cmd::FileModeBiblatex);
   QCOMPARE(doc.Mode(), DatabaseMode::kBiblatex);
   QVERIFY(doc.m_records.TypeLabels().size() > types);
