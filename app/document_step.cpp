@@ -1,9 +1,10 @@
 #include "app/document_step.h"
 
 #include "app/litmark_doc.h"
+#include "app/undo_history.h"
 
 void RunDocumentStep(CLitmarkDoc& document, std::string name, const std::function<void()>& change) {
-  static_cast<void>(name);  // the step has no history to be named in yet
+  StepRecorder step(document, StepScope::kEverything, std::move(name));
   change();
-  document.SetModifiedFlag();
+  step.Finish();
 }

@@ -111,6 +111,7 @@ ReaderSettings CLitmarkDoc::OpenSettings() const {
 }
 
 void CLitmarkDoc::DeleteContents() {
+  m_history.Clear();
   m_definitions.Clear();
   m_records.Clear();
 }
@@ -291,6 +292,7 @@ bool CLitmarkDoc::StartNewFile(const std::string& path) {
 
 bool CLitmarkDoc::OnSaveDocument(const std::string& path, AtLink atLink) {
   const BusyScope busy(m_nBusy);
+  m_history.TakePendingEdits();
   m_records.StoreRecord();
   m_records.m_nBufferSize = BufferSizeSetting();
   const bool existed = Exists(path);
@@ -332,6 +334,7 @@ bool CLitmarkDoc::OnSaveDocument(const std::string& path, AtLink atLink) {
   m_declinedReload.reset();
   m_bFileToCreate = false;
   SetModifiedFlag(false);
+  m_history.MarkSaved();
   if (m_writtenEncoding != encoding) {
     // The status bar's code page is the one the next save writes in.
     m_records.m_encoding = m_writtenEncoding;
@@ -430,6 +433,7 @@ CLitmarkDoc::SaveResult CLitmarkDoc::SaveTo(const std::string& target) {
 }
 
 bool CLitmarkDoc::SaveDocument() {
+  m_history.TakePendingEdits();
   m_records.StoreRecord();
   const std::string& path = GetPathName();
   // A file that is gone is saved under a name the user confirms, unless it
@@ -438,6 +442,7 @@ bool CLitmarkDoc::SaveDocument() {
 }
 
 bool CLitmarkDoc::SaveDocumentAs() {
+  m_history.TakePendingEdits();
   m_records.StoreRecord();
   return DoSave(true);
 }

@@ -13,6 +13,7 @@
 #include "app/file_stamp.h"
 #include "app/recovery_files.h"
 #include "app/safe_save.h"
+#include "app/undo_history.h"
 #include "bibtex/text_reader.h"
 #include "model/bib_database.h"
 #include "model/database_mode.h"
@@ -182,6 +183,15 @@ class CLitmarkDoc : public CDocumentBase {
   /// nothing, when the database is in that mode already.
   bool ChangeDatabaseMode(DatabaseMode mode);
 
+  /// The changes since New or Open, to be undone and redone; Save marks
+  /// where the file stands in it.
+  UndoHistory& History() { return m_history; }
+  /// The mode and its reason as a step of the history had them.
+  void PutBackMode(DatabaseMode mode, std::string reason) {
+    m_mode = mode;
+    m_strModeReason = std::move(reason);
+  }
+
   CSettingsFile& Settings() { return m_settings; }
   Messages& GetMessages() { return m_messages; }
 
@@ -196,6 +206,9 @@ class CLitmarkDoc : public CDocumentBase {
 
  private:
   bool DoSave(bool askForName);
+  /// ImportFile and PasteText without their step of the history.
+  void ImportChosenFile();
+  int InsertPastedText(std::string_view text);
   /// Inserts what a reader of another format made of source as Import
   /// inserts, and says so; a source the reader found malformed says where
   /// and inserts nothing, or on the user's Yes the records it could read.
@@ -270,4 +283,5 @@ class CLitmarkDoc : public CDocumentBase {
   DatabaseMode m_mode = DatabaseMode::kBibTeX;
   std::optional<DatabaseMode> m_openingMode;
   std::string m_strModeReason;
+  UndoHistory m_history;
 };

@@ -45,6 +45,14 @@ std::optional<exchange::RecordFormat> ForeignFormat(std::string_view path, std::
 }  // namespace
 
 void CLitmarkDoc::ImportFile() {
+  // One step of the history, whatever the import inserts, or none.
+  StepRecorder step(*this, StepScope::kRecordList, "Import");
+  const int countBefore = m_records.GetCount();
+  ImportChosenFile();
+  step.SetName("Import " + text::Counted(m_records.GetCount() - countBefore, "record", "records"));
+}
+
+void CLitmarkDoc::ImportChosenFile() {
   const BusyScope busy(m_nBusy);
   std::optional<std::string> path = m_chooser.ChooseFileToOpen(
       {"Import Records", std::string(kImportFilter), std::string(kBibSuffix), std::string()});
@@ -144,6 +152,13 @@ class InsertModeScope {
 }  // namespace
 
 int CLitmarkDoc::PasteText(std::string_view text) {
+  StepRecorder step(*this, StepScope::kRecordList, "Paste");
+  const int pasted = InsertPastedText(text);
+  step.SetName("Paste " + text::Counted(pasted, "record", "records"));
+  return pasted;
+}
+
+int CLitmarkDoc::InsertPastedText(std::string_view text) {
   // The reader may ask whether to go on, and its question runs the event
   // loop, whose autosave must not write a database half read.
   const BusyScope busy(m_nBusy);

@@ -153,6 +153,10 @@ void CLitmarkDoc::AdoptModeOfRecords(std::string_view bytes,
 bool CLitmarkDoc::ChangeDatabaseMode(DatabaseMode mode) {
   if (mode == m_mode) return false;
   if (m_collectEdits) m_collectEdits();
+  // The records are read again: every one of them may change.
+  StepRecorder step(
+      *this, StepScope::kEverything,
+      mode == DatabaseMode::kBiblatex ? "Change to biblatex mode" : "Change to BibTeX mode");
   m_records.StoreRecord();
   WriteModeComment(m_records, mode);
   m_mode = mode;
@@ -172,6 +176,7 @@ bool CLitmarkDoc::ChangeDatabaseMode(DatabaseMode mode) {
   if (mode == DatabaseMode::kBibTeX) AddMissingTypes(m_definitions, kBiblatexDefinitions);
   ReadRecordsAgain(written.text, encoding);
   m_records.GoToNumber(std::clamp(current, 1, m_records.GetCount()), true);
+  step.Finish();
   SetModifiedFlag(true);
   UpdateAllViews(nullptr);
   return true;

@@ -144,5 +144,6 @@ bool CLitmarkDoc::LoadRecovered(const RecoveryFiles::Found& found) {
     m_bFileToCreate = true;
   }
   SetModifiedFlag(true);
+  m_history.MarkUnsaved();  // no undo leads back to what the file holds
   return true;
 }

@@ -178,6 +178,9 @@ class CBibDatabase : public CRecordList, public ReaderSettings, public FileForm 
   /// Puts stored, a copy of the current record taken before a StoreRecord,
   /// back in its place, undoing that store and its change of key.
   void PutBackStored(const CBibRecord& stored);
+  /// After keys were changed straight in the list (records taken out, put
+  /// in or given other contents): the index of keys starts again.
+  void ForgetKeyIndex() { m_keys.Invalidate(); }
 
   // The reader's pending error.
   std::string GetError() const { return m_strError; }

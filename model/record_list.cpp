@@ -1,5 +1,6 @@
 #include "model/record_list.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 
@@ -12,7 +13,14 @@ CBibRecord* CRecordList::GetCurrent() const {
 }
 
 void CRecordList::SetCurrent(std::unique_ptr<CBibRecord> record) {
-  if (m_posCurrent >= 0) m_records[static_cast<std::size_t>(m_posCurrent)] = std::move(record);
+  if (m_posCurrent < 0) return;
+  std::unique_ptr<CBibRecord>& place = m_records[static_cast<std::size_t>(m_posCurrent)];
+  LetGo(std::move(place));
+  place = std::move(record);
+}
+
+void CRecordList::LetGo(std::unique_ptr<CBibRecord> record) {
+  if (m_pKeptRemoved && record) m_pKeptRemoved->push_back(std::move(record));
 }
 
 CBibRecord* CRecordList::RecordAt(int index) const {
@@ -102,6 +110,7 @@ void CRecordList::RestoreCursor() {
 
 void CRecordList::RemoveCurrent() {
   if (m_posCurrent < 0) return;
+  LetGo(std::move(m_records[static_cast<std::size_t>(m_posCurrent)]));
   m_records.erase(m_records.begin() + m_posCurrent);
   if (m_posCurrent >= GetCount()) {
     m_posCurrent = -1;
@@ -111,6 +120,8 @@ void CRecordList::RemoveCurrent() {
 }
 
 void CRecordList::DeleteAll() {
+  if (m_pKeptRemoved)
+    for (auto& record : m_records) LetGo(std::move(record));
   m_records.clear();
   m_posCurrent = -1;
   m_bBOF = m_bEOF = true;
@@ -121,6 +132,47 @@ void CRecordList::TakeRecords(CRecordList& other) {
   m_records.insert(m_records.end(), std::make_move_iterator(other.m_records.begin()),
                    std::make_move_iterator(other.m_records.end()));
   other.DeleteAll();
+}
+
+std::vector<std::unique_ptr<CBibRecord>> CRecordList::TakeOut(const std::vector<int>& indexes) {
+  std::vector<std::unique_ptr<CBibRecord>> taken;
+  taken.reserve(indexes.size());
+  std::size_t next = 0;  // the next of indexes to take
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_records.size(); ++i) {
+    if (next < indexes.size() && static_cast<std::size_t>(indexes[next]) == i) {
+      taken.push_back(std::move(m_records[i]));
+      ++next;
+    } else {
+      m_records[kept++] = std::move(m_records[i]);
+    }
+  }
+  m_records.resize(kept);
+  return taken;
+}
+
+void CRecordList::PutIn(const std::vector<int>& indexes,
+                        std::vector<std::unique_ptr<CBibRecord>> records) {
+  std::vector<std::unique_ptr<CBibRecord>> merged;
+  merged.reserve(m_records.size() + records.size());
+  std::size_t next = 0;
+  std::size_t old = 0;
+  while (next < records.size() || old < m_records.size()) {
+    if (next < records.size() &&
+        (static_cast<std::size_t>(indexes[next]) <= merged.size() || old == m_records.size()))
+      merged.push_back(std::move(records[next++]));
+    else
+      merged.push_back(std::move(m_records[old++]));
+  }
+  m_records = std::move(merged);
+}
+
+void CRecordList::Reorder(int first, const std::vector<int>& order) {
+  std::vector<std::unique_ptr<CBibRecord>> part;
+  part.reserve(order.size());
+  const auto base = m_records.begin() + first;
+  for (const int from : order) part.push_back(std::move(base[from]));
+  std::move(part.begin(), part.end(), base);
 }
 
 void CRecordList::ReportOutOfMemory() {

@@ -52,6 +52,22 @@ class CRecordList : public RecordCursor {
   /// moving this list's cursor; other is left empty.
   void TakeRecords(CRecordList& other);
 
+  /// While kept is set, every record the list lets go of (removed, replaced
+  /// or emptied away) is moved to kept instead of being destroyed, so that
+  /// whoever watches a change can give it back; nullptr ends that.
+  void KeepRemovedRecords(std::vector<std::unique_ptr<CBibRecord>>* kept) { m_pKeptRemoved = kept; }
+  /// Takes the records at indexes (ascending, each in range) out of the
+  /// list in one pass and returns them in that order. The cursor keeps its
+  /// numbers; the caller places it again.
+  std::vector<std::unique_ptr<CBibRecord>> TakeOut(const std::vector<int>& indexes);
+  /// Puts records in, in one pass, so that records[k] stands at indexes[k]
+  /// (ascending) of the list that results. The cursor keeps its numbers.
+  void PutIn(const std::vector<int>& indexes, std::vector<std::unique_ptr<CBibRecord>> records);
+  /// Reorders the count records from index first on so that the one at
+  /// first + order[i] comes to first + i; order is a permutation of 0 to
+  /// count - 1.
+  void Reorder(int first, const std::vector<int>& order);
+
   int GetCount() const { return static_cast<int>(m_records.size()); }
   bool IsEmpty() const { return m_records.empty(); }
   /// Record at index (from 0) without moving the cursor; none out of range.
@@ -65,9 +81,11 @@ class CRecordList : public RecordCursor {
 
  private:
   void ReportOutOfMemory();
+  void LetGo(std::unique_ptr<CBibRecord> record);
 
   std::vector<std::unique_ptr<CBibRecord>> m_records;
   Messages* m_pMessages = nullptr;
 
   RecordCursor m_saved;
+  std::vector<std::unique_ptr<CBibRecord>>* m_pKeptRemoved = nullptr;
 };

@@ -296,8 +296,14 @@ void CBibList::CutRecords() {
   if (!HasSelectedRow()) return;
   const int number = m_pDatabase->m_nRecord;
   std::string text;
-  TakeSelectedRecords(text, false);
-  m_document.SetModifiedFlag();
+  {
+    const std::vector<char> selected = SelectedRowMask();
+    StepRecorder step(m_document, StepScope::kRecordList,
+                      "Cut " + text::Counted(std::count(selected.begin(), selected.end(), 1),
+                                             "record", "records"));
+    TakeSelectedRecords(text, false);
+    step.Finish();
+  }
   m_pDatabase->GoToNumber(number, true);  // the first record when fewer remain
   ShowCurrentRow();
   m_document.UpdateAllViews(this);
@@ -312,8 +318,12 @@ void CBibList::DeleteRecords() {
   const auto removed = std::count(selected.begin(), selected.end(), 1);
   const int next = static_cast<int>((selected.rend() - last) - removed);
   std::string text;
-  TakeSelectedRecords(text, false);
-  m_document.SetModifiedFlag();
+  {
+    StepRecorder step(m_document, StepScope::kRecordList,
+                      "Delete " + text::Counted(removed, "record", "records"));
+    TakeSelectedRecords(text, false);
+    step.Finish();
+  }
   const int row = std::min(next, m_pModel->rowCount() - 1);
   m_pDatabase->GoToNumber(row + 1, true);
   selectionModel()->setCurrentIndex(RowIndex(row), QItemSelectionModel::ClearAndSelect |
@@ -347,6 +357,10 @@ void CBibList::ImportRecords() {
   // itself rather than its number finds it again behind the new ones.
   const CBibRecord* before = db.GetCurrent();
   const int numberBefore = db.m_nRecord;
+  const int countBefore = db.GetCount();
+  // The import and the fresh document's empty record it replaces are one
+  // step.
+  StepRecorder step(m_document, StepScope::kRecordList, "Import");
 
   m_document.ImportFile();
 
@@ -367,6 +381,9 @@ void CBibList::ImportRecords() {
   } else {
     db.GoToNumber(indexBefore >= 0 ? indexBefore + 1 : numberBefore, true);
   }
+  const int imported = db.GetCount() - countBefore + (fresh && indexBefore >= 0 ? 1 : 0);
+  step.SetName("Import " + text::Counted(imported, "record", "records"));
+  step.Finish();
   OnInitialUpdate();
   ShowCurrentRow();
 }
@@ -450,10 +467,11 @@ void CBibList::SelectAllRows() {
 
 void CBibList::SortRecords() {
   CBibDatabase& db = *m_pDatabase;
+  StepRecorder step(m_document, StepScope::kRecordList, "Sort");
   db.StoreRecord();
   db.SortByKey();
   db.GoFirst(true);
-  m_document.SetModifiedFlag();
+  step.Finish();
   OnInitialUpdate();
   ShowSortOrder(0, false);
   RememberSortColumn(0, false);
@@ -462,6 +480,8 @@ void CBibList::SortRecords() {
 void CBibList::SortByColumn(int column, bool descending) {
   if (column < 0 || column >= m_pModel->columnCount()) return;
   CBibDatabase& db = *m_pDatabase;
+  // One step, the heading click's sort.
+  StepRecorder step(m_document, StepScope::kRecordList, "Sort");
   db.StoreRecord();
   const CBibRecord* current = db.GetCurrent();
   std::unordered_set<const CBibRecord*> selected;
@@ -489,10 +509,10 @@ void CBibList::SortByColumn(int column, bool descending) {
     row = last;
   }
   selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  step.Finish();
   ShowCurrentRow();
   ShowSortOrder(column, descending);
   RememberSortColumn(column, descending);
-  m_document.SetModifiedFlag();
   m_document.UpdateAllViews(this);
 }
 
@@ -503,9 +523,11 @@ void CBibList::ShowSortOrder(int column, bool descending) {
 bool CBibList::SortForSave() {
   if (!settings::IsSet(m_document.Settings(), settings::kSortOnSave)) return false;
   CBibDatabase& db = *m_pDatabase;
+  StepRecorder step(m_document, StepScope::kRecordList, "Sort");
   db.StoreRecord();
   db.SortByKey();
   db.GoFirst(true);
+  step.Finish();
   return true;
 }
 

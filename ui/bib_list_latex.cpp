@@ -41,6 +41,7 @@ void CBibList::GetSelectedKeys(std::string& keys) {
 }
 
 void CBibList::CreatePrintFile(FileChooser& chooser, const DialogRunner& runDialog) {
+  m_document.History().TakePendingEdits();
   m_pDatabase->StoreRecord();
   const std::vector<std::string> keys = KeysOfRows(*m_pDatabase, SelectedRowMask());
   // While a filter hides records, "all records" are the rows shown.

@@ -93,6 +93,8 @@ enum Id : int {
   FileNewWindow = 33210,
   Window1 = 33211,
   Window9 = 33219,
+  // The undo history (Undo itself keeps its id above).
+  EditRedo = 33200,
 };
 
 }  // namespace cmd

@@ -52,7 +52,10 @@ constexpr std::array kCommands = {
     CommandInfo{AppExit, "File", "E&xit\tCtrl+Q", "Ctrl+Q", false,
                 "Quit the application; prompts to save documents"},
     // Edit
+    // The undo history; the frame names the step in the item's text.
     CommandInfo{EditUndo, "Edit", "&Undo\tCtrl+Z", "Ctrl+Z, Alt+Backspace", false, "Undo editing"},
+    CommandInfo{EditRedo, "Edit", "Re&do\tCtrl+Y", "Ctrl+Y", false,
+                "Make the change taken back last again"},
     CommandInfo{EditCut, "Edit", "Cu&t\tCtrl+X", "Ctrl+X, Shift+Delete", true,
                 "Cut the selection and put it on the Clipboard"},
     CommandInfo{EditCopy, "Edit", "&Copy\tCtrl+C", "Ctrl+C, Ctrl+Insert", true,
@@ -167,6 +170,7 @@ constexpr std::array kFileItems = {
     int{FileImport}, int{FileExport}, int{PrintFile}, 0,
     int{FileMru1}, 0, int{AppExit}};
 constexpr std::array kEditItems = {int{EditUndo},
+                                   int{EditRedo},
                                    0,
                                    int{EditCut},
                                    int{EditCopy},

@@ -64,7 +64,10 @@ void CFieldEdit::OnTextChanged() {
   if (m_pFocus->view) m_pFocus->view->OnFieldChanged(m_nIndex);
 }
 
-void CFieldEdit::OnFocusIn() { m_pFocus->current = m_nIndex; }
+void CFieldEdit::OnFocusIn() {
+  m_pFocus->current = m_nIndex;
+  if (m_pFocus->view) m_pFocus->view->OnFieldFocused(m_nIndex);
+}
 
 bool CFieldEdit::IsCommandKey(QKeyEvent* event) {
   if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||

@@ -22,6 +22,7 @@
 void CMainFrame::OnExport() {
   // The edits of the record shown are part of what is written.
   CBibDatabase& db = Document().m_records;
+  Document().History().TakePendingEdits();
   db.StoreRecord();
   std::vector<int> indexes;
   if (IsListViewActive() && m_pListView) {

@@ -42,13 +42,17 @@ void CMainFrame::OnAttachFile() {
   // checked as every command that changes the record checks them.
   if (formActive) {
     if (!m_pFormView->UpdateRecord(true)) return;
+    document.History().TakePendingEdits();
     records.StoreRecordCheckingKey();
   } else if (m_pListView) {
     m_pListView->SelectFocusedRecord();
   }
-  if (!LinksOf(document, m_messages, *m_pLinkOpener).AttachFile(m_chooser)) return;
-  records.StoreRecord();
-  document.SetModifiedFlag();
+  {
+    StepRecorder step(document, StepScope::kCurrentRecord, "Attach file");
+    if (!LinksOf(document, m_messages, *m_pLinkOpener).AttachFile(m_chooser)) return;
+    records.StoreRecord();
+    step.Finish();
+  }
   if (formActive) {
     m_pFormView->OnRecordRestore();  // shows the field, a new row too
     document.UpdateAllViews(m_pFormView);

@@ -58,6 +58,8 @@ CLitmarkView::CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* pa
       m_pForm(new QWidget),
       m_runDialog(RunModalDialog) {
   m_focus.view = this;
+  // Whatever runs next on the document ends the typing under way first.
+  document.History().SetPendingEditsHook([this] { EndTypingRun(); });
   setWidget(m_pForm);  // the scroll area owns the form
   setWidgetResizable(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -92,7 +94,10 @@ CLitmarkView::CLitmarkView(CLitmarkDoc& document, CMainFrame& frame, QWidget* pa
   m_document.AddView(this);
 }
 
-CLitmarkView::~CLitmarkView() { m_document.RemoveView(this); }
+CLitmarkView::~CLitmarkView() {
+  m_document.History().SetPendingEditsHook(nullptr);
+  m_document.RemoveView(this);
+}
 
 RecordFormFactory CLitmarkView::Factory() {
   return [](CLitmarkDoc& document, QWidget* parent) -> RecordFormView* {
@@ -384,9 +389,6 @@ bool CLitmarkView::QueryCommand(int id, CommandState& state) {
     case cmd::FirstRecord:
       state.enabled = !m_pDatabase->IsFirst();
       return true;
-    case cmd::EditUndo:
-      state.enabled = m_focus.undoAvailable;
-      return true;
     case cmd::EditLabels:
       state.checked = m_bEditLabels;
       return true;
@@ -419,7 +421,12 @@ void CLitmarkView::ExecuteCommand(int id) {
     case cmd::NextField: NextField(); break;
     case cmd::PrevField: PreviousField(); break;
     case cmd::UpdateRecord: OnRecordUpdate(); break;
-    case cmd::RecordRestore: OnRecordRestore(); break;
+    case cmd::RecordRestore:
+      // The typing it drops was never a step: the file's state is the
+      // history's again.
+      OnRecordRestore();
+      m_document.SetModifiedFlag(!m_document.History().IsAtSaved());
+      break;
     case cmd::Find: OnFindRecord(); break;
     case cmd::SelectRecord: OnSelectRecord(); break;
     case cmd::RecordSort: OnSortRecords(); break;
@@ -428,7 +435,6 @@ void CLitmarkView::ExecuteCommand(int id) {
     case cmd::EditCopy: OnEditCopy(); break;
     case cmd::EditCut: OnEditCut(); break;
     case cmd::EditPaste: OnEditPaste(); break;
-    case cmd::EditUndo: OnEditUndo(); break;
     case cmd::EditLabels: OnEditLabels(); break;
     case cmd::EditAddField: OnAddField(); break;
     case cmd::EditField: OnEditField(); break;

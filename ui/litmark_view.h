@@ -24,10 +24,10 @@ class QLabel;
 /// says so), a label made from the field's name and kind, and a list of the
 /// type's field names shown instead of the label in edit-labels mode.
 ///
-/// Texts typed live in the controls until UpdateRecord(true) copies them
-/// into the working record, and reach the record list when the working
-/// record is stored; every command that leaves the record does both, after
-/// the record's checks have passed.
+/// Texts typed go into the working record at every key, and reach the
+/// record list when the run of typing ends (the field is left, or a command
+/// runs): each run is one step of the document's history. Leaving the record
+/// waits for the record's checks to pass.
 class CLitmarkView final : public QScrollArea, public RecordFormView {
   Q_OBJECT
 
@@ -85,6 +85,14 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   void OnFieldComboSelect(int index);
   /// A field control's text changed by the user (not by an exchange).
   void OnFieldChanged(int index);
+  /// An edit received the focus: leaving the field typed in last ends its
+  /// run of typing.
+  void OnFieldFocused(int index);
+  /// Stores the working record when it differs from the current record, as
+  /// one step of the history named after the field typed in last ("Typing
+  /// in title", "Change key"): a run of typing ends so.
+  void EndTypingRun();
+  std::string TypingRunName() const override;
   /// The text of the edit at index (-1: the key) into the working record;
   /// the first change marks the document modified.
   void TakeTypedText(int index);
@@ -102,7 +110,6 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   void OnEditCopy();
   void OnEditCut();
   void OnEditPaste();
-  void OnEditUndo();
   void OnEditLabels();
   void OnFieldNameSelected(int row);
   void OnAddField();
@@ -143,6 +150,8 @@ class CLitmarkView final : public QScrollArea, public RecordFormView {
   /// Number of rows of the working record's type: up to the first empty
   /// field name, at most kRowCount.
   int RowCount() const;
+  /// The name of the step the typing in the edit changed last makes.
+  std::string RunName() const;
   CFieldEdit* Target(int index) const;
   CFieldEdit& BindEdit(int row, int lines);
   QLabel& BindLabel(int row);

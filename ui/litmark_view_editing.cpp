@@ -9,6 +9,7 @@
 #include "app/litmark_app.h"
 #include "app/litmark_doc.h"
 #include "app/settings_keys.h"
+#include "app/undo_history.h"
 #include "bibtex/bib_writer.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
@@ -56,9 +57,9 @@ void CLitmarkView::CollectModified() {
     modified = modified || edit->IsModified();
     edit->ClearModified();
   }
-  if (!modified) return;
-  m_document.SetModifiedFlag();
-  m_document.UpdateAllViews(this);
+  // The document's mark is the history's (and the typing's, which marks it
+  // at every key): an edit typed in and typed back changes nothing.
+  if (modified) m_document.UpdateAllViews(this);
 }
 
 bool CLitmarkView::ValidateRecord() {
@@ -94,6 +95,7 @@ void CLitmarkView::OnFieldChanged(int index) {
   if (m_bExchanging) return;
   if (m_focus.lastChanged != index) {
     EndFieldEdit(m_focus.lastChanged);
+    EndTypingRun();  // the working record does not hold this edit's change yet
     m_focus.lastChanged = index;
   }
   TakeTypedText(index);
@@ -119,6 +121,31 @@ void CLitmarkView::TakeTypedText(int index) {
   if (m_frame.isWindowModified()) return;
   m_frame.UpdateTitle();  // the title's mark and Save show the change at once
   m_frame.UpdateCommandStates();
+}
+
+void CLitmarkView::OnFieldFocused(int index) {
+  if (index != m_focus.lastChanged) EndTypingRun();
+}
+
+std::string CLitmarkView::TypingRunName() const {
+  return m_focus.undoAvailable ? RunName() : std::string();
+}
+
+std::string CLitmarkView::RunName() const {
+  const int index = m_focus.lastChanged;
+  if (index < 0) return "Change key";
+  return "Typing in " +
+         std::string(m_pDatabase ? m_pDatabase->FieldName(index) : std::string_view());
+}
+
+void CLitmarkView::EndTypingRun() {
+  if (!m_pDatabase || !m_pDatabase->IsOnRecord()) return;
+  StepRecorder step(m_document, StepScope::kCurrentRecord, RunName());
+  m_pDatabase->StoreRecordCheckingKey();
+  // Text typed and typed back again is no change: the mark is the
+  // history's again.
+  if (!step.Finish()) m_document.SetModifiedFlag(!m_document.History().IsAtSaved());
+  m_focus.undoAvailable = false;  // the run is the history's now
 }
 
 // ---------------------------------------------------------------------------
@@ -180,7 +207,7 @@ bool CLitmarkView::HandleFieldKey(int key) {
 void CLitmarkView::MoveTo(const std::function<void(CBibDatabase&)>& go) {
   CollectModified();
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecordCheckingKey();
+  EndTypingRun();
   go(*m_pDatabase);
   ShowCurrentRecord();
 }
@@ -209,7 +236,7 @@ void CLitmarkView::ShowCurrentRecord() {
 }
 
 void CLitmarkView::OnRecordUpdate() {
-  if (UpdateRecord(true)) m_pDatabase->StoreRecordCheckingKey();
+  if (UpdateRecord(true)) EndTypingRun();
 }
 
 void CLitmarkView::OnRecordRestore() {
@@ -237,8 +264,6 @@ void CLitmarkView::OnEditPaste() {
   target->PasteClipboard();
 }
 
-void CLitmarkView::OnEditUndo() { Target(m_focus.lastChanged)->Undo(); }
-
 // ---------------------------------------------------------------------------
 // Entry type
 
@@ -249,10 +274,17 @@ void CLitmarkView::OnFieldComboSelect(int index) {
   }
   const int type = m_pTypeCombo->currentData().toInt();
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecordCheckingKey();
+  EndTypingRun();
   if (OfferModeMapping(type)) return;
-  m_pDatabase->ChangeType(type);
-  m_document.SetModifiedFlag();
+  {
+    // Stored at once: the list holds the record of the new type, and Undo
+    // gives it its old type and fields back (and the types their fields).
+    StepRecorder step(m_document, StepScope::kCurrentRecord,
+                      "Change type to " + m_pTypeCombo->currentText().toStdString());
+    m_pDatabase->ChangeType(type);
+    m_pDatabase->StoreRecord();
+    step.Finish();
+  }
   m_document.UpdateAllViews(this);
   SelectWorkingType();
   UpdateRecord(false);
@@ -303,7 +335,7 @@ void CLitmarkView::OnFindRecord() {
 
 void CLitmarkView::OnSelectRecord() {
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecordCheckingKey();
+  EndTypingRun();
   CSelectRecordDlg dialog(*m_pDatabase, this);
   if (!m_runDialog(dialog)) return;
   m_pDatabase->GoToNumber(dialog.m_nRecord, true);
@@ -318,10 +350,14 @@ void CLitmarkView::OnSelectRecord() {
 void CLitmarkView::OnSortRecords() {
   UpdateRecord(true);  // a record that fails its checks is sorted as typed
   CBibDatabase& db = *m_pDatabase;
-  db.StoreRecord();
-  db.SortByKey();
-  db.GoFirst(true);
-  m_document.SetModifiedFlag();
+  EndTypingRun();
+  {
+    StepRecorder step(m_document, StepScope::kRecordList, "Sort");
+    db.StoreRecord();
+    db.SortByKey();
+    db.GoFirst(true);
+    step.Finish();
+  }
   ShowCurrentRecord();
   db.GoFirst(true);
   m_frame.OnViewList();
@@ -347,11 +383,13 @@ void CLitmarkView::OnFileSave(bool saveAs) {
 bool CLitmarkView::AddOrInsert(bool insert) {
   if (!UpdateRecord(true)) return false;
   CBibDatabase& db = *m_pDatabase;
-  db.StoreRecordCheckingKey();
+  EndTypingRun();
+  StepRecorder step(m_document, StepScope::kRecordList, insert ? "Insert record" : "Add record");
   if (insert)
     db.InsertRecord(true);
   else
     db.AddRecord(true, false);
+  step.Finish();
   UpdateRecord(false);
   RefreshFields();
   FocusEdit(-1);
@@ -366,10 +404,12 @@ void CLitmarkView::CutCurrentRecord() {
   CollectModified();
   if (!UpdateRecord(true)) return;
   CBibDatabase& db = *m_pDatabase;
-  db.StoreRecord();
+  EndTypingRun();
   m_frame.PutClipboardText(RecordText(db), false);
-  const bool recordsRemain = db.DeleteRecord() != 0;
-  m_document.SetModifiedFlag(recordsRemain);
+  StepRecorder step(m_document, StepScope::kRecordList, "Cut record");
+  // Even the only record's cut is a change: the file still holds it.
+  db.DeleteRecord();
+  step.Finish();
   UpdateRecord(false);
   RefreshFields();
   FocusEdit(-1);
@@ -378,7 +418,7 @@ void CLitmarkView::CutCurrentRecord() {
 void CLitmarkView::CopyCurrentRecord() {
   CollectModified();
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecordCheckingKey();
+  EndTypingRun();
   m_frame.PutClipboardText(RecordText(*m_pDatabase), false);
 }
 

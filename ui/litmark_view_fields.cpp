@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "app/litmark_doc.h"
+#include "app/undo_history.h"
 #include "bibtex/bib_reader.h"
 #include "model/bib_database.h"
 #include "model/messages.h"
@@ -17,7 +18,7 @@
 void CLitmarkView::OnEditLabels() {
   // What was typed is kept: the form is built again from the stored record.
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecordCheckingKey();
+  EndTypingRun();
   for (const Row& r : m_rows) {
     QWidget* side = m_bEditLabels ? static_cast<QWidget*>(r.names) : r.label;
     if (side) side->hide();
@@ -37,10 +38,16 @@ void CLitmarkView::OnFieldNameSelected(int row) {
   const int chosen = names->currentIndex();
   if (chosen == row || chosen < 0) return;
   if (!UpdateRecord(true)) return;
-  m_pDatabase->StoreRecordCheckingKey();
-  m_pDatabase->SwapFields(row, chosen);
-  // The texts have moved: a close must not drop that without asking.
-  m_document.SetModifiedFlag();
+  EndTypingRun();
+  {
+    // With Keep Together every record of the type trades the two texts.
+    StepRecorder step(m_document, StepScope::kEverything,
+                      "Swap " + std::string(m_pDatabase->FieldName(row)) + " and " +
+                          std::string(m_pDatabase->FieldName(chosen)));
+    m_pDatabase->SwapFields(row, chosen);
+    m_pDatabase->StoreRecord();
+    step.Finish();
+  }
   FillLabelCombos();
   m_document.UpdateAllViews(this);
   UpdateRecord(false);
@@ -49,7 +56,7 @@ void CLitmarkView::OnFieldNameSelected(int row) {
 void CLitmarkView::OnAddField() {
   if (!UpdateRecord(true)) return;
   CBibDatabase& db = *m_pDatabase;
-  db.StoreRecordCheckingKey();
+  EndTypingRun();
   CAddFieldDlg dialog(m_document.Settings(), m_document.GetMessages(), this);
   for (int row = 0; row < RowCount(); ++row) dialog.m_astrTypeFields.emplace_back(db.FieldName(row));
   if (!m_runDialog(dialog)) return;
@@ -69,7 +76,9 @@ void CLitmarkView::OnAddField() {
   } else if (row >= kRowCount) {
     messages.Warning("There are not enough spare fields to change type.");
   } else {
+    StepRecorder step(m_document, StepScope::kCurrentRecord, "Add field " + name);
     db.SetFieldName(row, name);
+    step.Finish();
   }
   UpdateRecord(false);
   RefreshFields();
@@ -85,9 +94,16 @@ void CLitmarkView::OnEditField() {
   dialog.m_strText = m_pDatabase->FieldValue(row);
   if (!m_runDialog(dialog)) return;
   EndFieldEdit(row);
+  EndTypingRun();
   m_focus.lastChanged = row;
   const std::string text = m_pDatabase->WithLineBreaks(dialog.m_strText);
-  if (text != m_pDatabase->FieldValue(row)) m_document.SetModifiedFlag();
-  m_pDatabase->m_work.SetField(row, text);
+  {
+    // Stored as its own step, so that Undo takes the dialog's text back.
+    StepRecorder step(m_document, StepScope::kCurrentRecord,
+                      "Edit field " + std::string(m_pDatabase->FieldName(row)));
+    m_pDatabase->m_work.SetField(row, text);
+    m_pDatabase->StoreRecordCheckingKey();
+    step.Finish();
+  }
   UpdateRecord(false);
 }

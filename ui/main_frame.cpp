@@ -409,6 +409,7 @@ bool CMainFrame::RunCommand(int id) {
   // would end the program with the user's unsaved work.
   bool ran = false;
   try {
+    if (EndsTypingRun(id)) Document().History().TakePendingEdits();
     ran = m_router.Execute(id);
   } catch (const std::exception& error) {
     m_messages.Warning(text::FillIn(kCommandStopped, {error.what()}));
@@ -432,11 +433,16 @@ void CMainFrame::UpdateCommandStates() {
     if (action->isCheckable() && action->isChecked() != state.checked)
       action->setChecked(state.checked);
   }
+  UpdateUndoTexts();
 }
 
 bool CMainFrame::QueryCommand(int id, CommandState& state) {
   const bool formActive = m_pFormView != nullptr && m_nActiveView == kFormViewId;
   switch (id) {
+    case cmd::EditUndo:
+    case cmd::EditRedo:
+      state.enabled = UndoEnabled(id == cmd::EditRedo);
+      return true;
     case cmd::FileImport:
     case cmd::RecordPaste:
     case cmd::EditCopyCitation:
@@ -491,6 +497,8 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
 
 void CMainFrame::ExecuteCommand(int id) {
   switch (id) {
+    case cmd::EditUndo: OnUndo(false); break;
+    case cmd::EditRedo: OnUndo(true); break;
     case cmd::FileImport: OnImport(); break;
     case cmd::RecordAdd: OnRecordAdd(false); break;
     case cmd::RecordInsert: OnRecordAdd(true); break;
@@ -537,6 +545,7 @@ void CMainFrame::ExecuteCommand(int id) {
 std::vector<int> CMainFrame::ChosenRecords() {
   CBibDatabase& db = Document().m_records;
   if (!IsListViewActive() && m_pFormView) m_pFormView->UpdateRecord(true);
+  Document().History().TakePendingEdits();
   db.StoreRecordCheckingKey();
   std::vector<int> chosen;
   if (IsListViewActive() && m_pListView) {
@@ -568,6 +577,7 @@ void CMainFrame::StorePendingEdits() {
   if (m_pFormView && m_nActiveView == kFormViewId) m_pFormView->UpdateRecord(true);
   // A text that does not read stays on the screen, its message with it.
   if (m_nActiveView == kSourceViewId) static_cast<void>(m_pSourceView->Leave());
+  Document().History().TakePendingEdits();
   Document().m_records.StoreRecordCheckingKey();
 }
 
@@ -576,6 +586,7 @@ void CMainFrame::ShowField(int index, const std::string& field) {
   if (index < 0 || index >= db.GetCount()) return;
   if (m_nActiveView == kSourceViewId && !m_pSourceView->Leave()) return;
   if (m_nActiveView == kFormViewId && m_pFormView && !m_pFormView->UpdateRecord(true)) return;
+  Document().History().TakePendingEdits();
   db.StoreRecordCheckingKey();
   db.GoToNumber(index + 1, true);
   if (m_pListView) m_pListView->ShowCurrentRow();
@@ -655,6 +666,7 @@ void CMainFrame::OnViewList() {
   if (m_nActiveView == kSourceViewId && !m_pSourceView->Leave()) return;
   if (m_pFormView && m_nActiveView == kFormViewId)
     m_pFormView->UpdateRecord(true);  // its texts are taken even when invalid
+  Document().History().TakePendingEdits();
   Document().m_records.StoreRecordCheckingKey();
   SwitchToView(kListViewId);
   m_pListView->FocusCurrentRow();
@@ -693,6 +705,7 @@ void CMainFrame::OnViewRecordSource() {
     m_pListView->SelectFocusedRecord();
   } else if (m_pFormView) {
     if (!m_pFormView->UpdateRecord(true)) return;  // the form has said what is wrong
+    doc.History().TakePendingEdits();
     doc.m_records.StoreRecordCheckingKey();
   }
   SwitchToView(kSourceViewId);

@@ -173,6 +173,14 @@ class CMainFrame : public QMainWindow, public CommandTarget, public ListViewHost
   QWidget* ViewWidget(int viewId) const;
 
   // The frame's record commands.
+  // The undo history (frame_undo_commands.cpp).
+  void OnUndo(bool redo);
+  void UpdateUndoTexts();
+  bool UndoEnabled(bool redo) const;
+  /// Whether command id ends the run of typing under way before it runs:
+  /// all but those that edit the text in the field (or take it back).
+  static bool EndsTypingRun(int id);
+
   void OnRecordAdd(bool insert);
   void OnRecordCut();
   void OnRecordCopy();

@@ -36,6 +36,9 @@ class RecordFormView : public CommandTarget, public DocumentView {
   /// Puts the focus on the shown record's field of that name, its text
   /// selected (an empty name: the key).
   virtual void FocusField(const std::string& name) { static_cast<void>(name); }
+  /// The name of the run of typing under way ("Typing in title"), which
+  /// Undo takes back first; empty when there is none.
+  virtual std::string TypingRunName() const { return {}; }
 };
 
 /// Creates the form view as a child of parent; the frame then owns it

@@ -1,5 +1,6 @@
 #include "ui/record_key_commands.h"
 
+#include "app/document_step.h"
 #include "app/litmark_doc.h"
 #include "app/settings_file.h"
 #include "app/settings_keys.h"
@@ -7,6 +8,7 @@
 #include "bibtex/key_proposals.h"
 #include "bibtex/record_merge.h"
 #include "model/messages.h"
+#include "model/text.h"
 #include "ui/command_ids.h"
 #include "ui/find_duplicates_dialog.h"
 #include "ui/generate_keys_dialog.h"
@@ -59,8 +61,12 @@ void RecordKeyCommands::OnGenerateKeys() {
   // One step of the undo history, when there is one: what ApplyKeys returns
   // is enough to change every key and crossref back.
   AppliedKeys applied;
-  m_change([&] { applied = ApplyKeys(db, chosen); });
-  if (!applied.renamed.empty()) m_document.SetModifiedFlag();
+  m_change([&] {
+    RunDocumentStep(
+        m_document,
+        "Generate " + text::Counted(static_cast<long long>(chosen.size()), "key", "keys"),
+        [&] { applied = ApplyKeys(db, chosen); });
+  });
 }
 
 void RecordKeyCommands::OnFindDuplicates() {
@@ -79,8 +85,12 @@ void RecordKeyCommands::OnFindDuplicates() {
     if (!m_runDialog(merge)) continue;
     // One step of the undo history, when there is one: the group's records
     // as they were and the crossrefs that followed.
-    m_change([&] { MergeRecords(db, group, merge.Kept(), merge.Fields(), merge.Chosen()); });
-    m_document.SetModifiedFlag();
+    m_change([&] {
+      RunDocumentStep(
+          m_document,
+          "Merge " + text::Counted(static_cast<long long>(group.size()), "record", "records"),
+          [&] { MergeRecords(db, group, merge.Kept(), merge.Fields(), merge.Chosen()); });
+    });
   }
 }
 

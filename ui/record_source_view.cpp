@@ -102,13 +102,12 @@ bool RecordSourceView::Leave() {
   CBibRecord record = *read.record;
   record.m_bSelected = db.m_work.m_bSelected;
   record.m_bWasSelected = db.m_work.m_bWasSelected;
+  StepRecorder step(m_document, StepScope::kCurrentRecord, "Edit record source");
   db.m_work = std::move(record);
   db.SyncTypes();
   db.StoreRecordCheckingKey();
-  if (RecordSourceText(db) != before) {
-    m_document.SetModifiedFlag();
-    m_document.UpdateAllViews(nullptr);
-  }
+  step.Finish();
+  if (RecordSourceText(db) != before) m_document.UpdateAllViews(nullptr);
   ShowWorkingRecord();
   return true;
 }
@@ -184,6 +183,9 @@ bool RecordSourceView::QueryCommand(int id, CommandState& state) {
     case cmd::EditUndo:
       state.enabled = m_pEditor->document()->isUndoAvailable();
       return true;
+    case cmd::EditRedo:
+      state.enabled = m_pEditor->document()->isRedoAvailable();
+      return true;
     case cmd::FileSave:
     case cmd::FileSaveAs:
     case cmd::UpdateRecord:
@@ -250,6 +252,9 @@ void RecordSourceView::ExecuteCommand(int id) {
       break;
     case cmd::EditUndo:
       m_pEditor->undo();
+      break;
+    case cmd::EditRedo:
+      m_pEditor->redo();
       break;
     default:
       break;

@@ -612,7 +612,7 @@ TEST_F(DocumentTest, ImportCancelledUnreadableOrDeclinedChangesNothing) {
   EXPECT_FALSE(m_doc->IsModified());
 }
 
-TEST_F(DocumentTest, ImportThatTheReaderAbandonsKeepsWhatWasInsertedUnmodified) {
+TEST_F(DocumentTest, ImportThatTheReaderAbandonsKeepsWhatWasInsertedAsOneStep) {
   const std::string refs = Write("refs.bib", kFiveRecords);
   ASSERT_TRUE(m_doc->OnOpenDocument(refs));
   m_doc->m_records.GoToNumber(2, true);
@@ -623,8 +623,12 @@ TEST_F(DocumentTest, ImportThatTheReaderAbandonsKeepsWhatWasInsertedUnmodified) 
   std::vector<std::string> keys = Keys();
   std::erase(keys, "");
   EXPECT_EQ(keys, (std::vector<std::string>{"a", "good", "b", "c", "d", "e"}));
-  EXPECT_FALSE(m_doc->IsModified());
+  // What came in is a change a close must ask about, and one step.
+  EXPECT_TRUE(m_doc->IsModified());
   EXPECT_TRUE(m_doc->m_records.m_bAppend) << "later reads append again";
+  ASSERT_TRUE(UndoDocumentStep(*m_doc));
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_FALSE(m_doc->IsModified());
   EXPECT_EQ(m_wait.m_begins, m_wait.m_ends);
 }
 

@@ -30,6 +30,7 @@ const std::vector<Row> kTable = {
   {57616, "&File", "Recent File", {}, "Open this document"},
   {57665, "&File", "E&xit\tCtrl+Q", {"Ctrl+Q"}, "Quit the application; prompts to save documents"},
   {57643, "&Edit", "&Undo\tCtrl+Z", {"Ctrl+Z", "Alt+Backspace"}, "Undo editing"},
+  {33200, "&Edit", "Re&do\tCtrl+Y", {"Ctrl+Y"}, "Make the change taken back last again"},
   {57635, "&Edit", "Cu&t\tCtrl+X", {"Ctrl+X", "Shift+Del"}, "Cut the selection and put it on the Clipboard"},
   {57634, "&Edit", "&Copy\tCtrl+C", {"Ctrl+C", "Ctrl+Ins"}, "Copy the selection and put it on the Clipboard"},
   {32801, "&Edit", "Copy C&itation...\tCtrl+B", {"Ctrl+B"}, "Put a citation of selected record(s) on the clipboard"},

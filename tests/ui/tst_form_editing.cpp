@@ -120,7 +120,12 @@ void TestFormEditing::fieldWarningComesBeforeTheKeyWarning() {
   fixture.Trigger(cmd::UpdateRecord);
   QCOMPARE(fixture.m_messages.Texts(),
            (std::vector<std::string>{std::string(kBraces) + "{Smith", kKeyWarning}));
-  QCOMPARE(fixture.Db().RecordAt(0)->m_strKey, std::string("smith99"));  // not stored
+  // Leaving the key edit, and then the command, ended the runs of typing:
+  // steps of the history, stored as typed. The checks keep the user on the
+  // record all the same.
+  QCOMPARE(fixture.Db().RecordAt(0)->m_strKey, std::string("a{b"));
+  QCOMPARE(fixture.Doc().History().UndoName(), std::string("Typing in author"));
+  QCOMPARE(fixture.Db().m_nRecord, 1);
 }
 
 void TestFormEditing::typedKeyMarksTheDocumentModifiedAtOnce() {
@@ -170,9 +175,14 @@ void TestFormEditing::undoTakesBackTheLastChangedFieldOnly() {
   // Starting on the second field collected the first one's change.
   QVERIFY(fixture.Doc().IsModified());
 
+  // On the next record the history goes on: Undo goes back to it.
   QTest::keyClick(fixture.Edit(1), Qt::Key_PageDown);
+  QCOMPARE(fixture.Db().m_nRecord, 2);
   fixture.Frame().UpdateCommandStates();
-  QVERIFY(!fixture.Frame().Action(cmd::EditUndo)->isEnabled());  // a new record shown
+  QVERIFY(fixture.Frame().Action(cmd::EditUndo)->isEnabled());
+  fixture.Trigger(cmd::EditUndo);
+  QCOMPARE(fixture.Db().m_nRecord, 1);
+  QCOMPARE(fixture.Text(0), QStringLiteral("Anna Smith"));
 }
 
 void TestFormEditing::undoKeysBelongToTheCommand() {
@@ -184,8 +194,8 @@ void TestFormEditing::undoKeysBelongToTheCommand() {
   QTest::keyClicks(title, QStringLiteral(" more"));
   QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(fixture.Text(1), QStringLiteral("One"));
-  // The widget's own undo would not take its undo back; the command's does.
-  QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+  // The widget's own redo would not know of the command's undo.
+  QTest::keyClick(title, Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(fixture.Text(1), QStringLiteral("One more"));
   QTest::keyClick(title, Qt::Key_Backspace, Qt::AltModifier);
   QCOMPARE(fixture.Text(1), QStringLiteral("One"));
@@ -395,7 +405,7 @@ void TestFormEditing::cutOfTheOnlyRecord() {
   QCOMPARE(fixture.Db().m_work.m_strKey, std::string());
   QCOMPARE(fixture.Form().KeyEdit()->Text(), QString());
   QCOMPARE(fixture.Text(1), QString());
-  QVERIFY(!fixture.Doc().IsModified());
+  QVERIFY(fixture.Doc().IsModified());  // the file still holds the record
   QCOMPARE(fixture.Focused(), fixture.KeyWidget());
   QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("T2")));
 }

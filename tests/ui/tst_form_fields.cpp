@@ -51,7 +51,7 @@ class TestFormFields : public QObject {
   void addFieldDialogList_data();
   void addFieldDialogList();
   void addFieldOffersTheCommonNamesTheTypeLacks();
-  void editFieldStoresAtTheNextMove();
+  void editFieldIsOneStepOfTheHistory();
 };
 
 void TestFormFields::editLabelsShowsTheNameLists() {
@@ -310,7 +310,7 @@ void TestFormFields::addFieldOffersTheCommonNamesTheTypeLacks() {
     QVERIFY2(!shown.contains(QString::fromLatin1(name)), name);
 }
 
-void TestFormFields::editFieldStoresAtTheNextMove() {
+void TestFormFields::editFieldIsOneStepOfTheHistory() {
   FormFixture fixture;
   fixture.OpenInForm(kTwoArticles);
   QString caption;
@@ -330,10 +330,16 @@ void TestFormFields::editFieldStoresAtTheNextMove() {
   QTest::keyClick(fixture.Edit(1), Qt::Key_E, Qt::ControlModifier);
   QCOMPARE(caption, QStringLiteral("title"));
   QCOMPARE(fixture.Text(1), QStringLiteral("Title one\nsecond line"));
-  QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(1), std::string("Title one"));
-  QVERIFY(fixture.Doc().IsModified());  // closing asks before the new text is lost
-  QTest::keyClick(fixture.Edit(1), Qt::Key_PageDown);
+  // Stored at once, one step of the history.
   QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(1), std::string("Title one\nsecond line"));
+  QVERIFY(fixture.Doc().IsModified());
+  QCOMPARE(fixture.Doc().History().UndoName(), std::string("Edit field title"));
+  fixture.Activate();  // the window the dialog was over
+  QTest::keyClick(fixture.Edit(1), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(fixture.Text(1), QStringLiteral("Title one"));
+  QCOMPARE(fixture.Db().RecordAt(0)->FieldRef(1), std::string("Title one"));
+  QVERIFY(!fixture.Doc().IsModified());
+  QTest::keyClick(fixture.Edit(1), Qt::Key_PageDown);
 
   // Cancel changes nothing.
   fixture.m_dialogAnswer = [](QDialog&) { return false; };

@@ -115,6 +115,15 @@ void TestGenerateKeys::onlyTickedLinesChangeAndCrossrefsFollow() {
   const CBibRecord& part = *doc.m_records.RecordAt(3);
   FieldSlots crossref(doc.m_records, "crossref");
   QCOMPARE(std::string(crossref.ValueOf(part)), std::string("Muller2001"));
+
+  // One step: Undo takes back every key and the crossref that followed.
+  QCOMPARE(doc.History().UndoName(), std::string("Generate 2 keys"));
+  fixture.Activate();
+  QTRY_VERIFY(frame.Action(cmd::EditUndo)->isEnabled());
+  QTest::keyClick(frame.ListView(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Keys(doc), (std::vector<std::string>{"smith99", "jones01", "", "part"}));
+  QCOMPARE(std::string(crossref.ValueOf(*doc.m_records.RecordAt(3))), std::string("JONES01"));
+  QVERIFY(!doc.IsModified());
 }
 
 void TestGenerateKeys::cancelChangesNothing() {
