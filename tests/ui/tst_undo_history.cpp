@@ -268,7 +268,7 @@ void TestUndoHistory::modeChangeIsOneStep() {
 }
 
 void TestUndoHistory::openEmptiesTheHistory() {
-  FormFixture fixture;
+  FormFixture fixture(kOneDocumentIni);  // Open replaces this window's document
   fixture.OpenInForm(kArticlesAndBook);
   QTest::mouseClick(fixture.Edit(0), Qt::LeftButton);
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
