@@ -1,11 +1,13 @@
 // Keep Layout in the program, driven by keys sent to whatever has the
 // focus: a file opened with it on, one field edited in the form and saved
 // with Ctrl+S differs from the file only in that field; typing the old text
-// back and saving gives the file's bytes again.
+// back and saving gives the file's bytes again, and so does undoing the
+// edit, also after a save, and after a sort of the records.
 
 #include <QtTest>
 
 #include "app/settings_keys.h"
+#include "ui/command_ids.h"
 #include "form_fixture.h"
 
 namespace {
@@ -44,6 +46,7 @@ class TestKeepLayout : public QObject {
 
  private slots:
   void editOneFieldAndSave();
+  void undoBackToTheOpenedStateSavesTheFilesBytes();
 };
 
 void TestKeepLayout::editOneFieldAndSave() {
@@ -72,6 +75,41 @@ void TestKeepLayout::editOneFieldAndSave() {
   for (int i = 0; i < 4; ++i) PressOnFocus(Qt::Key_Backspace);
   PressOnFocus(Qt::Key_S, Qt::ControlModifier);
   QVERIFY(!fixture.Doc().IsModified());
+  QCOMPARE(fixture.ReadFile("kept.bib"), kFile);
+}
+
+void TestKeepLayout::undoBackToTheOpenedStateSavesTheFilesBytes() {
+  FormFixture fixture;
+  QVERIFY(fixture.StartForm() != nullptr);
+  QVERIFY(settings::Set(fixture.Settings(), settings::kKeepLayout, true));
+  const std::string path = fixture.WriteFile("kept.bib", kFile);
+  fixture.Activate();
+  fixture.m_chooser.m_answers.push_back(path);
+  PressOnFocus(Qt::Key_O, Qt::ControlModifier);
+  QTRY_VERIFY(fixture.Frame().IsListViewActive());
+
+  PressOnFocus(Qt::Key_Return);  // smith99 in the form
+  QTest::mouseClick(fixture.Edit(1), Qt::LeftButton);  // title
+  PressOnFocus(Qt::Key_End);
+  TypeOnFocus(QStringLiteral(" and more"));
+  PressOnFocus(Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(fixture.ReadFile("kept.bib") != kFile);
+
+  PressOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(fixture.Doc().IsModified());  // the file holds the edit
+  PressOnFocus(Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(fixture.ReadFile("kept.bib"), kFile);
+
+  // A sort moves the records' own bytes; undone, they stand where they stood.
+  PressOnFocus(Qt::Key_Escape);  // back to the list
+  QTRY_VERIFY(fixture.Frame().IsListViewActive());
+  fixture.Trigger(cmd::RecordSort);
+  PressOnFocus(Qt::Key_S, Qt::ControlModifier);
+  const std::string sorted = fixture.ReadFile("kept.bib");
+  QVERIFY(sorted.find("@book{jones01") < sorted.find("@Article{smith99"));
+  QCoreApplication::processEvents();  // the commands' states follow, as between a user's keys
+  PressOnFocus(Qt::Key_Z, Qt::ControlModifier);
+  PressOnFocus(Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(fixture.ReadFile("kept.bib"), kFile);
 }
 
