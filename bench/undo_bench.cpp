@@ -72,7 +72,7 @@ void BM_TypingStepAndUndo(benchmark::State& state) {
   CBibDatabase& db = doc->m_records;
   db.GoToNumber(db.GetCount() / 2, true);
   int n = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop
     StepRecorder step(*doc, StepScope::kCurrentRecord, "Typing in title");
     db.m_work.SetField(1, "A title typed " + std::to_string(n++));
     db.StoreRecord();
@@ -87,7 +87,7 @@ void BM_AddRecordStepAndUndo(benchmark::State& state) {
   if (!doc) return;
   CBibDatabase& db = doc->m_records;
   db.GoToNumber(db.GetCount() / 2, true);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop
     StepRecorder step(*doc, StepScope::kRecordList, "Insert record");
     db.InsertRecord(true);
     step.Finish();
@@ -100,7 +100,7 @@ void BM_SortStepAndUndo(benchmark::State& state) {
   CLitmarkDoc* doc = Document(state);
   if (!doc) return;
   CBibDatabase& db = doc->m_records;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop
     StepRecorder step(*doc, StepScope::kRecordList, "Sort");
     db.SortByKey();
     db.GoFirst(true);
@@ -115,7 +115,7 @@ void BM_BatchStepOfOneRecordAndUndo(benchmark::State& state) {
   if (!doc) return;
   CBibDatabase& db = doc->m_records;
   int n = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop
     RunDocumentStep(*doc, "Replace All",
                     [&] { db.RecordAt(0)->m_strKey = "k" + std::to_string(n++); });
     UndoDocumentStep(*doc);

@@ -4,8 +4,6 @@
 
 namespace layout {
 
-using reader::kNone;
-
 // The places of an entry whose fields are plain pairs of a name and a value,
 // each name once; nothing for any other (text kept inside it, a key with
 // braces, a field named twice).
