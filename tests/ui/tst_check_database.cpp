@@ -20,6 +20,7 @@
 #include "ui/check_database_dialog.h"
 #include "ui/cleanup_dialog.h"
 #include "ui/field_controls.h"
+#include "undo_check.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void TestCheckDatabase::findingsAreListedAndApplyFixChangesThatFieldOnly() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kRecords);
   fixture.Activate();
+  const ShownDocument before = ShownDocumentOf(fixture);
   QList<Line> shown;
   QString summary;
   bool applyEnabledOnYear = true;
@@ -124,6 +126,7 @@ void TestCheckDatabase::findingsAreListedAndApplyFixChangesThatFieldOnly() {
   QCOMPARE(Value(doc, 1, "year"), std::string("198x"));
   QCOMPARE(Value(doc, 0, "title"), std::string("The Art"));
   QVERIFY(doc.IsModified());
+  CheckOneUndoStep(fixture, before, QStringLiteral("Fix pages of knuth"));
 }
 
 void TestCheckDatabase::doubleClickAndEnterGoToTheFieldInTheForm() {
@@ -178,6 +181,7 @@ void TestCheckDatabase::cleanupMakesWhatItsPreviewShowsOnTheSelectedRecords() {
       "@article{c, author={Carl Brown}, title={V}, journal={J}, year=1990, pages={5-6}}\n");
   fixture.Activate();
   SelectRows(*frame.ListView(), {0, 2});
+  const ShownDocument before = ShownDocumentOf(fixture);
   QList<QStringList> preview;
   QString summary;
   bool enabledBeforeTicks = true;
@@ -218,6 +222,7 @@ void TestCheckDatabase::cleanupMakesWhatItsPreviewShowsOnTheSelectedRecords() {
   QVERIFY(doc.IsModified());
   QCOMPARE(frame.PaneText(CMainFrame::kMessagePane),
            QStringLiteral("Cleaned up 4 fields in 2 records."));
+  CheckOneUndoStep(fixture, before, QStringLiteral("Clean up 2 records"));
 }
 
 void TestCheckDatabase::cancelledCleanupChangesNothing() {

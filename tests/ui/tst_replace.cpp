@@ -17,6 +17,7 @@
 #include "ui/bib_list.h"
 #include "ui/litmark_view.h"
 #include "ui/replace_dialog.h"
+#include "undo_check.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void TestReplace::replaceAllInTheListsSelection() {
     CBibList& list = *fixture.Frame().ListView();
     QVERIFY(list.hasFocus());
     SelectRows(list, {0, 2});
+    const ShownDocument before = ShownDocumentOf(fixture);
     QString said;
     fixture.Frame().SetDialogRunner(DriveDialog<CReplaceDlg>([&](CReplaceDlg& dialog) {
       QVERIFY(dialog.SelectedButton()->isChecked());
@@ -133,6 +135,7 @@ void TestReplace::replaceAllInTheListsSelection() {
     QCOMPARE(Value(doc, 2, "title"), std::string("Net trees"));
     QCOMPARE(doc.m_records.RecordAt(0)->m_strKey, std::string("smith99"));
     QVERIFY(doc.IsModified());
+    CheckOneUndoStep(fixture, before, QStringLiteral("Replace All"));
   }
 }
 
