@@ -83,6 +83,7 @@ class TestCheckDatabase : public QObject {
  private slots:
   void findingsAreListedAndApplyFixChangesThatFieldOnly();
   void doubleClickAndEnterGoToTheFieldInTheForm();
+  void applyFixFromTheFormIsUndoneInTheForm();
   void aDatabaseWithNothingWrongSaysSo();
   void cleanupMakesWhatItsPreviewShowsOnTheSelectedRecords();
   void cancelledCleanupChangesNothing();
@@ -158,6 +159,20 @@ void TestCheckDatabase::doubleClickAndEnterGoToTheFieldInTheForm() {
     QVERIFY(allSelected);
     QVERIFY(!fixture.Doc().IsModified());
   }
+}
+
+void TestCheckDatabase::applyFixFromTheFormIsUndoneInTheForm() {
+  FormFixture fixture;
+  fixture.OpenInForm(kRecords, 1);
+  const ShownDocument before = ShownDocumentOf(fixture);
+  fixture.Frame().SetDialogRunner(DriveDialog<CCheckDatabaseDlg>([](CCheckDatabaseDlg& dialog) {
+    QVERIFY(PressIn(dialog, Qt::Key_A, Qt::AltModifier));  // Apply Fix on knuth's pages
+    QVERIFY(PressIn(dialog, Qt::Key_Escape));
+  }));
+  ChooseRecordItem(Qt::Key_B);
+  CheckOneUndoStep(fixture, before, QStringLiteral("Fix pages of knuth"));
+  CheckFormFollowsUndo(fixture, before, "pages", QStringLiteral("12--14"),
+                       QStringLiteral("12-14"));
 }
 
 void TestCheckDatabase::aDatabaseWithNothingWrongSaysSo() {

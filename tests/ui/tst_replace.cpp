@@ -54,6 +54,7 @@ class TestReplace : public QObject {
  private slots:
   void replaceOneByOneFromTheForm();
   void replaceAllInTheListsSelection();
+  void replaceAllFromTheFormIsUndoneInTheForm();
   void regularExpressionErrorSaysWhere();
   void ctrlHReachesReplaceFromEveryControl();
 };
@@ -137,6 +138,26 @@ void TestReplace::replaceAllInTheListsSelection() {
     QVERIFY(doc.IsModified());
     CheckOneUndoStep(fixture, before, QStringLiteral("Replace All"));
   }
+}
+
+void TestReplace::replaceAllFromTheFormIsUndoneInTheForm() {
+  FormFixture fixture;
+  fixture.OpenInForm(kRecords, 1);
+  const ShownDocument before = ShownDocumentOf(fixture);
+  fixture.Frame().SetDialogRunner(DriveDialog<CReplaceDlg>([&](CReplaceDlg& dialog) {
+    // The desktop makes the dialog the active window, so that its Escape
+    // is the dialog's.
+    dialog.activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
+    Type(dialog.FindEdit(), QStringLiteral("Graph"));
+    Type(dialog.ReplaceEdit(), QStringLiteral("Net"));
+    Click(dialog.ReplaceAllButton());
+    QTest::keyClick(dialog.FindEdit(), Qt::Key_Escape);
+  }));
+  PressReplace();
+  CheckOneUndoStep(fixture, before, QStringLiteral("Replace All"));
+  CheckFormFollowsUndo(fixture, before, "title", QStringLiteral("Net colouring"),
+                       QStringLiteral("Graph colouring"));
 }
 
 void TestReplace::regularExpressionErrorSaysWhere() {

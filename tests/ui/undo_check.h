@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bibtex/bib_writer.h"
-#include "frame_fixture.h"
+#include "form_fixture.h"
 #include "ui/command_ids.h"
 
 /// What the user has of the document: the bytes Save would write and
@@ -61,4 +61,24 @@ inline void CheckOneUndoStep(FrameFixture& fixture, const ShownDocument& before,
   QCOMPARE(redone.bytes, after.bytes);
   QCOMPARE(redone.marked, after.marked);
   QCOMPARE(fixture.Frame().Action(cmd::EditUndo)->text(), QStringLiteral("&Undo ") + step);
+}
+
+/// After CheckOneUndoStep, for a change the record form shows: the field
+/// shows changed, one more Ctrl+Z shows original, and leaving the field
+/// then changes nothing (the form holds no stale text to store).
+inline void CheckFormFollowsUndo(FormFixture& fixture, const ShownDocument& before,
+                                 const std::string& field, const QString& changed,
+                                 const QString& original) {
+  const int row = fixture.Row(field);
+  QVERIFY(row >= 0);
+  QCOMPARE(fixture.Text(row), changed);
+  QVERIFY(fixture.Form().Widget()->isAncestorOf(QApplication::focusWidget()));
+  PressCtrl(Qt::Key_Z);
+  QCoreApplication::processEvents();
+  QCOMPARE(fixture.Text(row), original);
+  QTest::mouseClick(fixture.Edit(row), Qt::LeftButton);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  const ShownDocument left = ShownDocumentOf(fixture);
+  QCOMPARE(left.bytes, before.bytes);
+  QCOMPARE(left.marked, before.marked);
 }
