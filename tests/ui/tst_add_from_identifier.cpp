@@ -15,6 +15,7 @@
 #include "model/field_values.h"
 #include "recorded_answer_server.h"
 #include "ui/identifier_dialog.h"
+#include "undo_check.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void TestAddFromIdentifier::answersAreShownThenTheTickedOnesAdded() {
   // The file holds the key the pattern gives the DOI's record.
   CMainFrame& frame = fixture.StartWith("@article{Lindqvist2019, title = {Held}}\n");
   fixture.Activate();
+  const ShownDocument before = ShownDocumentOf(fixture);
   QStringList keys, records;
   QString shown, status;
   bool addEnabledWhileWaiting = true;

@@ -20,6 +20,7 @@
 #include "ui/check_database_dialog.h"
 #include "ui/cleanup_dialog.h"
 #include "ui/field_controls.h"
+#include "undo_check.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ class TestCheckDatabase : public QObject {
  private slots:
   void findingsAreListedAndApplyFixChangesThatFieldOnly();
   void doubleClickAndEnterGoToTheFieldInTheForm();
+  void applyFixFromTheFormIsUndoneInTheForm();
   void aDatabaseWithNothingWrongSaysSo();
   void cleanupMakesWhatItsPreviewShowsOnTheSelectedRecords();
   void cancelledCleanupChangesNothing();
@@ -91,6 +93,7 @@ void TestCheckDatabase::findingsAreListedAndApplyFixChangesThatFieldOnly() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kRecords);
   fixture.Activate();
+  const ShownDocument before = ShownDocumentOf(fixture);
   QList<Line> shown;
   QString summary;
   bool applyEnabledOnYear = true;
@@ -124,6 +127,7 @@ void TestCheckDatabase::findingsAreListedAndApplyFixChangesThatFieldOnly() {
   QCOMPARE(Value(doc, 1, "year"), std::string("198x"));
   QCOMPARE(Value(doc, 0, "title"), std::string("The Art"));
   QVERIFY(doc.IsModified());
+  CheckOneUndoStep(fixture, before, QStringLiteral("Fix pages of knuth"));
 }
 
 void TestCheckDatabase::doubleClickAndEnterGoToTheFieldInTheForm() {
@@ -157,6 +161,20 @@ void TestCheckDatabase::doubleClickAndEnterGoToTheFieldInTheForm() {
   }
 }
 
+void TestCheckDatabase::applyFixFromTheFormIsUndoneInTheForm() {
+  FormFixture fixture;
+  fixture.OpenInForm(kRecords, 1);
+  const ShownDocument before = ShownDocumentOf(fixture);
+  fixture.Frame().SetDialogRunner(DriveDialog<CCheckDatabaseDlg>([](CCheckDatabaseDlg& dialog) {
+    QVERIFY(PressIn(dialog, Qt::Key_A, Qt::AltModifier));  // Apply Fix on knuth's pages
+    QVERIFY(PressIn(dialog, Qt::Key_Escape));
+  }));
+  ChooseRecordItem(Qt::Key_B);
+  CheckOneUndoStep(fixture, before, QStringLiteral("Fix pages of knuth"));
+  CheckFormFollowsUndo(fixture, before, "pages", QStringLiteral("12--14"),
+                       QStringLiteral("12-14"));
+}
+
 void TestCheckDatabase::aDatabaseWithNothingWrongSaysSo() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith("@misc{m, title={Fine}}\n");
@@ -178,6 +196,7 @@ void TestCheckDatabase::cleanupMakesWhatItsPreviewShowsOnTheSelectedRecords() {
       "@article{c, author={Carl Brown}, title={V}, journal={J}, year=1990, pages={5-6}}\n");
   fixture.Activate();
   SelectRows(*frame.ListView(), {0, 2});
+  const ShownDocument before = ShownDocumentOf(fixture);
   QList<QStringList> preview;
   QString summary;
   bool enabledBeforeTicks = true;
@@ -218,6 +237,7 @@ void TestCheckDatabase::cleanupMakesWhatItsPreviewShowsOnTheSelectedRecords() {
   QVERIFY(doc.IsModified());
   QCOMPARE(frame.PaneText(CMainFrame::kMessagePane),
            QStringLiteral("Cleaned up 4 fields in 2 records."));
+  CheckOneUndoStep(fixture, before, QStringLiteral("Clean up 2 records"));
 }
 
 void TestCheckDatabase::cancelledCleanupChangesNothing() {

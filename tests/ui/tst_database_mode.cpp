@@ -15,6 +15,7 @@
 #include "model/field_values.h"
 #include "ui/command_ids.h"
 #include "ui/mode_mapping_dialog.h"
+#include "undo_check.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ void TestDatabaseMode::theMappingIsShownFirstAndMadeAsShown() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kClassicThesis);
   fixture.Activate();
+  const ShownDocument before = ShownDocumentOf(fixture);
   QStringList shown;
   frame.SetDialogRunner(DriveDialog<CModeMappingDlg>([&](CModeMappingDlg& dialog) {
     shown = ChangeLines(dialog);
@@ -162,6 +164,8 @@ void TestDatabaseMode::theMappingIsShownFirstAndMadeAsShown() {
   QCOMPARE(Field(doc, 0, "school"), std::string());
   QCOMPARE(Field(doc, 0, "address"), std::string());
   QCOMPARE(Field(doc, 1, "title"), std::string("Nothing to map"));
+  // The mode, the types and every mapped field come back at once.
+  CheckOneUndoStep(fixture, before, QStringLiteral("Change to biblatex mode"));
 }
 
 void TestDatabaseMode::cancellingTheMappingKeepsModeAndFields() {
@@ -184,6 +188,7 @@ void TestDatabaseMode::theFormsTypeChangeShowsItsMappingFirst() {
     fixture.OpenInForm(kBiblatexWithAlias, 2);
     CLitmarkDoc& doc = fixture.Doc();
     QCOMPARE(doc.Mode(), DatabaseMode::kBiblatex);
+    const ShownDocument before = ShownDocumentOf(fixture);
     QStringList shown;
     fixture.m_dialogAnswer = [&](QDialog& dialog) {
       auto* mapping = qobject_cast<CModeMappingDlg*>(&dialog);
@@ -210,6 +215,7 @@ void TestDatabaseMode::theFormsTypeChangeShowsItsMappingFirst() {
     QVERIFY(row >= 0);
     QCOMPARE(fixture.Text(row), accept ? QStringLiteral("Fanstord") : QString());
     QCOMPARE(doc.IsModified(), accept);
+    if (accept) CheckOneUndoStep(fixture, before, QStringLiteral("Change type to thesis"));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "model/field_values.h"
 #include "ui/bib_list.h"
 #include "ui/edit_records_dialog.h"
+#include "undo_check.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void TestEditRecords::setAFieldInTheSelectedRecords() {
   CMainFrame& frame = fixture.StartWith(kRecords);
   fixture.Activate();
   SelectRows(*frame.ListView(), {0, 1});
+  const ShownDocument before = ShownDocumentOf(fixture);
   QString summary;
   QStringList lines;
   int runs = 0;
@@ -104,6 +106,7 @@ void TestEditRecords::setAFieldInTheSelectedRecords() {
   QCOMPARE(Value(doc, 2, "note"), std::string());
   QVERIFY(doc.IsModified());
   QCOMPARE(fixture.m_messages.m_statuses.back(), std::string("Changed 2 fields of 2 records."));
+  CheckOneUndoStep(fixture, before, QStringLiteral("Edit 2 records"));
 }
 
 void TestEditRecords::renameAndReplaceShowWhatTheyChange() {
@@ -111,6 +114,7 @@ void TestEditRecords::renameAndReplaceShowWhatTheyChange() {
   CMainFrame& frame = fixture.StartWith(kRecords);
   fixture.Activate();
   SelectRows(*frame.ListView(), {0, 1, 2});
+  const ShownDocument before = ShownDocumentOf(fixture);
   QStringList renameLines;
   QString error;
   bool okWithError = true;
@@ -147,6 +151,7 @@ void TestEditRecords::renameAndReplaceShowWhatTheyChange() {
   QCOMPARE(Value(doc, 1, "title"), std::string("theory, Graph"));
   QCOMPARE(Value(doc, 2, "title"), std::string("Trees"));
   QCOMPARE(Value(doc, 0, "journal"), std::string("Graphs"));  // the rename was not the edit made
+  CheckOneUndoStep(fixture, before, QStringLiteral("Edit 2 records"));
 }
 
 void TestEditRecords::cancelChangesNothing() {

@@ -15,6 +15,7 @@
 #include "ui/bib_list.h"
 #include "ui/find_duplicates_dialog.h"
 #include "ui/merge_records_dialog.h"
+#include "undo_check.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void TestFindDuplicates::mergeWithTheFieldsTheUserPicks() {
   FrameFixture fixture;
   CMainFrame& frame = fixture.StartWith(kRecords);
   fixture.Activate();
+  const ShownDocument before = ShownDocumentOf(fixture);
   QStringList groups;
   QStringList shownKeys;
   frame.SetDialogRunner(Answers({
@@ -125,6 +127,9 @@ void TestFindDuplicates::mergeWithTheFieldsTheUserPicks() {
   QVERIFY(doc.IsModified());
   // The list was found again after the merge, and had nothing left.
   QCOMPARE(fixture.m_messages.m_entries.back().text, std::string(kNoneFound));
+  QCOMPARE(frame.ListView()->model()->rowCount(), 3);
+  // The merge and the crossref that followed it are one step.
+  CheckOneUndoStep(fixture, before, QStringLiteral("Merge 2 records"));
   QCOMPARE(frame.ListView()->model()->rowCount(), 3);
 }
 

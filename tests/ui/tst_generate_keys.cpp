@@ -14,6 +14,7 @@
 #include "model/field_values.h"
 #include "ui/bib_list.h"
 #include "ui/generate_keys_dialog.h"
+#include "undo_check.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void TestGenerateKeys::onlyTickedLinesChangeAndCrossrefsFollow() {
   CMainFrame& frame = fixture.StartWith(kRecords);
   fixture.Activate();
   SelectRows(*frame.ListView(), {0, 1, 2});
+  const ShownDocument opened = ShownDocumentOf(fixture);
   QList<Line> before;
   QString renames;
   int runs = 0;
@@ -124,6 +126,11 @@ void TestGenerateKeys::onlyTickedLinesChangeAndCrossrefsFollow() {
   QCOMPARE(Keys(doc), (std::vector<std::string>{"smith99", "jones01", "", "part"}));
   QCOMPARE(std::string(crossref.ValueOf(*doc.m_records.RecordAt(3))), std::string("JONES01"));
   QVERIFY(!doc.IsModified());
+  // Redo makes the keys again, and the step goes back and forth whole.
+  QCoreApplication::processEvents();
+  PressCtrl(Qt::Key_Y);
+  QCOMPARE(Keys(doc), (std::vector<std::string>{"smith99", "Muller2001", "Brown2003", "part"}));
+  CheckOneUndoStep(fixture, opened, QStringLiteral("Generate 2 keys"));
 }
 
 void TestGenerateKeys::cancelChangesNothing() {

@@ -17,6 +17,7 @@
 #include "ui/bib_list.h"
 #include "ui/litmark_view.h"
 #include "ui/replace_dialog.h"
+#include "undo_check.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ class TestReplace : public QObject {
  private slots:
   void replaceOneByOneFromTheForm();
   void replaceAllInTheListsSelection();
+  void replaceAllFromTheFormIsUndoneInTheForm();
   void regularExpressionErrorSaysWhere();
   void ctrlHReachesReplaceFromEveryControl();
 };
@@ -114,6 +116,7 @@ void TestReplace::replaceAllInTheListsSelection() {
     CBibList& list = *fixture.Frame().ListView();
     QVERIFY(list.hasFocus());
     SelectRows(list, {0, 2});
+    const ShownDocument before = ShownDocumentOf(fixture);
     QString said;
     fixture.Frame().SetDialogRunner(DriveDialog<CReplaceDlg>([&](CReplaceDlg& dialog) {
       QVERIFY(dialog.SelectedButton()->isChecked());
@@ -133,7 +136,28 @@ void TestReplace::replaceAllInTheListsSelection() {
     QCOMPARE(Value(doc, 2, "title"), std::string("Net trees"));
     QCOMPARE(doc.m_records.RecordAt(0)->m_strKey, std::string("smith99"));
     QVERIFY(doc.IsModified());
+    CheckOneUndoStep(fixture, before, QStringLiteral("Replace All"));
   }
+}
+
+void TestReplace::replaceAllFromTheFormIsUndoneInTheForm() {
+  FormFixture fixture;
+  fixture.OpenInForm(kRecords, 1);
+  const ShownDocument before = ShownDocumentOf(fixture);
+  fixture.Frame().SetDialogRunner(DriveDialog<CReplaceDlg>([&](CReplaceDlg& dialog) {
+    // The desktop makes the dialog the active window, so that its Escape
+    // is the dialog's.
+    dialog.activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
+    Type(dialog.FindEdit(), QStringLiteral("Graph"));
+    Type(dialog.ReplaceEdit(), QStringLiteral("Net"));
+    Click(dialog.ReplaceAllButton());
+    QTest::keyClick(dialog.FindEdit(), Qt::Key_Escape);
+  }));
+  PressReplace();
+  CheckOneUndoStep(fixture, before, QStringLiteral("Replace All"));
+  CheckFormFollowsUndo(fixture, before, "title", QStringLiteral("Net colouring"),
+                       QStringLiteral("Graph colouring"));
 }
 
 void TestReplace::regularExpressionErrorSaysWhere() {
