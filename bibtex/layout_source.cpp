@@ -1,11 +1,12 @@
 #include "bibtex/layout_source.h"
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include <xxhash.h>
 
 #include "bibtex/reader_scan.h"
-#include "model/parallel.h"
 
 namespace layout {
 
@@ -28,9 +29,53 @@ class Hasher {
 
 }  // namespace
 
-void ShiftSource(SourceSpan& source, std::size_t offset) {
-  for (std::uint64_t* place : {&source.before, &source.at, &source.end})
-    if (*place != kNoBytes) *place += offset;
+std::uint32_t NewPlacePart() {
+  static std::atomic<std::uint32_t> last{0};
+  std::uint32_t part = ++last;
+  while (part == 0) part = ++last;  // 0 is no part
+  return part;
+}
+
+void ShiftPlaces(std::vector<PlacePart>& parts, std::size_t offset) {
+  for (PlacePart& part : parts)
+    for (SourceSpan& place : part.places) {
+      place.from += offset;
+      place.end += offset;
+    }
+}
+
+SourceSpan* PlaceRead(CBibDatabase& db, const CBibRecord& record) {
+  if (!record.m_source) return nullptr;
+  for (PlacePart& part : db.m_placesRead)
+    if (part.id == record.m_source.part)
+      return record.m_source.index < part.places.size() ? &part.places[record.m_source.index] : nullptr;
+  return nullptr;
+}
+
+RecordPlace PlaceOf(const LayoutSource& source, const CBibRecord& record) {
+  RecordPlace found;
+  if (!record.m_source) return found;
+  const auto byId = std::lower_bound(
+      source.partsById.begin(), source.partsById.end(), record.m_source.part,
+      [](const std::pair<std::uint32_t, std::size_t>& p, std::uint32_t id) { return p.first < id; });
+  if (byId == source.partsById.end() || byId->first != record.m_source.part) return found;
+  const std::size_t p = byId->second;
+  const PlacePart& part = source.parts[p];
+  const std::size_t index = record.m_source.index;
+  if (index >= part.places.size()) return found;
+  found.place = &part.places[index];
+  found.ordinal = part.first + index;
+  found.before = source.headEnd;
+  if (index > 0) {
+    found.before = part.places[index - 1].end;
+  } else {
+    for (std::size_t q = p; q > 0; --q)
+      if (!source.parts[q - 1].places.empty()) {
+        found.before = source.parts[q - 1].places.back().end;
+        break;
+      }
+  }
+  return found;
 }
 
 std::uint64_t EntryHash(const CBibRecord& record) {
@@ -71,48 +116,27 @@ std::uint64_t TextHash(std::string_view text) { return XXH3_64bits(text.data(), 
 
 void KeepLayoutOfRead(CBibDatabase& db, std::shared_ptr<LayoutSource> source) {
   const std::string_view text = source->text;
-  const auto count = static_cast<std::size_t>(db.GetCount());
-  const auto placeOf = [&db](std::size_t k) { return db.RecordAt(static_cast<int>(k))->m_pSource.get(); };
-  // Where the text after each record begins, found first, so that each
-  // record can then be given the place where the text before it begins (the
-  // end of the record before it) on every core.
-  std::vector<std::uint64_t> after(count, kNoBytes);
-  parallel::ForRanges(count, 4096, db.m_nThreads, [&](std::size_t, std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k)
-      if (const SourceSpan* place = placeOf(k)) after[k] = place->at == kNoBytes ? place->before : place->end;
-  });
+  source->parts = std::move(db.m_placesRead);
+  db.m_placesRead.clear();
+  std::vector<PlacePart>& parts = source->parts;
+  std::erase_if(parts, [](const PlacePart& part) { return part.places.empty(); });
+  source->records = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    parts[p].first = source->records;
+    source->records += parts[p].places.size();
+    source->partsById.emplace_back(parts[p].id, p);
+  }
+  std::sort(source->partsById.begin(), source->partsById.end());
   // The first record's entry (its own, or the one it shares with others)
   // begins the records; the preamble and the macros stand before it, and
   // the white space before it is the text before it.
   source->headEnd = text.size();
-  for (std::size_t k = 0; k < count; ++k)
-    if (const SourceSpan* place = placeOf(k)) {
-      const std::size_t first = place->at == kNoBytes ? place->end : place->at;
-      source->headEnd = reader::TrimTrailingWhite(text.substr(0, first)).size();
-      break;
-    }
-  parallel::ForRanges(count, 4096, db.m_nThreads, [&](std::size_t, std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      SourceSpan* place = placeOf(k);
-      if (!place) continue;
-      place->ordinal = static_cast<std::uint32_t>(k);
-      if (place->at == kNoBytes) {
-        place->before = kNoBytes;
-        continue;
-      }
-      std::size_t j = k;
-      while (j > 0 && after[j - 1] == kNoBytes) --j;
-      place->before = j > 0 ? after[j - 1] : source->headEnd;
-    }
-  });
   source->tailStart = text.size();
-  for (std::size_t k = count; k > 0; --k)
-    if (after[k - 1] != kNoBytes) {
-      source->tailStart = after[k - 1];
-      break;
-    }
+  if (!parts.empty()) {
+    source->headEnd = reader::TrimTrailingWhite(text.substr(0, parts.front().places.front().Start())).size();
+    source->tailStart = parts.back().places.back().end;
+  }
   if (source->headEnd > source->tailStart) source->headEnd = source->tailStart;
-  source->records = count;
   source->preambleHash = TextHash(db.m_strPreamble);
   source->trailingHash = TextHash(db.m_strTrailingText);
   source->unreadHash = TextHash(db.m_strUnreadText);
