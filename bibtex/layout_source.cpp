@@ -1,6 +1,7 @@
 #include "bibtex/layout_source.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -26,6 +27,20 @@ class Hasher {
  private:
   std::uint64_t m_hash = 0;
 };
+
+// A hash of a tag and texts: their lengths go in first, then each text
+// that is not empty seeds the next with the hash so far, so that texts next
+// to each other cannot be taken for others and an empty one costs nothing.
+// A record's hashes are taken as it is read: few steps.
+template <std::size_t N>
+std::uint64_t HashOf(std::uint64_t tag, const std::array<std::string_view, N>& texts) {
+  std::array<std::uint64_t, N + 1> head{tag};
+  for (std::size_t i = 0; i < N; ++i) head[i + 1] = texts[i].size();
+  std::uint64_t hash = XXH3_64bits(head.data(), sizeof head);
+  for (const std::string_view text : texts)
+    if (!text.empty()) hash = XXH3_64bits_withSeed(text.data(), text.size(), hash);
+  return hash;
+}
 
 }  // namespace
 
@@ -96,21 +111,11 @@ std::uint64_t EntryHash(const CBibRecord& record) {
 }
 
 std::uint64_t QuickHash(const CBibRecord& record) {
-  Hasher hash;
-  hash.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(record.m_nType)));
-  hash.Add(record.m_strKey);
-  hash.Add(record.m_strTypeName.str());
-  hash.Add(record.m_strInside.str());
-  hash.Add(record.SlotBytes());
-  return hash.Digest();
+  return HashOf<4>(static_cast<std::uint64_t>(static_cast<std::int64_t>(record.m_nType)),
+                   {record.m_strKey, record.m_strTypeName, record.m_strInside, record.SlotBytes()});
 }
 
-std::uint64_t TextsHash(const CBibRecord& record) {
-  Hasher hash;
-  hash.Add(record.m_strLeading.str());
-  hash.Add(record.m_strExtra.str());
-  return hash.Digest();
-}
+std::uint64_t TextsHash(const CBibRecord& record) { return HashOf<2>(0, {record.m_strLeading, record.m_strExtra}); }
 
 std::uint64_t TextHash(std::string_view text) { return XXH3_64bits(text.data(), text.size()); }
 
