@@ -1008,9 +1008,9 @@ class FileReader {
     if (m_placePart == 0) {
       m_placePart = layout::NewPlacePart();
       m_placeIndex = m_db.m_placesRead.size();
-      m_db.m_placesRead.push_back({m_placePart, 0, {}});
+      m_db.m_placesRead.emplace_back().id = m_placePart;
     }
-    std::vector<SourceSpan>& places = m_db.m_placesRead[m_placeIndex].places;
+    PlacePart& part = m_db.m_placesRead[m_placeIndex];
     const bool own = whole && count == countBefore + 1;
     for (int k = countBefore; k < count; ++k) {
       CBibRecord& record = *m_db.RecordAt(k);
@@ -1018,9 +1018,10 @@ class FileReader {
       place.from = own ? at : at | SourceSpan::kShared;
       place.end = end;
       place.quickHash = layout::QuickHash(record);
-      place.textsHash = layout::TextsHash(record);
-      record.m_source = {m_placePart, static_cast<std::uint32_t>(places.size())};
-      places.push_back(place);
+      const auto index = static_cast<std::uint32_t>(part.places.size());
+      record.m_source = {m_placePart, index};
+      part.places.push_back(place);
+      if (!record.m_strLeading.empty() || !record.m_strExtra.empty()) layout::NoteTexts(part, index, record);
     }
   }
 

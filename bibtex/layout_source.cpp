@@ -59,12 +59,43 @@ void ShiftPlaces(std::vector<PlacePart>& parts, std::size_t offset) {
     }
 }
 
-SourceSpan* PlaceRead(CBibDatabase& db, const CBibRecord& record) {
+PlacePart* PartRead(CBibDatabase& db, const CBibRecord& record) {
   if (!record.m_source) return nullptr;
   for (PlacePart& part : db.m_placesRead)
     if (part.id == record.m_source.part)
-      return record.m_source.index < part.places.size() ? &part.places[record.m_source.index] : nullptr;
+      return record.m_source.index < part.places.size() ? &part : nullptr;
   return nullptr;
+}
+
+void NoteTexts(PlacePart& part, std::uint32_t index, const CBibRecord& record) {
+  SourceSpan& place = part.places[index];
+  auto& hashes = part.textsHashes;
+  const auto at = std::lower_bound(hashes.begin(), hashes.end(), index,
+                                   [](const std::pair<std::uint32_t, std::uint64_t>& h, std::uint32_t i) {
+                                     return h.first < i;
+                                   });
+  const bool noted = at != hashes.end() && at->first == index;
+  if (record.m_strLeading.empty() && record.m_strExtra.empty()) {
+    place.from &= ~SourceSpan::kTexts;
+    if (noted) hashes.erase(at);
+    return;
+  }
+  place.from |= SourceSpan::kTexts;
+  if (noted)
+    at->second = TextsHash(record);
+  else
+    hashes.insert(at, {index, TextsHash(record)});
+}
+
+bool TextsAsRead(const RecordPlace& found, const CBibRecord& record) {
+  if (!found.place->HadTexts()) return record.m_strLeading.empty() && record.m_strExtra.empty();
+  const auto& hashes = found.part->textsHashes;
+  const auto index = static_cast<std::uint32_t>(found.place - found.part->places.data());
+  const auto at = std::lower_bound(hashes.begin(), hashes.end(), index,
+                                   [](const std::pair<std::uint32_t, std::uint64_t>& h, std::uint32_t i) {
+                                     return h.first < i;
+                                   });
+  return at != hashes.end() && at->first == index && at->second == TextsHash(record);
 }
 
 RecordPlace PlaceOf(const LayoutSource& source, const CBibRecord& record) {
@@ -79,6 +110,7 @@ RecordPlace PlaceOf(const LayoutSource& source, const CBibRecord& record) {
   const std::size_t index = record.m_source.index;
   if (index >= part.places.size()) return found;
   found.place = &part.places[index];
+  found.part = &part;
   found.ordinal = part.first + index;
   found.before = source.headEnd;
   if (index > 0) {

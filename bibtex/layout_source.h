@@ -19,13 +19,18 @@ std::uint32_t NewPlacePart();
 /// Moves the places by offset (a piece of a text read on its own).
 void ShiftPlaces(std::vector<PlacePart>& parts, std::size_t offset);
 
-/// The place of record among those db's read noted so far; null when it has
-/// none there.
-SourceSpan* PlaceRead(CBibDatabase& db, const CBibRecord& record);
+/// The part of the places db's read noted so far that holds record's; null
+/// when it has none there.
+PlacePart* PartRead(CBibDatabase& db, const CBibRecord& record);
+
+/// Notes the free texts record has as those it had as read, at the place
+/// of index in part.
+void NoteTexts(PlacePart& part, std::uint32_t index, const CBibRecord& record);
 
 /// Where a record read from a file stood in it.
 struct RecordPlace {
   const SourceSpan* place = nullptr;  // null: no place in the file
+  const PlacePart* part = nullptr;    // the part that holds it
   std::size_t ordinal = 0;  // the record's place among the file's records with a place, from 0
   std::uint64_t before = 0;  // where the text before it begins: the end of the record before
 };
@@ -33,6 +38,9 @@ struct RecordPlace {
 /// The place of record in source; none when the record has no place there
 /// (read from another file, or made afresh).
 RecordPlace PlaceOf(const LayoutSource& source, const CBibRecord& record);
+
+/// Whether record's free texts are those it had as read, at found.
+bool TextsAsRead(const RecordPlace& found, const CBibRecord& record);
 
 /// A hash of what a record's entry says: its type, key, every slot with its
 /// present-empty mark, and the text kept inside it.

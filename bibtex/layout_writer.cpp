@@ -158,9 +158,9 @@ class LayoutWriter {
   std::optional<std::string> EntryOf(int k) const {
     const CBibRecord* record = m_db.RecordAt(k);
     const SourceSpan* place = record ? layout::PlaceOf(m_source, *record).place : nullptr;
-    if (!place || !place->OwnBytes() || !(place->from < place->end && place->end <= m_text.size()))
+    if (!place || !place->OwnBytes() || !(place->Start() < place->end && place->end <= m_text.size()))
       return std::nullopt;
-    const std::string_view entry = m_text.substr(place->from, place->end - place->from);
+    const std::string_view entry = m_text.substr(place->Start(), place->end - place->Start());
     if (layout::QuickHash(*record) == place->quickHash) return std::string(entry);
     return Spliced(*record, entry);
   }
@@ -193,21 +193,21 @@ class LayoutWriter {
         // A place that does not lie in this file's text is no place of it.
         if (!place || found.ordinal >= m_source.records ||
             (place->OwnBytes() &&
-             !(found.before <= place->from && place->from < place->end && place->end <= m_text.size())))
+             !(found.before <= place->Start() && place->Start() < place->end && place->end <= m_text.size())))
           continue;
         state.read = true;
-        state.at = place->OwnBytes() ? place->from : kNoBytes;
+        state.at = place->OwnBytes() ? place->Start() : kNoBytes;
         state.before = place->OwnBytes() ? found.before : kNoBytes;
         state.end = place->end;
         state.ordinal = static_cast<std::uint32_t>(found.ordinal);
         // Looked at here, on every core: the file's text is touched once.
         state.breakBefore = place->OwnBytes() &&
-                            (found.before == place->from || !reader::IsWhite(m_text[found.before]));
+                            (found.before == place->Start() || !reader::IsWhite(m_text[found.before]));
         // Most records are untouched, and their memory says so at once; a
         // record touched but not changed (edited back, or copied) is found
         // unchanged field by field, and written as its own bytes then.
         state.entrySame = layout::QuickHash(record) == place->quickHash;
-        state.textsSame = layout::TextsHash(record) == place->textsHash;
+        state.textsSame = layout::TextsAsRead(found, record);
       }
     });
   }

@@ -520,8 +520,8 @@ class PieceReader {
       waiting += leading.str();
       leading = std::move(waiting);
       waiting.clear();
-      if (SourceSpan* place = layout::PlaceRead(run.records, *run.records.RecordAt(0)))
-        place->textsHash = layout::TextsHash(*run.records.RecordAt(0));
+      const CBibRecord& first = *run.records.RecordAt(0);
+      if (PlacePart* part = layout::PartRead(run.records, first)) layout::NoteTexts(*part, first.m_source.index, first);
     }
     if (!run.records.m_strTrailingText.empty()) {
       if (!waiting.empty()) waiting += m_db.LineBreak();

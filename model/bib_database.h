@@ -70,14 +70,17 @@ struct MacroAsRead {
 /// its place then spans that entry text.
 struct SourceSpan {
   static constexpr std::uint64_t kShared = std::uint64_t{1} << 63;
+  /// The record had free texts as read (most have none): their hash is its
+  /// part's (PlacePart::textsHashes).
+  static constexpr std::uint64_t kTexts = std::uint64_t{1} << 62;
 
-  std::uint64_t from = 0;       // the entry's "@", with kShared for an entry text of several records
+  std::uint64_t from = 0;       // the entry's "@", with the marks above
   std::uint64_t end = 0;        // one past its closing bracket: where the text after it begins
   std::uint64_t quickHash = 0;  // the record's entry as its memory held it when read (layout::QuickHash)
-  std::uint64_t textsHash = 0;  // its free texts as read (layout::TextsHash)
 
   bool OwnBytes() const { return (from & kShared) == 0; }
-  std::uint64_t Start() const { return from & ~kShared; }
+  bool HadTexts() const { return (from & kTexts) != 0; }
+  std::uint64_t Start() const { return from & ~(kShared | kTexts); }
 };
 
 /// The places one part of a read noted (SourcePlace::part), in file order:
@@ -87,6 +90,9 @@ struct PlacePart {
   std::uint32_t id = 0;
   std::size_t first = 0;
   std::vector<SourceSpan> places;
+  /// The hashes of the free texts of the places marked kTexts as read
+  /// (layout::TextsHash), by their index, in ascending order.
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> textsHashes;
 };
 
 /// The text of a file read with its layout kept, shared and never changed
