@@ -143,6 +143,32 @@ TEST_F(KeptLayout, ACopiedRecordUsesNoPlaceOfAnotherText) {
   EXPECT_NE(saved.find("@book{b,\n\ttitle={Second}\n}"), std::string::npos) << saved;
 }
 
+// A record deleted and put back from a copy, as Undo does, is the record
+// read again: its bytes and the text before it go wherever it now stands.
+TEST_F(KeptLayout, ARecordPutBackFromACopyHasItsPlaceAgain) {
+  Open(kThree);
+  const CBibRecord kept = *m_records.RecordAt(1);
+  m_records.GoToNumber(2, true);
+  m_records.DeleteRecord();
+  m_records.SortByKey();
+  m_records.GoToNumber(2, true);
+  m_records.InsertRecord(true);
+  *m_records.GetCurrent() = kept;
+  m_records.LoadRecord(true);
+  EXPECT_EQ(Saved(),
+            "Free text at the top.\n"
+            "@string{ams = {American Mathematical Society}}\n"
+            "\n"
+            "@book{a,\n  title = {First},\n}\n"
+            "\n"
+            "% about b\n"
+            "@book{b,\n  title = {Second},\n}\n"
+            "\n"
+            "@book{c,\n  title = {Third},\n  publisher = ams,\n}\n"
+            "\n"
+            "% the end\n");
+}
+
 // An entry the reader keeps as the file has it (here its key is two words)
 // is a record without key or fields; it stays, whatever else changes.
 TEST_F(KeptLayout, AnEntryKeptAsWrittenStays) {
