@@ -1021,7 +1021,8 @@ class FileReader {
       const auto index = static_cast<std::uint32_t>(part.places.size());
       record.m_source = {m_placePart, index};
       part.places.push_back(place);
-      if (!record.m_strLeading.empty() || !record.m_strExtra.empty()) layout::NoteTexts(part, index, record);
+      if (!record.m_strLeading.empty() || !record.m_strExtra.empty())
+        layout::NoteTexts(part, index, record);
     }
   }
 

@@ -71,9 +71,8 @@ void NoteTexts(PlacePart& part, std::uint32_t index, const CBibRecord& record) {
   SourceSpan& place = part.places[index];
   auto& hashes = part.textsHashes;
   const auto at = std::lower_bound(hashes.begin(), hashes.end(), index,
-                                   [](const std::pair<std::uint32_t, std::uint64_t>& h, std::uint32_t i) {
-                                     return h.first < i;
-                                   });
+                                   [](const std::pair<std::uint32_t, std::uint64_t>& h,
+                                      std::uint32_t i) { return h.first < i; });
   const bool noted = at != hashes.end() && at->first == index;
   if (record.m_strLeading.empty() && record.m_strExtra.empty()) {
     place.from &= ~SourceSpan::kTexts;
@@ -92,18 +91,19 @@ bool TextsAsRead(const RecordPlace& found, const CBibRecord& record) {
   const auto& hashes = found.part->textsHashes;
   const auto index = static_cast<std::uint32_t>(found.place - found.part->places.data());
   const auto at = std::lower_bound(hashes.begin(), hashes.end(), index,
-                                   [](const std::pair<std::uint32_t, std::uint64_t>& h, std::uint32_t i) {
-                                     return h.first < i;
-                                   });
+                                   [](const std::pair<std::uint32_t, std::uint64_t>& h,
+                                      std::uint32_t i) { return h.first < i; });
   return at != hashes.end() && at->first == index && at->second == TextsHash(record);
 }
 
 RecordPlace PlaceOf(const LayoutSource& source, const CBibRecord& record) {
   RecordPlace found;
   if (!record.m_source) return found;
-  const auto byId = std::lower_bound(
-      source.partsById.begin(), source.partsById.end(), record.m_source.part,
-      [](const std::pair<std::uint32_t, std::size_t>& p, std::uint32_t id) { return p.first < id; });
+  const auto byId =
+      std::lower_bound(source.partsById.begin(), source.partsById.end(), record.m_source.part,
+                       [](const std::pair<std::uint32_t, std::size_t>& p, std::uint32_t id) {
+                         return p.first < id;
+                       });
   if (byId == source.partsById.end() || byId->first != record.m_source.part) return found;
   const std::size_t p = byId->second;
   const PlacePart& part = source.parts[p];
@@ -147,7 +147,9 @@ std::uint64_t QuickHash(const CBibRecord& record) {
                    {record.m_strKey, record.m_strTypeName, record.m_strInside, record.SlotBytes()});
 }
 
-std::uint64_t TextsHash(const CBibRecord& record) { return HashOf<2>(0, {record.m_strLeading, record.m_strExtra}); }
+std::uint64_t TextsHash(const CBibRecord& record) {
+  return HashOf<2>(0, {record.m_strLeading, record.m_strExtra});
+}
 
 std::uint64_t TextHash(std::string_view text) { return XXH3_64bits(text.data(), text.size()); }
 
@@ -170,7 +172,8 @@ void KeepLayoutOfRead(CBibDatabase& db, std::shared_ptr<LayoutSource> source) {
   source->headEnd = text.size();
   source->tailStart = text.size();
   if (!parts.empty()) {
-    source->headEnd = reader::TrimTrailingWhite(text.substr(0, parts.front().places.front().Start())).size();
+    source->headEnd =
+        reader::TrimTrailingWhite(text.substr(0, parts.front().places.front().Start())).size();
     source->tailStart = parts.back().places.back().end;
   }
   if (source->headEnd > source->tailStart) source->headEnd = source->tailStart;

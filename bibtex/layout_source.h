@@ -31,7 +31,7 @@ void NoteTexts(PlacePart& part, std::uint32_t index, const CBibRecord& record);
 struct RecordPlace {
   const SourceSpan* place = nullptr;  // null: no place in the file
   const PlacePart* part = nullptr;    // the part that holds it
-  std::size_t ordinal = 0;  // the record's place among the file's records with a place, from 0
+  std::size_t ordinal = 0;   // the record's place among the file's records with a place, from 0
   std::uint64_t before = 0;  // where the text before it begins: the end of the record before
 };
 

@@ -158,7 +158,8 @@ class LayoutWriter {
   std::optional<std::string> EntryOf(int k) const {
     const CBibRecord* record = m_db.RecordAt(k);
     const SourceSpan* place = record ? layout::PlaceOf(m_source, *record).place : nullptr;
-    if (!place || !place->OwnBytes() || !(place->Start() < place->end && place->end <= m_text.size()))
+    if (!place || !place->OwnBytes() ||
+        !(place->Start() < place->end && place->end <= m_text.size()))
       return std::nullopt;
     const std::string_view entry = m_text.substr(place->Start(), place->end - place->Start());
     if (layout::QuickHash(*record) == place->quickHash) return std::string(entry);
@@ -192,8 +193,8 @@ class LayoutWriter {
         const SourceSpan* place = found.place;
         // A place that does not lie in this file's text is no place of it.
         if (!place || found.ordinal >= m_source.records ||
-            (place->OwnBytes() &&
-             !(found.before <= place->Start() && place->Start() < place->end && place->end <= m_text.size())))
+            (place->OwnBytes() && !(found.before <= place->Start() && place->Start() < place->end &&
+                                    place->end <= m_text.size())))
           continue;
         state.read = true;
         state.at = place->OwnBytes() ? place->Start() : kNoBytes;
@@ -201,8 +202,8 @@ class LayoutWriter {
         state.end = place->end;
         state.ordinal = static_cast<std::uint32_t>(found.ordinal);
         // Looked at here, on every core: the file's text is touched once.
-        state.breakBefore = place->OwnBytes() &&
-                            (found.before == place->Start() || !reader::IsWhite(m_text[found.before]));
+        state.breakBefore = place->OwnBytes() && (found.before == place->Start() ||
+                                                  !reader::IsWhite(m_text[found.before]));
         // Most records are untouched, and their memory says so at once; a
         // record touched but not changed (edited back, or copied) is found
         // unchanged field by field, and written as its own bytes then.

@@ -521,7 +521,8 @@ class PieceReader {
       leading = std::move(waiting);
       waiting.clear();
       const CBibRecord& first = *run.records.RecordAt(0);
-      if (PlacePart* part = layout::PartRead(run.records, first)) layout::NoteTexts(*part, first.m_source.index, first);
+      if (PlacePart* part = layout::PartRead(run.records, first))
+        layout::NoteTexts(*part, first.m_source.index, first);
     }
     if (!run.records.m_strTrailingText.empty()) {
       if (!waiting.empty()) waiting += m_db.LineBreak();

@@ -74,9 +74,10 @@ struct SourceSpan {
   /// part's (PlacePart::textsHashes).
   static constexpr std::uint64_t kTexts = std::uint64_t{1} << 62;
 
-  std::uint64_t from = 0;       // the entry's "@", with the marks above
-  std::uint64_t end = 0;        // one past its closing bracket: where the text after it begins
-  std::uint64_t quickHash = 0;  // the record's entry as its memory held it when read (layout::QuickHash)
+  std::uint64_t from = 0;  // the entry's "@", with the marks above
+  std::uint64_t end = 0;   // one past its closing bracket: where the text after it begins
+  std::uint64_t quickHash =
+      0;  // the record's entry as its memory held it when read (layout::QuickHash)
 
   bool OwnBytes() const { return (from & kShared) == 0; }
   bool HadTexts() const { return (from & kTexts) != 0; }

@@ -137,9 +137,11 @@ TEST_F(KeptLayout, ACopiedRecordUsesNoPlaceOfAnotherText) {
   m_records.LoadRecord(true);
   const std::string saved = Saved();
   EXPECT_EQ(saved.find("Third"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("@book{c,\n\ttitle={Other},\n\tpublisher= ams\n}"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("@book{c,\n\ttitle={Other},\n\tpublisher= ams\n}"), std::string::npos)
+      << saved;
   // The copy of b is written as the writer writes it, b itself as read.
-  EXPECT_NE(saved.find("% about b\n@book{b,\n  title = {Second},\n}\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("% about b\n@book{b,\n  title = {Second},\n}\n"), std::string::npos)
+      << saved;
   EXPECT_NE(saved.find("@book{b,\n\ttitle={Second}\n}"), std::string::npos) << saved;
 }
 
