@@ -999,27 +999,30 @@ class FileReader {
 
   // The records the entry text from at to end made, while the layout is
   // kept: the one record of a whole entry gets its place; several (where a
-  // closing brace was forgotten) have no bytes of their own, only where
-  // their entry text begins and where the text after it begins (see
-  // layout::KeepLayoutOfRead). Each is hashed
-  // here, where the read has it at hand.
+  // closing brace was forgotten) share the entry text's. Each is hashed
+  // here, where the read has it at hand, and noted under this read's own
+  // part of the places.
   void NoteSources(int countBefore, std::size_t at, std::size_t end, bool whole) {
     const int count = m_db.GetCount();
+    if (count == countBefore) return;
+    if (m_placePart == 0) {
+      m_placePart = layout::NewPlacePart();
+      m_placeIndex = m_db.m_placesRead.size();
+      m_db.m_placesRead.emplace_back().id = m_placePart;
+    }
+    PlacePart& part = m_db.m_placesRead[m_placeIndex];
+    const bool own = whole && count == countBefore + 1;
     for (int k = countBefore; k < count; ++k) {
-      auto source = std::make_unique<SourceSpan>();
-      if (whole && count == countBefore + 1) {
-        source->at = at;
-        source->end = end;
-      } else {
-        // Where the entry text begins and ends, for want of the record's own.
-        source->at = layout::kNoBytes;
-        source->end = at;
-        source->before = end;
-      }
       CBibRecord& record = *m_db.RecordAt(k);
-      source->quickHash = layout::QuickHash(record);
-      source->textsHash = layout::TextsHash(record);
-      record.m_pSource = std::move(source);
+      SourceSpan place;
+      place.from = own ? at : at | SourceSpan::kShared;
+      place.end = end;
+      place.quickHash = layout::QuickHash(record);
+      const auto index = static_cast<std::uint32_t>(part.places.size());
+      record.m_source = {m_placePart, index};
+      part.places.push_back(place);
+      if (!record.m_strLeading.empty() || !record.m_strExtra.empty())
+        layout::NoteTexts(part, index, record);
     }
   }
 
@@ -1057,6 +1060,8 @@ class FileReader {
   EntryParser m_parser;
   const reader::ReadStart m_start;
   std::size_t m_passedTo = m_start.offset;
+  std::uint32_t m_placePart = 0;  // this read's part of the places, once it notes one
+  std::size_t m_placeIndex = 0;   // and its index in the database's places read
   std::string m_buffer;  // an entry in parenthesis form, given braces
   reader::TopLevelBraces m_braces;  // those of the entry being read
 };
@@ -1144,6 +1149,7 @@ int ReadFile(CBibDatabase& db, std::string_view fileBytes,
     // The records' places are kept in a copy of the text that lives as long
     // as the records do; a decoded copy is taken over, not copied again.
     auto source = std::make_shared<LayoutSource>();
+    db.m_placesRead.clear();
     // The file's bytes are read as they are, and copied as they are read.
     if (inPlace) {
       source->bytes = std::make_unique_for_overwrite<char[]>(fileBytes.size());

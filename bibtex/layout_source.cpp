@@ -1,11 +1,13 @@
 #include "bibtex/layout_source.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <vector>
 
 #include <xxhash.h>
 
 #include "bibtex/reader_scan.h"
-#include "model/parallel.h"
 
 namespace layout {
 
@@ -26,11 +28,101 @@ class Hasher {
   std::uint64_t m_hash = 0;
 };
 
+// A hash of a tag and texts: their lengths go in first, then each text
+// that is not empty seeds the next with the hash so far, so that texts next
+// to each other cannot be taken for others and an empty one costs nothing.
+// A record's hashes are taken as it is read: few steps.
+template <std::size_t N>
+std::uint64_t HashOf(std::uint64_t tag, const std::array<std::string_view, N>& texts) {
+  std::array<std::uint64_t, N + 1> head{tag};
+  for (std::size_t i = 0; i < N; ++i) head[i + 1] = texts[i].size();
+  std::uint64_t hash = XXH3_64bits(head.data(), sizeof head);
+  for (const std::string_view text : texts)
+    if (!text.empty()) hash = XXH3_64bits_withSeed(text.data(), text.size(), hash);
+  return hash;
+}
+
 }  // namespace
 
-void ShiftSource(SourceSpan& source, std::size_t offset) {
-  for (std::uint64_t* place : {&source.before, &source.at, &source.end})
-    if (*place != kNoBytes) *place += offset;
+std::uint32_t NewPlacePart() {
+  static std::atomic<std::uint32_t> last{0};
+  std::uint32_t part = ++last;
+  while (part == 0) part = ++last;  // 0 is no part
+  return part;
+}
+
+void ShiftPlaces(std::vector<PlacePart>& parts, std::size_t offset) {
+  for (PlacePart& part : parts)
+    for (SourceSpan& place : part.places) {
+      place.from += offset;
+      place.end += offset;
+    }
+}
+
+PlacePart* PartRead(CBibDatabase& db, const CBibRecord& record) {
+  if (!record.m_source) return nullptr;
+  for (PlacePart& part : db.m_placesRead)
+    if (part.id == record.m_source.part)
+      return record.m_source.index < part.places.size() ? &part : nullptr;
+  return nullptr;
+}
+
+void NoteTexts(PlacePart& part, std::uint32_t index, const CBibRecord& record) {
+  SourceSpan& place = part.places[index];
+  auto& hashes = part.textsHashes;
+  const auto at = std::lower_bound(hashes.begin(), hashes.end(), index,
+                                   [](const std::pair<std::uint32_t, std::uint64_t>& h,
+                                      std::uint32_t i) { return h.first < i; });
+  const bool noted = at != hashes.end() && at->first == index;
+  if (record.m_strLeading.empty() && record.m_strExtra.empty()) {
+    place.from &= ~SourceSpan::kTexts;
+    if (noted) hashes.erase(at);
+    return;
+  }
+  place.from |= SourceSpan::kTexts;
+  if (noted)
+    at->second = TextsHash(record);
+  else
+    hashes.insert(at, {index, TextsHash(record)});
+}
+
+bool TextsAsRead(const RecordPlace& found, const CBibRecord& record) {
+  if (!found.place->HadTexts()) return record.m_strLeading.empty() && record.m_strExtra.empty();
+  const auto& hashes = found.part->textsHashes;
+  const auto index = static_cast<std::uint32_t>(found.place - found.part->places.data());
+  const auto at = std::lower_bound(hashes.begin(), hashes.end(), index,
+                                   [](const std::pair<std::uint32_t, std::uint64_t>& h,
+                                      std::uint32_t i) { return h.first < i; });
+  return at != hashes.end() && at->first == index && at->second == TextsHash(record);
+}
+
+RecordPlace PlaceOf(const LayoutSource& source, const CBibRecord& record) {
+  RecordPlace found;
+  if (!record.m_source) return found;
+  const auto byId =
+      std::lower_bound(source.partsById.begin(), source.partsById.end(), record.m_source.part,
+                       [](const std::pair<std::uint32_t, std::size_t>& p, std::uint32_t id) {
+                         return p.first < id;
+                       });
+  if (byId == source.partsById.end() || byId->first != record.m_source.part) return found;
+  const std::size_t p = byId->second;
+  const PlacePart& part = source.parts[p];
+  const std::size_t index = record.m_source.index;
+  if (index >= part.places.size()) return found;
+  found.place = &part.places[index];
+  found.part = &part;
+  found.ordinal = part.first + index;
+  found.before = source.headEnd;
+  if (index > 0) {
+    found.before = part.places[index - 1].end;
+  } else {
+    for (std::size_t q = p; q > 0; --q)
+      if (!source.parts[q - 1].places.empty()) {
+        found.before = source.parts[q - 1].places.back().end;
+        break;
+      }
+  }
+  return found;
 }
 
 std::uint64_t EntryHash(const CBibRecord& record) {
@@ -51,68 +143,40 @@ std::uint64_t EntryHash(const CBibRecord& record) {
 }
 
 std::uint64_t QuickHash(const CBibRecord& record) {
-  Hasher hash;
-  hash.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(record.m_nType)));
-  hash.Add(record.m_strKey);
-  hash.Add(record.m_strTypeName.str());
-  hash.Add(record.m_strInside.str());
-  hash.Add(record.SlotBytes());
-  return hash.Digest();
+  return HashOf<4>(static_cast<std::uint64_t>(static_cast<std::int64_t>(record.m_nType)),
+                   {record.m_strKey, record.m_strTypeName, record.m_strInside, record.SlotBytes()});
 }
 
 std::uint64_t TextsHash(const CBibRecord& record) {
-  Hasher hash;
-  hash.Add(record.m_strLeading.str());
-  hash.Add(record.m_strExtra.str());
-  return hash.Digest();
+  return HashOf<2>(0, {record.m_strLeading, record.m_strExtra});
 }
 
 std::uint64_t TextHash(std::string_view text) { return XXH3_64bits(text.data(), text.size()); }
 
 void KeepLayoutOfRead(CBibDatabase& db, std::shared_ptr<LayoutSource> source) {
   const std::string_view text = source->text;
-  const auto count = static_cast<std::size_t>(db.GetCount());
-  const auto placeOf = [&db](std::size_t k) { return db.RecordAt(static_cast<int>(k))->m_pSource.get(); };
-  // Where the text after each record begins, found first, so that each
-  // record can then be given the place where the text before it begins (the
-  // end of the record before it) on every core.
-  std::vector<std::uint64_t> after(count, kNoBytes);
-  parallel::ForRanges(count, 4096, db.m_nThreads, [&](std::size_t, std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k)
-      if (const SourceSpan* place = placeOf(k)) after[k] = place->at == kNoBytes ? place->before : place->end;
-  });
+  source->parts = std::move(db.m_placesRead);
+  db.m_placesRead.clear();
+  std::vector<PlacePart>& parts = source->parts;
+  std::erase_if(parts, [](const PlacePart& part) { return part.places.empty(); });
+  source->records = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    parts[p].first = source->records;
+    source->records += parts[p].places.size();
+    source->partsById.emplace_back(parts[p].id, p);
+  }
+  std::sort(source->partsById.begin(), source->partsById.end());
   // The first record's entry (its own, or the one it shares with others)
   // begins the records; the preamble and the macros stand before it, and
   // the white space before it is the text before it.
   source->headEnd = text.size();
-  for (std::size_t k = 0; k < count; ++k)
-    if (const SourceSpan* place = placeOf(k)) {
-      const std::size_t first = place->at == kNoBytes ? place->end : place->at;
-      source->headEnd = reader::TrimTrailingWhite(text.substr(0, first)).size();
-      break;
-    }
-  parallel::ForRanges(count, 4096, db.m_nThreads, [&](std::size_t, std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      SourceSpan* place = placeOf(k);
-      if (!place) continue;
-      place->ordinal = static_cast<std::uint32_t>(k);
-      if (place->at == kNoBytes) {
-        place->before = kNoBytes;
-        continue;
-      }
-      std::size_t j = k;
-      while (j > 0 && after[j - 1] == kNoBytes) --j;
-      place->before = j > 0 ? after[j - 1] : source->headEnd;
-    }
-  });
   source->tailStart = text.size();
-  for (std::size_t k = count; k > 0; --k)
-    if (after[k - 1] != kNoBytes) {
-      source->tailStart = after[k - 1];
-      break;
-    }
+  if (!parts.empty()) {
+    source->headEnd =
+        reader::TrimTrailingWhite(text.substr(0, parts.front().places.front().Start())).size();
+    source->tailStart = parts.back().places.back().end;
+  }
   if (source->headEnd > source->tailStart) source->headEnd = source->tailStart;
-  source->records = count;
   source->preambleHash = TextHash(db.m_strPreamble);
   source->trailingHash = TextHash(db.m_strTrailingText);
   source->unreadHash = TextHash(db.m_strUnreadText);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <set>
 #include <vector>
@@ -22,12 +23,14 @@ using layout::CanStandInQuotes;
 using layout::Edit;
 using layout::EntryPlaces;
 using layout::FieldPlace;
-using layout::kNoBytes;
 using layout::LineIndent;
 using layout::OwnLineEnd;
 using layout::OwnLineStart;
 using layout::ScanEntry;
 using reader::kNone;
+
+// The place of a record without bytes of its own.
+constexpr std::uint64_t kNoBytes = std::numeric_limits<std::uint64_t>::max();
 
 // The output as pieces: bytes of the file's text, which are never copied,
 // and texts made here. Pieces of the file's text that follow each other
@@ -154,9 +157,11 @@ class LayoutWriter {
   /// bytes of its own or whose bytes cannot take its changes.
   std::optional<std::string> EntryOf(int k) const {
     const CBibRecord* record = m_db.RecordAt(k);
-    const SourceSpan* place = record ? record->m_pSource.get() : nullptr;
-    if (!place || place->at == kNoBytes || place->end > m_text.size()) return std::nullopt;
-    const std::string_view entry = m_text.substr(place->at, place->end - place->at);
+    const SourceSpan* place = record ? layout::PlaceOf(m_source, *record).place : nullptr;
+    if (!place || !place->OwnBytes() ||
+        !(place->Start() < place->end && place->end <= m_text.size()))
+      return std::nullopt;
+    const std::string_view entry = m_text.substr(place->Start(), place->end - place->Start());
     if (layout::QuickHash(*record) == place->quickHash) return std::string(entry);
     return Spliced(*record, entry);
   }
@@ -184,25 +189,26 @@ class LayoutWriter {
         const CBibRecord& record = *m_db.RecordAt(static_cast<int>(k));
         State& state = m_states[k];
         state.empty = IsRecordEmpty(record);
-        const SourceSpan* place = record.m_pSource.get();
+        const layout::RecordPlace found = layout::PlaceOf(m_source, record);
+        const SourceSpan* place = found.place;
         // A place that does not lie in this file's text is no place of it.
-        if (!place || place->ordinal >= m_source.records ||
-            (place->at != kNoBytes &&
-             !(place->before <= place->at && place->at < place->end && place->end <= m_text.size())))
+        if (!place || found.ordinal >= m_source.records ||
+            (place->OwnBytes() && !(found.before <= place->Start() && place->Start() < place->end &&
+                                    place->end <= m_text.size())))
           continue;
         state.read = true;
-        state.before = place->before;
-        state.at = place->at;
+        state.at = place->OwnBytes() ? place->Start() : kNoBytes;
+        state.before = place->OwnBytes() ? found.before : kNoBytes;
         state.end = place->end;
-        state.ordinal = place->ordinal;
+        state.ordinal = static_cast<std::uint32_t>(found.ordinal);
         // Looked at here, on every core: the file's text is touched once.
-        state.breakBefore = place->at != kNoBytes &&
-                            (place->before == place->at || !reader::IsWhite(m_text[place->before]));
+        state.breakBefore = place->OwnBytes() && (found.before == place->Start() ||
+                                                  !reader::IsWhite(m_text[found.before]));
         // Most records are untouched, and their memory says so at once; a
         // record touched but not changed (edited back, or copied) is found
         // unchanged field by field, and written as its own bytes then.
         state.entrySame = layout::QuickHash(record) == place->quickHash;
-        state.textsSame = layout::TextsHash(record) == place->textsHash;
+        state.textsSame = layout::TextsAsRead(found, record);
       }
     });
   }

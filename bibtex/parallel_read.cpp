@@ -161,8 +161,7 @@ void CopyReadStart(const CBibDatabase& from, CBibDatabase& to, bool first) {
 // macros in its own text; they are counted from the whole text's start,
 // here, on the piece's own thread.
 void CountPlacesFromTheStart(CBibDatabase& piece, std::size_t begin) {
-  for (int k = 0; k < piece.GetCount(); ++k)
-    if (SourceSpan* source = piece.RecordAt(k)->m_pSource.get()) layout::ShiftSource(*source, begin);
+  layout::ShiftPlaces(piece.m_placesRead, begin);
   for (auto& [start, end] : piece.m_macroEntriesRead) {
     start += begin;
     end += begin;
@@ -521,8 +520,9 @@ class PieceReader {
       waiting += leading.str();
       leading = std::move(waiting);
       waiting.clear();
-      if (SourceSpan* source = run.records.RecordAt(0)->m_pSource.get())
-        source->textsHash = layout::TextsHash(*run.records.RecordAt(0));
+      const CBibRecord& first = *run.records.RecordAt(0);
+      if (PlacePart* part = layout::PartRead(run.records, first))
+        layout::NoteTexts(*part, first.m_source.index, first);
     }
     if (!run.records.m_strTrailingText.empty()) {
       if (!waiting.empty()) waiting += m_db.LineBreak();
@@ -540,6 +540,9 @@ class PieceReader {
     MoveAppend(run.records.m_astrMacroValues, m_db.m_astrMacroValues);
     MoveAppend(run.records.m_macrosAsRead, m_db.m_macrosAsRead);
     MoveAppend(run.records.m_macroEntriesRead, m_db.m_macroEntriesRead);
+    // The piece's places follow those taken over before; its records keep
+    // the part and index they were noted under.
+    MoveAppend(run.records.m_placesRead, m_db.m_placesRead);
     m_db.m_strPreamble += run.records.m_strPreamble;
     m_db.m_strError = std::move(run.records.m_strError);
     m_nextEntry += run.entries;

@@ -211,7 +211,8 @@ std::string RecordSourceText(CBibDatabase& records) {
   // stands there (with the working record's changes made in it).
   if (records.m_pLayout && records.IsOnRecord()) {
     const CBibRecord* stored = records.GetCurrent();
-    if (stored && stored->m_pSource && layout::EntryHash(*stored) == layout::EntryHash(records.m_work) &&
+    if (stored && stored->m_source &&
+        layout::EntryHash(*stored) == layout::EntryHash(records.m_work) &&
         stored->m_strExtra.str() == records.m_work.m_strExtra.str())
       if (std::optional<std::string> entry = LaidOutEntry(records, records.m_posCurrent)) {
         const std::string_view lineBreak = records.LineBreak();

@@ -220,6 +220,7 @@ void CBibDatabase::Clear() {
   m_macrosAsRead.clear();
   m_pLayout.reset();
   m_macroEntriesRead.clear();
+  m_placesRead.clear();
   m_strPreamble.clear();
   m_strTrailingText.clear();
   m_strUnreadText.clear();

@@ -62,8 +62,42 @@ struct MacroAsRead {
   std::string written;
 };
 
+/// Where a record's entry stands in the text of the file it was read from,
+/// kept while the file's layout is kept (LayoutSource): a save writes an
+/// unchanged record as those bytes, and a changed one as those bytes with
+/// only its changes made in them. A record of several that one entry text
+/// made (where a closing bracket was forgotten) has no bytes of its own:
+/// its place then spans that entry text.
+struct SourceSpan {
+  static constexpr std::uint64_t kShared = std::uint64_t{1} << 63;
+  /// The record had free texts as read (most have none): their hash is its
+  /// part's (PlacePart::textsHashes).
+  static constexpr std::uint64_t kTexts = std::uint64_t{1} << 62;
+
+  std::uint64_t from = 0;  // the entry's "@", with the marks above
+  std::uint64_t end = 0;   // one past its closing bracket: where the text after it begins
+  std::uint64_t quickHash =
+      0;  // the record's entry as its memory held it when read (layout::QuickHash)
+
+  bool OwnBytes() const { return (from & kShared) == 0; }
+  bool HadTexts() const { return (from & kTexts) != 0; }
+  std::uint64_t Start() const { return from & ~(kShared | kTexts); }
+};
+
+/// The places one part of a read noted (SourcePlace::part), in file order:
+/// the records it read; the first is the file's record number first (from
+/// 0) of those with a place.
+struct PlacePart {
+  std::uint32_t id = 0;
+  std::size_t first = 0;
+  std::vector<SourceSpan> places;
+  /// The hashes of the free texts of the places marked kTexts as read
+  /// (layout::TextsHash), by their index, in ascending order.
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> textsHashes;
+};
+
 /// The text of a file read with its layout kept, shared and never changed
-/// once read: the records' SourceSpans point into it. Before the first
+/// once read: the places of its records point into it. Before the first
 /// record stand the preamble and the macros, after the last one the text
 /// after the records; the hashes say what these were as read.
 struct LayoutSource {
@@ -72,7 +106,12 @@ struct LayoutSource {
   std::string decoded;            // or the text decoded from them
   std::size_t headEnd = 0;   // the first record's "@", or the text's end
   std::size_t tailStart = 0;  // one past the last record's closing bracket
-  std::size_t records = 0;    // records read, each with its SourceSpan
+  /// The places of the records read, by the parts of the read that noted
+  /// them, in file order; each part's index in parts by its id, in
+  /// ascending order of id.
+  std::vector<PlacePart> parts;
+  std::vector<std::pair<std::uint32_t, std::size_t>> partsById;
+  std::size_t records = 0;  // records read with a place: all the parts' places
   std::uint64_t preambleHash = 0;
   std::uint64_t trailingHash = 0;
   std::uint64_t unreadHash = 0;
@@ -208,6 +247,10 @@ class CBibDatabase : public CRecordList, public ReaderSettings, public FileForm 
   /// While a read keeps the layout: where the @STRING entries it read begin
   /// and end (LayoutSource::macroEntries).
   std::vector<std::pair<std::size_t, std::size_t>> m_macroEntriesRead;
+  /// While a read keeps the layout: the places of the records it read, by
+  /// the parts of the read that noted them, in file order (their first
+  /// record numbers are known once the read is over).
+  std::vector<PlacePart> m_placesRead;
   /// The threads the jobs over every record (read, write, sort, search,
   /// filter, duplicates) run on; 0: one per core the process may use.
   unsigned m_nThreads = 0;

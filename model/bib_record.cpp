@@ -43,7 +43,7 @@ CBibRecord::CBibRecord(const CBibRecord& other)
       m_strInside(other.m_strInside),
       m_strTypeName(other.m_strTypeName),
       m_strKey(other.m_strKey),
-      m_pSource(other.m_pSource ? std::make_unique<SourceSpan>(*other.m_pSource) : nullptr) {
+      m_source(other.m_source) {
   CopyFields(other, other.FieldCount());
 }
 
@@ -56,7 +56,7 @@ CBibRecord::CBibRecord(CBibRecord&& other) noexcept
       m_strInside(std::move(other.m_strInside)),
       m_strTypeName(std::move(other.m_strTypeName)),
       m_strKey(std::move(other.m_strKey)),
-      m_pSource(std::move(other.m_pSource)),
+      m_source(other.m_source),
       m_pBlock(std::exchange(other.m_pBlock, nullptr)) {}
 
 CBibRecord& CBibRecord::operator=(const CBibRecord& other) {
@@ -71,7 +71,7 @@ CBibRecord& CBibRecord::operator=(CBibRecord&& other) noexcept {
   m_bWasSelected = other.m_bWasSelected;
   m_strExtra = std::move(other.m_strExtra);
   m_strLeading = std::move(other.m_strLeading);
-  m_pSource = std::move(other.m_pSource);
+  m_source = other.m_source;
   m_strInside = std::move(other.m_strInside);
   m_strTypeName = std::move(other.m_strTypeName);
   m_strKey = std::move(other.m_strKey);
@@ -280,7 +280,7 @@ void CBibRecord::Reset() {
   m_strTypeName.clear();
   m_strExtra.clear();
   m_strLeading.clear();
-  m_pSource.reset();
+  m_source = {};
   m_strInside.clear();
   m_bSelected = true;
   m_bWasSelected = true;

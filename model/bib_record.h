@@ -64,17 +64,15 @@ class RareText {
   std::unique_ptr<std::string> m_p;  // null while the text is empty
 };
 
-/// Where a record's entry stands in the text of the file it was read from,
-/// kept while the file's layout is kept (LayoutSource): a save writes an
-/// unchanged record as those bytes, and a changed one as those bytes with
-/// only its changes made in them.
-struct SourceSpan {
-  std::uint64_t before = 0;  // where the text before the entry begins (the end of the record before)
-  std::uint64_t at = 0;      // the entry's "@"
-  std::uint64_t end = 0;     // one past the entry's closing bracket
-  std::uint64_t quickHash = 0;  // the record's entry as its memory held it when read (layout::QuickHash)
-  std::uint64_t textsHash = 0;  // its free texts as read (layout::TextsHash)
-  std::uint32_t ordinal = 0;  // the record's place among the file's records, from 0
+/// Which place of a file's kept layout (LayoutSource) a record was read
+/// from: the part of the read that noted it (a number no other read, nor
+/// another part of this one, has) and the place's index among that part's.
+/// A plain value, copied with the record: a copy found in a database whose
+/// layout lacks its part has no place there.
+struct SourcePlace {
+  std::uint32_t part = 0;  // 0: no place
+  std::uint32_t index = 0;
+  explicit operator bool() const { return part != 0; }
 };
 
 /// One record. In a records database it is a bibliography entry whose slot i
@@ -182,9 +180,9 @@ class CBibRecord {
   RareText m_strTypeName;
   std::string m_strKey;
   /// Where the record stood in the file, while the file's layout is kept;
-  /// null for a record that was not read from the open file. Kept in the
+  /// none for a record that was not read from the open file. Kept in the
   /// list only, as the leading text.
-  std::unique_ptr<SourceSpan> m_pSource;
+  SourcePlace m_source;
 
  private:
   // A slot's text is at offset in the block's text area; size holds its

@@ -119,6 +119,58 @@ TEST_F(KeptLayout, ANewRecordIsWrittenAsTheNormalisingWriterWritesIt) {
   EXPECT_NE(saved.find("}\n\n@book{d,\n\tauthor={X. Writer}\n}\n\n% the end\n"), std::string::npos) << saved;
 }
 
+// A record copied in from another file read with its layout kept stood
+// in that file's text, not this one's, even where the two texts have the
+// same shape; so does a copy of a record of this file beside it.
+TEST_F(KeptLayout, ACopiedRecordUsesNoPlaceOfAnotherText) {
+  std::string otherText = kThree;
+  otherText.replace(otherText.find("Third"), 5, "Other");
+  CBibDatabase other;
+  other.m_pTypes = &m_definitions;
+  other.m_bKeepLayout = true;
+  ReadFile(other, otherText);
+  Open(kThree);
+  *m_records.RecordAt(0) = *other.RecordAt(0);
+  m_records.GoToNumber(3, true);
+  m_records.InsertRecord(true);
+  *m_records.GetCurrent() = *m_records.RecordAt(1);
+  m_records.LoadRecord(true);
+  const std::string saved = Saved();
+  EXPECT_EQ(saved.find("Third"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("@book{c,\n\ttitle={Other},\n\tpublisher= ams\n}"), std::string::npos)
+      << saved;
+  // The copy of b is written as the writer writes it, b itself as read.
+  EXPECT_NE(saved.find("% about b\n@book{b,\n  title = {Second},\n}\n"), std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("@book{b,\n\ttitle={Second}\n}"), std::string::npos) << saved;
+}
+
+// A record deleted and put back from a copy, as Undo does, is the record
+// read again: its bytes and the text before it go wherever it now stands.
+TEST_F(KeptLayout, ARecordPutBackFromACopyHasItsPlaceAgain) {
+  Open(kThree);
+  const CBibRecord kept = *m_records.RecordAt(1);
+  m_records.GoToNumber(2, true);
+  m_records.DeleteRecord();
+  m_records.SortByKey();
+  m_records.GoToNumber(2, true);
+  m_records.InsertRecord(true);
+  *m_records.GetCurrent() = kept;
+  m_records.LoadRecord(true);
+  EXPECT_EQ(Saved(),
+            "Free text at the top.\n"
+            "@string{ams = {American Mathematical Society}}\n"
+            "\n"
+            "@book{a,\n  title = {First},\n}\n"
+            "\n"
+            "% about b\n"
+            "@book{b,\n  title = {Second},\n}\n"
+            "\n"
+            "@book{c,\n  title = {Third},\n  publisher = ams,\n}\n"
+            "\n"
+            "% the end\n");
+}
+
 // An entry the reader keeps as the file has it (here its key is two words)
 // is a record without key or fields; it stays, whatever else changes.
 TEST_F(KeptLayout, AnEntryKeptAsWrittenStays) {
@@ -296,7 +348,7 @@ TEST_F(KeptLayout, OffKeepsNothingOfTheFile) {
   m_records.m_pTypes = &m_definitions;
   ReadFile(m_records, kThree);
   EXPECT_EQ(m_records.m_pLayout, nullptr);
-  for (int k = 0; k < m_records.GetCount(); ++k) EXPECT_EQ(m_records.RecordAt(k)->m_pSource, nullptr);
+  for (int k = 0; k < m_records.GetCount(); ++k) EXPECT_FALSE(m_records.RecordAt(k)->m_source);
   EXPECT_EQ(Saved(), WriteFileToString(m_records));
 }
 
