@@ -68,7 +68,8 @@ bool IsPermissionProblem(const std::error_code& reason) {
 /// The settings of how values are read and written, which a new document
 /// and every open take from the settings of the moment.
 void ReadValueSettings(const CSettingsFile& file, ReaderSettings& settings) {
-  settings.m_bAccentsAsTeX = settings::Get(file, settings::kWriteAccentsAs) != settings::kAccentsAsUtf8;
+  settings.m_bAccentsAsTeX =
+      settings::Get(file, settings::kWriteAccentsAs) != settings::kAccentsAsUtf8;
   settings.m_verbatimFields = VerbatimFields(settings::Get(file, settings::kVerbatimFields));
 }
 

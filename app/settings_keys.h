@@ -57,7 +57,8 @@ inline constexpr std::string_view kAccentsAsTeX = "TeX";
 inline constexpr std::string_view kAccentsAsUtf8 = "UTF-8";
 /// Fields whose values are links, file names or identifiers, read and
 /// written as they stand; separated by commas or blanks.
-inline constexpr StringKey kVerbatimFields{"Files", "Verbatim Fields", VerbatimFields::kDefaultList};
+inline constexpr StringKey kVerbatimFields{"Files", "Verbatim Fields",
+                                           VerbatimFields::kDefaultList};
 /// Save writes what the user did not change as the file had it, down to
 /// the field (a file opened with it on); off, every record is written in
 /// the normalised form.

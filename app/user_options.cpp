@@ -71,7 +71,8 @@ bool WriteOptions(CSettingsFile& file, const UserOptions& options, const UserOpt
                      std::string(options.m_bAccentsAsUtf8 ? kAccentsAsUtf8 : kAccentsAsTeX));
   if (changed(&UserOptions::m_strVerbatimFields))
     written &= Write(file, kVerbatimFields, options.m_strVerbatimFields);
-  if (changed(&UserOptions::m_bKeepLayout)) written &= Set(file, kKeepLayout, options.m_bKeepLayout);
+  if (changed(&UserOptions::m_bKeepLayout))
+    written &= Set(file, kKeepLayout, options.m_bKeepLayout);
   if (changed(&UserOptions::m_strPreviewStyle) &&
       options.m_strPreviewStyle != Get(file, kPreviewStyle))
     written &= Write(file, kPreviewStyle, options.m_strPreviewStyle);

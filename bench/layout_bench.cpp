@@ -53,11 +53,13 @@ struct Document {
     records.m_bKeepLayout = keepLayout;
     std::error_code reason;
     std::optional<FileBytes> file = FileBytes::Open(path, &reason);
-    if (!file) throw std::runtime_error(std::string("cannot open ") + path + ": " + reason.message());
+    if (!file)
+      throw std::runtime_error(std::string("cannot open ") + path + ": " + reason.message());
     reader::PieceOptions pieces;
     pieces.passed = &*file;
     ReadFile(records, file->View(), std::nullopt, pieces);
-    if (const std::error_code trouble = file->Trouble()) throw std::runtime_error(trouble.message());
+    if (const std::error_code trouble = file->Trouble())
+      throw std::runtime_error(trouble.message());
   }
 };
 
@@ -91,8 +93,9 @@ int Read(bool keepLayout, const char* input) {
   const auto start = std::chrono::steady_clock::now();
   const Document document(input, keepLayout);
   const double seconds = SecondsSince(start);
-  std::printf("keep_layout %s\nrecords %d\nread_s %.3f\npeak_rss_bytes %ld\npeak_before_read_bytes %ld\n",
-              keepLayout ? "on" : "off", document.records.GetCount(), seconds, PeakBytes(), before);
+  std::printf(
+      "keep_layout %s\nrecords %d\nread_s %.3f\npeak_rss_bytes %ld\npeak_before_read_bytes %ld\n",
+      keepLayout ? "on" : "off", document.records.GetCount(), seconds, PeakBytes(), before);
   return 0;
 }
 
@@ -131,8 +134,9 @@ int Save(const char* input, const char* output) {
     if (std::system(copy.c_str()) != 0) throw std::runtime_error("cp failed");
     cp = std::min(cp, SecondsSince(start));
   }
-  std::printf("records %d\nsave_unchanged_s %.4f\nsave_one_changed_s %.4f\ncp_s %.4f\nsave_per_cp %.2f\n",
-              records.GetCount(), unchanged, save, cp, save / cp);
+  std::printf(
+      "records %d\nsave_unchanged_s %.4f\nsave_one_changed_s %.4f\ncp_s %.4f\nsave_per_cp %.2f\n",
+      records.GetCount(), unchanged, save, cp, save / cp);
   return 0;
 }
 
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: layout_bench read on|off INPUT\n       layout_bench save INPUT OUTPUT\n");
+  std::fprintf(stderr,
+               "usage: layout_bench read on|off INPUT\n       layout_bench save INPUT OUTPUT\n");
   return 2;
 }

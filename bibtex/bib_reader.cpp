@@ -984,7 +984,8 @@ class FileReader {
       pos = resume == kNone ? span.end : at + resume;
       if (m_db.m_bKeepLayout && m_intoEmpty) {
         NoteSources(countBefore, at, pos, resume == kNone);
-        if (m_db.m_astrMacroNames.size() > macrosBefore) m_db.m_macroEntriesRead.emplace_back(at, pos);
+        if (m_db.m_astrMacroNames.size() > macrosBefore)
+          m_db.m_macroEntriesRead.emplace_back(at, pos);
       }
       TellPassed(pos);
     }

@@ -409,7 +409,9 @@ class StringSink final : public ByteSink {
 const MacroAsRead* MacroAsWritten(const CBibDatabase& db, std::size_t i, std::string_view name,
                                   std::string_view value) {
   const std::vector<MacroAsRead>& read = db.m_macrosAsRead;
-  const auto same = [&](const MacroAsRead& macro) { return macro.name == name && macro.value == value; };
+  const auto same = [&](const MacroAsRead& macro) {
+    return macro.name == name && macro.value == value;
+  };
   if (i < read.size() && same(read[i])) return &read[i];
   for (const MacroAsRead& macro : read)
     if (same(macro)) return &macro;
@@ -425,7 +427,8 @@ void AppendMacroAt(const CBibDatabase& db, std::size_t i, std::string_view name,
     AppendMacro(name, read->written, db.LineBreak(), out);
     return;
   }
-  const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
+  const bool ascii =
+      std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
   if (ascii || value.front() == '#') {
     AppendMacro(name, value, db.LineBreak(), out);
     return;

@@ -19,7 +19,8 @@ std::optional<EntryPlaces> ScanEntry(std::string_view e) {
   i = places.keyStart;
   while (i < e.size() && e[i] != ',' && e[i] != '}' && e[i] != '{') ++i;
   if (i >= e.size() || e[i] == '{') return std::nullopt;
-  places.keyEnd = places.keyStart + reader::TrimTrailingWhite(e.substr(places.keyStart, i - places.keyStart)).size();
+  places.keyEnd = places.keyStart +
+                  reader::TrimTrailingWhite(e.substr(places.keyStart, i - places.keyStart)).size();
   if (e[i] == '}') return i + 1 == e.size() ? std::optional(places) : std::nullopt;
   ++i;
   for (;;) {
@@ -35,8 +36,9 @@ std::optional<EntryPlaces> ScanEntry(std::string_view e) {
     field.valueStart = reader::SkipWhite(e, i + 1);
     const reader::ScannedValue value = reader::ScanValue(e, field.valueStart);
     if (value.error || value.next <= field.valueStart) return std::nullopt;
-    field.valueEnd = field.valueStart +
-                     reader::TrimTrailingWhite(e.substr(field.valueStart, value.next - field.valueStart)).size();
+    field.valueEnd =
+        field.valueStart +
+        reader::TrimTrailingWhite(e.substr(field.valueStart, value.next - field.valueStart)).size();
     i = reader::SkipWhite(e, value.next);
     if (i >= e.size()) return std::nullopt;
     if (e[i] == ',') {
@@ -78,7 +80,6 @@ std::string_view LineIndent(std::string_view e, std::size_t pos) {
   while (end < pos && (e[end] == ' ' || e[end] == '\t')) ++end;
   return e.substr(start, end - start);
 }
-
 
 // A value that may stand in quotes: no quote outside braces, and braces
 // that pair up.

@@ -73,7 +73,8 @@ std::string ValueInPlace(const CBibDatabase& db, std::string_view name, std::str
   std::string out;
   AppendWrittenValue(db, name, value, out, texForms);
   if (!out.empty() && out.front() == ' ') out.erase(0, 1);  // a bare value's blank after "="
-  if (!old.empty() && old.front() == '"' && out.size() >= 2 && out.front() == '{' && out.back() == '}') {
+  if (!old.empty() && old.front() == '"' && out.size() >= 2 && out.front() == '{' &&
+      out.back() == '}') {
     const std::string_view inner = std::string_view(out).substr(1, out.size() - 2);
     if (CanStandInQuotes(inner)) return '"' + std::string(inner) + '"';
   }
@@ -120,8 +121,8 @@ class LayoutWriter {
   bool Build() {
     const bool preambleSame = layout::TextHash(m_db.m_strPreamble) == m_source.preambleHash;
     FindStates();
-    const bool macrosSame =
-        m_db.m_astrMacroNames == m_source.macroNames && m_db.m_astrMacroValues == m_source.macroValues;
+    const bool macrosSame = m_db.m_astrMacroNames == m_source.macroNames &&
+                            m_db.m_astrMacroValues == m_source.macroValues;
     if (macrosSame && preambleSame && Unchanged()) {
       m_out.Source(m_text);
       return true;
@@ -175,42 +176,44 @@ class LayoutWriter {
     std::uint64_t at = kNoBytes;  // kNoBytes: no bytes of its own
     std::uint64_t end = 0;
     std::uint32_t ordinal = 0;
-    bool read = false;       // the record was read from the file
-    bool entrySame = false;  // its entry is as read
-    bool textsSame = false;  // and its free texts
-    bool empty = false;      // WriteFile leaves it out
+    bool read = false;         // the record was read from the file
+    bool entrySame = false;    // its entry is as read
+    bool textsSame = false;    // and its free texts
+    bool empty = false;        // WriteFile leaves it out
     bool breakBefore = false;  // no line break begins the text before it
   };
   void FindStates() {
     const auto count = static_cast<std::size_t>(m_db.GetCount());
     m_states.assign(count, State());
-    parallel::ForRanges(count, 1024, m_db.m_nThreads, [this](std::size_t, std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        const CBibRecord& record = *m_db.RecordAt(static_cast<int>(k));
-        State& state = m_states[k];
-        state.empty = IsRecordEmpty(record);
-        const layout::RecordPlace found = layout::PlaceOf(m_source, record);
-        const SourceSpan* place = found.place;
-        // A place that does not lie in this file's text is no place of it.
-        if (!place || found.ordinal >= m_source.records ||
-            (place->OwnBytes() && !(found.before <= place->Start() && place->Start() < place->end &&
-                                    place->end <= m_text.size())))
-          continue;
-        state.read = true;
-        state.at = place->OwnBytes() ? place->Start() : kNoBytes;
-        state.before = place->OwnBytes() ? found.before : kNoBytes;
-        state.end = place->end;
-        state.ordinal = static_cast<std::uint32_t>(found.ordinal);
-        // Looked at here, on every core: the file's text is touched once.
-        state.breakBefore = place->OwnBytes() && (found.before == place->Start() ||
-                                                  !reader::IsWhite(m_text[found.before]));
-        // Most records are untouched, and their memory says so at once; a
-        // record touched but not changed (edited back, or copied) is found
-        // unchanged field by field, and written as its own bytes then.
-        state.entrySame = layout::QuickHash(record) == place->quickHash;
-        state.textsSame = layout::TextsAsRead(found, record);
-      }
-    });
+    parallel::ForRanges(
+        count, 1024, m_db.m_nThreads, [this](std::size_t, std::size_t begin, std::size_t end) {
+          for (std::size_t k = begin; k < end; ++k) {
+            const CBibRecord& record = *m_db.RecordAt(static_cast<int>(k));
+            State& state = m_states[k];
+            state.empty = IsRecordEmpty(record);
+            const layout::RecordPlace found = layout::PlaceOf(m_source, record);
+            const SourceSpan* place = found.place;
+            // A place that does not lie in this file's text is no place of it.
+            if (!place || found.ordinal >= m_source.records ||
+                (place->OwnBytes() &&
+                 !(found.before <= place->Start() && place->Start() < place->end &&
+                   place->end <= m_text.size())))
+              continue;
+            state.read = true;
+            state.at = place->OwnBytes() ? place->Start() : kNoBytes;
+            state.before = place->OwnBytes() ? found.before : kNoBytes;
+            state.end = place->end;
+            state.ordinal = static_cast<std::uint32_t>(found.ordinal);
+            // Looked at here, on every core: the file's text is touched once.
+            state.breakBefore = place->OwnBytes() && (found.before == place->Start() ||
+                                                      !reader::IsWhite(m_text[found.before]));
+            // Most records are untouched, and their memory says so at once; a
+            // record touched but not changed (edited back, or copied) is found
+            // unchanged field by field, and written as its own bytes then.
+            state.entrySame = layout::QuickHash(record) == place->quickHash;
+            state.textsSame = layout::TextsAsRead(found, record);
+          }
+        });
   }
 
   bool Unchanged() const {
@@ -227,7 +230,8 @@ class LayoutWriter {
 
   bool AddRecord(int k) {
     const State& state = m_states[static_cast<std::size_t>(k)];
-    if (!state.read || state.at == kNoBytes || state.ordinal >= m_used.size() || m_used[state.ordinal]) {
+    if (!state.read || state.at == kNoBytes || state.ordinal >= m_used.size() ||
+        m_used[state.ordinal]) {
       AddAsWriterWrites(k, true);
       return true;
     }
@@ -377,11 +381,13 @@ class LayoutWriter {
 
   // The macro definitions of the @STRING entries in the text from from to
   // to; false when one cannot be taken apart.
-  bool FindMacros(std::size_t from, std::size_t to, bool written, bool inHead, std::vector<MacroPlace>& places) const {
+  bool FindMacros(std::size_t from, std::size_t to, bool written, bool inHead,
+                  std::vector<MacroPlace>& places) const {
     const std::string_view region = m_text.substr(0, to);
     for (std::size_t bracket = 0, at = reader::FindEntryStart(region, from, &bracket); at != kNone;
          at = reader::FindEntryStart(region, at + 1, &bracket)) {
-      const std::string_view type = reader::TrimTrailingWhite(reader::TrimLeadingWhite(region.substr(at + 1, bracket - at - 1)));
+      const std::string_view type = reader::TrimTrailingWhite(
+          reader::TrimLeadingWhite(region.substr(at + 1, bracket - at - 1)));
       if (text::ToLower(type) != "string") continue;
       const char open = region[bracket];
       const char close = open == '(' ? ')' : '}';
@@ -413,14 +419,20 @@ class LayoutWriter {
         i = reader::SkipWhite(entry, i);
         if (entry[i] != '=') return false;
         place.valueStart = reader::SkipWhite(entry, i + 1);
-        const reader::ScannedValue value = reader::ScanValue(std::string_view(entry).substr(0, end + 1), place.valueStart);
+        const reader::ScannedValue value =
+            reader::ScanValue(std::string_view(entry).substr(0, end + 1), place.valueStart);
         if (value.error || value.next <= place.valueStart) return false;
-        place.valueEnd = place.valueStart +
-                         reader::TrimTrailingWhite(std::string_view(entry).substr(place.valueStart, value.next - place.valueStart)).size();
+        place.valueEnd =
+            place.valueStart +
+            reader::TrimTrailingWhite(
+                std::string_view(entry).substr(place.valueStart, value.next - place.valueStart))
+                .size();
         i = reader::SkipWhite(entry, value.next);
         place.pairEnd = place.valueEnd;
-        if (i < end && entry[i] == ',') place.pairEnd = ++i;
-        else if (i != end) return false;
+        if (i < end && entry[i] == ',')
+          place.pairEnd = ++i;
+        else if (i != end)
+          return false;
         places.push_back(place);
         if (i == end) break;
         i = reader::SkipWhite(entry, i);
@@ -465,21 +477,24 @@ class LayoutWriter {
   bool EveryMacroEntryGoesOut() const {
     if (m_source.macroEntries.empty()) return true;
     const auto regions = RegionsGoingOut();
-    return std::all_of(m_source.macroEntries.begin(), m_source.macroEntries.end(),
-                       [&](const auto& entry) { return GoesOut(entry.first, entry.second, regions); });
+    return std::all_of(
+        m_source.macroEntries.begin(), m_source.macroEntries.end(),
+        [&](const auto& entry) { return GoesOut(entry.first, entry.second, regions); });
   }
 
   bool PlanMacroEdits() {
     std::vector<MacroPlace> places;
     const auto regions = RegionsGoingOut();
     for (const auto& [start, end] : m_source.macroEntries)
-      if (!FindMacros(start, end, GoesOut(start, end, regions), end <= m_source.headEnd, places)) return false;
+      if (!FindMacros(start, end, GoesOut(start, end, regions), end <= m_source.headEnd, places))
+        return false;
     if (places.size() != m_source.macroNames.size()) return false;
     // Regions in file order give the macros in the order the read met them.
     std::vector<std::size_t> order(places.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return places[a].nameStart < places[b].nameStart; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return places[a].nameStart < places[b].nameStart;
+    });
     std::vector<MacroPlace> inFileOrder;
     for (const std::size_t k : order) inFileOrder.push_back(places[k]);
     places = std::move(inFileOrder);
@@ -487,7 +502,8 @@ class LayoutWriter {
       const MacroPlace& place = places[k];
       std::size_t nameEnd = place.nameStart;
       while (nameEnd < m_text.size() && reader::IsNameChar(m_text[nameEnd])) ++nameEnd;
-      if (m_text.substr(place.nameStart, nameEnd - place.nameStart) != m_source.macroNames[k]) return false;
+      if (m_text.substr(place.nameStart, nameEnd - place.nameStart) != m_source.macroNames[k])
+        return false;
     }
 
     // Each macro of the database takes the first definition of its name
@@ -497,7 +513,8 @@ class LayoutWriter {
     std::vector<std::size_t> removed;  // definitions whose pair goes
     std::string added;
     for (std::size_t i = 0; i < names.size(); ++i) {
-      const std::string value = i < m_db.m_astrMacroValues.size() ? m_db.m_astrMacroValues[i] : std::string();
+      const std::string value =
+          i < m_db.m_astrMacroValues.size() ? m_db.m_astrMacroValues[i] : std::string();
       std::size_t found = kNone;
       for (std::size_t k = 0; k < places.size() && found == kNone; ++k)
         if (!taken[k] && m_source.macroNames[k] == names[i]) found = k;
@@ -509,15 +526,18 @@ class LayoutWriter {
       taken[found] = true;
       if (m_source.macroValues[found] == value) continue;
       const MacroPlace& place = places[found];
-      m_macroEdits.push_back({place.valueStart, place.valueEnd,
-                              MacroValueInPlace(names[i], value, m_text.substr(place.valueStart, place.valueEnd - place.valueStart))});
+      m_macroEdits.push_back(
+          {place.valueStart, place.valueEnd,
+           MacroValueInPlace(names[i], value,
+                             m_text.substr(place.valueStart, place.valueEnd - place.valueStart))});
     }
     for (std::size_t k = 0; k < places.size(); ++k)
       if (!taken[k] && places[k].written) removed.push_back(k);
     for (const std::size_t k : removed) {
       const MacroPlace& place = places[k];
       std::size_t gone = 0;
-      for (const std::size_t other : removed) gone += places[other].entryStart == place.entryStart ? 1 : 0;
+      for (const std::size_t other : removed)
+        gone += places[other].entryStart == place.entryStart ? 1 : 0;
       if (gone == place.pairs) {
         if (!m_goneEntries.insert(place.entryStart).second) continue;  // the entry goes once
         const std::optional<std::size_t> lineStart = OwnLineStart(m_text, place.entryStart);
@@ -541,15 +561,18 @@ class LayoutWriter {
         // A pair of an entry that keeps others: a last pair takes the comma
         // before it with it.
         std::size_t from = place.nameStart;
-        if (place.pairEnd == place.valueEnd && k > 0 && places[k - 1].entryStart == place.entryStart)
+        if (place.pairEnd == place.valueEnd && k > 0 &&
+            places[k - 1].entryStart == place.entryStart)
           from = places[k - 1].valueEnd;
-        m_macroEdits.push_back({from, reader::SkipWhite(m_text, place.pairEnd) < place.entryEnd - 1
-                                          ? reader::SkipWhite(m_text, place.pairEnd)
-                                          : place.pairEnd,
+        m_macroEdits.push_back({from,
+                                reader::SkipWhite(m_text, place.pairEnd) < place.entryEnd - 1
+                                    ? reader::SkipWhite(m_text, place.pairEnd)
+                                    : place.pairEnd,
                                 {}});
       }
     }
-    std::sort(m_macroEdits.begin(), m_macroEdits.end(), [](const Edit& a, const Edit& b) { return a.from < b.from; });
+    std::sort(m_macroEdits.begin(), m_macroEdits.end(),
+              [](const Edit& a, const Edit& b) { return a.from < b.from; });
     for (std::size_t k = 1; k < m_macroEdits.size(); ++k)
       if (m_macroEdits[k].from < m_macroEdits[k - 1].to) return false;
 
@@ -578,16 +601,20 @@ class LayoutWriter {
 
   // A changed macro value as the writer writes it, in the delimiters the
   // old one stood in where it can stand in them.
-  std::string MacroValueInPlace(std::string_view name, std::string_view value, std::string_view old) const {
+  std::string MacroValueInPlace(std::string_view name, std::string_view value,
+                                std::string_view old) const {
     std::string line;
     AppendWrittenMacro(m_db, name, value, line);
     const std::string prefix = "@STRING{ " + std::string(name) + " = ";
-    std::string written = line.substr(prefix.size(), line.size() - prefix.size() - 1 - m_lineBreak.size());
+    std::string written =
+        line.substr(prefix.size(), line.size() - prefix.size() - 1 - m_lineBreak.size());
     while (!written.empty() && written.front() == ' ') written.erase(0, 1);
     if (written.size() >= 2 && !old.empty()) {
       const std::string inner = written.substr(1, written.size() - 2);
-      if (old.front() == '{' && written.front() == '"' && BracesBalance(inner)) return '{' + inner + '}';
-      if (old.front() == '"' && written.front() == '{' && CanStandInQuotes(inner)) return '"' + inner + '"';
+      if (old.front() == '{' && written.front() == '"' && BracesBalance(inner))
+        return '{' + inner + '}';
+      if (old.front() == '"' && written.front() == '{' && CanStandInQuotes(inner))
+        return '"' + inner + '"';
     }
     return written;
   }
@@ -640,7 +667,8 @@ class LayoutWriter {
       const int was = SlotOf(old->m_nType, field.name);
       const int is = SlotOf(record.m_nType, field.name);
       if (was < 0 || is < 0) return std::nullopt;
-      if (static_cast<std::size_t>(is) >= placed.size()) placed.resize(static_cast<std::size_t>(is) + 1);
+      if (static_cast<std::size_t>(is) >= placed.size())
+        placed.resize(static_cast<std::size_t>(is) + 1);
       placed[static_cast<std::size_t>(is)] = true;
       const std::string_view value = record.FieldRef(is);
       const bool present = record.IsPresentEmpty(is);
@@ -649,18 +677,23 @@ class LayoutWriter {
         edits.push_back(Removal(entry, field));
         continue;
       }
-      const std::string_view oldValue = std::string_view(entry).substr(field.valueStart, field.valueEnd - field.valueStart);
-      edits.push_back({field.valueStart, field.valueEnd, ValueInPlace(m_db, field.name, value, oldValue, m_bTexForms)});
+      const std::string_view oldValue =
+          std::string_view(entry).substr(field.valueStart, field.valueEnd - field.valueStart);
+      edits.push_back({field.valueStart, field.valueEnd,
+                       ValueInPlace(m_db, field.name, value, oldValue, m_bTexForms)});
     }
     for (int i = 0; i < record.FieldCount(); ++i) {
-      if (static_cast<std::size_t>(i) < placed.size() && placed[static_cast<std::size_t>(i)]) continue;
+      if (static_cast<std::size_t>(i) < placed.size() && placed[static_cast<std::size_t>(i)])
+        continue;
       const std::string_view value = record.FieldRef(i);
       if (value.empty() && !record.IsPresentEmpty(i)) continue;
       if (places->fields.empty()) return std::nullopt;
-      edits.push_back(Addition(entry, places->fields.back(), FieldNameOf(record.m_nType, i), value));
+      edits.push_back(
+          Addition(entry, places->fields.back(), FieldNameOf(record.m_nType, i), value));
     }
 
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from < b.from; });
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const Edit& a, const Edit& b) { return a.from < b.from; });
     std::string out;
     out.reserve(entry.size() + 64);
     std::size_t at = 0;
@@ -690,7 +723,9 @@ class LayoutWriter {
     const std::optional<std::size_t> lineStart = OwnLineStart(e, field.nameStart);
     const std::optional<std::size_t> lineEnd = OwnLineEnd(e, end);
     if (lineStart && lineEnd) return {*lineStart, *lineEnd, {}};
-    return {field.nameStart, reader::SkipWhite(e, end) < e.size() - 1 ? reader::SkipWhite(e, end) : end, {}};
+    return {field.nameStart,
+            reader::SkipWhite(e, end) < e.size() - 1 ? reader::SkipWhite(e, end) : end,
+            {}};
   }
 
   // A new field on a line of its own like the last field's: its indentation
@@ -703,7 +738,8 @@ class LayoutWriter {
     const std::string indent(LineIndent(e, last.nameStart));
     const std::string_view equals = e.substr(last.nameEnd, last.valueStart - last.nameEnd);
     const std::string_view oldValue = e.substr(last.valueStart, last.valueEnd - last.valueStart);
-    std::string field = std::string(name) + std::string(equals) + ValueInPlace(m_db, name, value, oldValue, m_bTexForms);
+    std::string field = std::string(name) + std::string(equals) +
+                        ValueInPlace(m_db, name, value, oldValue, m_bTexForms);
     if (last.comma != kNone && OwnLineEnd(e, last.comma + 1)) {
       const std::size_t after = last.comma + 1;
       return {after, after, m_lineBreak + indent + field + ","};
@@ -717,14 +753,15 @@ class LayoutWriter {
   std::string_view m_text;
   std::string m_lineBreak;
   Pieces m_out;
-  std::vector<bool> m_used;  // by ordinal: the file's records whose bytes went out
-  std::vector<State> m_states;  // by index in the list
-  bool m_bTexForms = true;      // changed values get TeX forms
-  std::vector<Edit> m_macroEdits;  // in the file's text, in order
+  std::vector<bool> m_used;          // by ordinal: the file's records whose bytes went out
+  std::vector<State> m_states;       // by index in the list
+  bool m_bTexForms = true;           // changed values get TeX forms
+  std::vector<Edit> m_macroEdits;    // in the file's text, in order
   std::size_t m_insertMacrosAt = 0;  // where new macros go
-  std::string m_newMacros;    // with the line break before them
-  std::string m_addedMacros;  // the new macros' lines alone
-  std::vector<std::pair<std::size_t, std::size_t>> m_headEntries;  // @STRING entries before the records
+  std::string m_newMacros;           // with the line break before them
+  std::string m_addedMacros;         // the new macros' lines alone
+  std::vector<std::pair<std::size_t, std::size_t>>
+      m_headEntries;                    // @STRING entries before the records
   std::set<std::size_t> m_goneEntries;  // @STRING entries taken out whole, by their "@"
 };
 
@@ -754,7 +791,8 @@ bool StrayBytesStayReadable(const Pieces& pieces) {
       }
       const std::size_t length = std::min(text::SequenceLength(lead), piece.size() - i);
       char32_t c = lead & (0x7F >> length);
-      for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(piece[i + k]) & 0x3F);
+      for (std::size_t k = 1; k < length; ++k)
+        c = c << 6 | (static_cast<unsigned char>(piece[i + k]) & 0x3F);
       i += length;
       ++(c >= strayFirst && c <= strayLast ? stray : multiByte);
     }

@@ -191,8 +191,8 @@ struct Piece {
 // The bytes of text from begin to end copied to the same positions of copy,
 // on every core; passed, when given, is told of each step copied, so that
 // bytes already given back are not held again.
-void CopyOnEveryCore(std::string_view text, std::size_t begin, std::size_t end, char* copy, unsigned threads,
-                     PassedBytes* passed) {
+void CopyOnEveryCore(std::string_view text, std::size_t begin, std::size_t end, char* copy,
+                     unsigned threads, PassedBytes* passed) {
   constexpr std::size_t kChunk = 1 << 20;
   const std::size_t chunks = (end - begin + kChunk - 1) / kChunk;
   parallel::ForEach(chunks, threads, [&](std::size_t k) {
@@ -347,9 +347,11 @@ class PieceReader {
   // The pieces no read copied (the text read in one go) are copied now.
   void CopyWhatIsLeft() {
     if (!m_copyInto) return;
-    if (m_pieces.empty()) return CopyOnEveryCore(m_text, 0, m_text.size(), m_copyInto, m_threads, m_passed);
+    if (m_pieces.empty())
+      return CopyOnEveryCore(m_text, 0, m_text.size(), m_copyInto, m_threads, m_passed);
     for (const Piece& piece : m_pieces)
-      if (!piece.copied) CopyOnEveryCore(m_text, piece.begin, piece.end, m_copyInto, m_threads, m_passed);
+      if (!piece.copied)
+        CopyOnEveryCore(m_text, piece.begin, piece.end, m_copyInto, m_threads, m_passed);
   }
 
   // Gives each piece the field names the pieces before it are guessed to
@@ -615,7 +617,8 @@ PieceReport ReadTextInPieces(CBibDatabase& db, std::string_view text, bool intoE
     ReadStart start;
     start.passed = options.passed;
     ReadText(db, text, intoEmpty, start);
-    if (options.copyInto) CopyOnEveryCore(text, 0, text.size(), options.copyInto, threads, options.passed);
+    if (options.copyInto)
+      CopyOnEveryCore(text, 0, text.size(), options.copyInto, threads, options.passed);
     return {};
   }
   return PieceReader(db, text, intoEmpty, options, threads).Read(pieces);

@@ -216,7 +216,8 @@ std::string RecordSourceText(CBibDatabase& records) {
         stored->m_strExtra.str() == records.m_work.m_strExtra.str())
       if (std::optional<std::string> entry = LaidOutEntry(records, records.m_posCurrent)) {
         const std::string_view lineBreak = records.LineBreak();
-        if (!stored->m_strExtra.empty()) ((entry->append(lineBreak)).append(lineBreak)).append(stored->m_strExtra.str());
+        if (!stored->m_strExtra.empty())
+          ((entry->append(lineBreak)).append(lineBreak)).append(stored->m_strExtra.str());
         return entry->append(lineBreak);
       }
   }

@@ -64,7 +64,8 @@ EditOptions ParseEdit(const std::vector<std::string>& args) {
     } else if (!optionsEnded && arg == "--set") {
       const std::string& change = value();
       const std::size_t equals = change.find('=');
-      if (equals == std::string::npos) throw EditUsageError{"--set needs KEY.FIELD=TEXT, not \"" + change + "\""};
+      if (equals == std::string::npos)
+        throw EditUsageError{"--set needs KEY.FIELD=TEXT, not \"" + change + "\""};
       Change set = Target(Change::Kind::kSet, arg, std::string_view(change).substr(0, equals));
       set.text = change.substr(equals + 1);
       options.changes.push_back(std::move(set));
@@ -75,7 +76,8 @@ EditOptions ParseEdit(const std::vector<std::string>& args) {
       const std::size_t equals = change.find('=');
       if (equals == std::string::npos || equals == 0 || equals + 1 == change.size())
         throw EditUsageError{"--rename needs OLD=NEW, not \"" + change + "\""};
-      options.changes.push_back({Change::Kind::kRename, change.substr(0, equals), {}, change.substr(equals + 1)});
+      options.changes.push_back(
+          {Change::Kind::kRename, change.substr(0, equals), {}, change.substr(equals + 1)});
     } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
       throw EditUsageError{"unknown option " + arg};
     } else if (haveInput) {
@@ -132,7 +134,8 @@ int RecordWithKey(CBibDatabase& db, const std::string& key) {
 int FieldOf(CBibDatabase& db, const Change& change) {
   for (int i = 0; !db.FieldName(i).empty(); ++i)
     if (db.FieldName(i) == change.field) return i;
-  throw EditRefused{"the entry type " + db.TypeName() + " of " + change.key + " has no field " + change.field};
+  throw EditRefused{"the entry type " + db.TypeName() + " of " + change.key + " has no field " +
+                    change.field};
 }
 
 void Apply(CBibDatabase& db, const Change& change) {
@@ -190,5 +193,6 @@ int RunEditCommand(const std::vector<std::string>& args, std::ostream&, std::ost
     return finish(kExitFailure);
   }
   db.GoFirst(true);
-  return finish(doc.OnSaveDocument(options.output.value_or(options.input)) ? kExitSuccess : kExitFailure);
+  return finish(doc.OnSaveDocument(options.output.value_or(options.input)) ? kExitSuccess
+                                                                           : kExitFailure);
 }

@@ -101,11 +101,11 @@ struct PlacePart {
 /// record stand the preamble and the macros, after the last one the text
 /// after the records; the hashes say what these were as read.
 struct LayoutSource {
-  std::string_view text;     // the file's text as read, UTF-8: in bytes or decoded
+  std::string_view text;          // the file's text as read, UTF-8: in bytes or decoded
   std::unique_ptr<char[]> bytes;  // a copy of the file's bytes read as they are
   std::string decoded;            // or the text decoded from them
-  std::size_t headEnd = 0;   // the first record's "@", or the text's end
-  std::size_t tailStart = 0;  // one past the last record's closing bracket
+  std::size_t headEnd = 0;        // the first record's "@", or the text's end
+  std::size_t tailStart = 0;      // one past the last record's closing bracket
   /// The places of the records read, by the parts of the read that noted
   /// them, in file order; each part's index in parts by its id, in
   /// ascending order of id.

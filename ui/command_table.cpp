@@ -164,11 +164,14 @@ constexpr std::array kCommands = {
                 "Switch back to the previous window pane"},
 };
 
-constexpr std::array kFileItems = {
-    int{FileNew}, int{FileNewWindow}, int{FileOpen}, int{FileSave}, int{FileSaveAs}, int{FileReopenUtf8},
-    int{FileModeBibtex}, 0,
-    int{FileImport}, int{FileExport}, int{PrintFile}, 0,
-    int{FileMru1}, 0, int{AppExit}};
+constexpr std::array kFileItems = {int{FileNew},        int{FileNewWindow},
+                                   int{FileOpen},       int{FileSave},
+                                   int{FileSaveAs},     int{FileReopenUtf8},
+                                   int{FileModeBibtex}, 0,
+                                   int{FileImport},     int{FileExport},
+                                   int{PrintFile},      0,
+                                   int{FileMru1},       0,
+                                   int{AppExit}};
 constexpr std::array kEditItems = {int{EditUndo},
                                    int{EditRedo},
                                    0,
@@ -218,12 +221,9 @@ constexpr std::array kHelpItems = {int{HelpTopics}, 0, int{AppAbout}};
 constexpr std::array kWindowItems = {int{FileNewWindow}, 0, int{Window1}};
 
 const std::array kPopups = {
-    PopupLayout{"File", "&File", kFileItems},
-    PopupLayout{"Edit", "&Edit", kEditItems},
-    PopupLayout{"Record", "&Record", kRecordItems},
-    PopupLayout{"Select", "&Select", kSelectItems},
-    PopupLayout{"View", "&View", kViewItems},
-    PopupLayout{"Window", "&Window", kWindowItems},
+    PopupLayout{"File", "&File", kFileItems},       PopupLayout{"Edit", "&Edit", kEditItems},
+    PopupLayout{"Record", "&Record", kRecordItems}, PopupLayout{"Select", "&Select", kSelectItems},
+    PopupLayout{"View", "&View", kViewItems},       PopupLayout{"Window", "&Window", kWindowItems},
     PopupLayout{"Help", "&Help", kHelpItems},
 };
 

@@ -434,7 +434,9 @@ void CLitmarkView::ExecuteCommand(int id) {
     case cmd::FileSaveAs: OnFileSave(true); break;
     case cmd::EditCopy: OnEditCopy(); break;
     case cmd::EditCut: OnEditCut(); break;
-    case cmd::EditPaste: OnEditPaste(); break;
+    case cmd::EditPaste:
+      OnEditPaste();
+      break;
     case cmd::EditLabels: OnEditLabels(); break;
     case cmd::EditAddField: OnAddField(); break;
     case cmd::EditField: OnEditField(); break;

@@ -397,10 +397,10 @@ CommandTarget* CMainFrame::ActiveView() const {
 }
 
 std::vector<CommandTarget*> CMainFrame::Route() const {
-  return {ActiveView(),          m_pDocumentTarget,     m_pKeyCommands.get(),
-          m_pIdentifierCommands.get(), m_pEditCommands.get(), m_pModeCommands.get(),
-          m_pCheckCommands.get(),
-          const_cast<CMainFrame*>(this),
+  return {ActiveView(),           m_pDocumentTarget,
+          m_pKeyCommands.get(),   m_pIdentifierCommands.get(),
+          m_pEditCommands.get(),  m_pModeCommands.get(),
+          m_pCheckCommands.get(), const_cast<CMainFrame*>(this),
           m_pAppCommands.get()};
 }
 
@@ -497,8 +497,12 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
 
 void CMainFrame::ExecuteCommand(int id) {
   switch (id) {
-    case cmd::EditUndo: OnUndo(false); break;
-    case cmd::EditRedo: OnUndo(true); break;
+    case cmd::EditUndo:
+      OnUndo(false);
+      break;
+    case cmd::EditRedo:
+      OnUndo(true);
+      break;
     case cmd::FileImport: OnImport(); break;
     case cmd::RecordAdd: OnRecordAdd(false); break;
     case cmd::RecordInsert: OnRecordAdd(true); break;

@@ -89,7 +89,8 @@ void COptionsDlg::AddPreviewStyleRow() {
   int column = 0;
   int rowSpan = 0;
   int columnSpan = 0;
-  layout->getItemPosition(layout->indexOf(m_ui->generalSpacer), &row, &column, &rowSpan, &columnSpan);
+  layout->getItemPosition(layout->indexOf(m_ui->generalSpacer), &row, &column, &rowSpan,
+                          &columnSpan);
   layout->removeItem(m_ui->generalSpacer);
   layout->addWidget(label, row, 0, 1, 2);
   layout->addWidget(m_pPreviewStyle, row + 1, 0);
@@ -112,7 +113,8 @@ void COptionsDlg::LoadControls() {
   m_ui->tciClipboardCheck->setChecked(o.m_bTciClipboard);
   m_ui->listEditCheck->setChecked(o.m_bListEdit);
   m_ui->backupCheck->setChecked(o.m_bBackup);
-  m_ui->accentsCombo->setCurrentIndex(o.m_bAccentsAsUtf8 ? kAccentsAsUtf8Index : kAccentsAsTeXIndex);
+  m_ui->accentsCombo->setCurrentIndex(o.m_bAccentsAsUtf8 ? kAccentsAsUtf8Index
+                                                         : kAccentsAsTeXIndex);
   m_ui->translateCheck->setEnabled(!o.m_bAccentsAsUtf8);
   m_ui->verbatimEdit->setText(ToQString(o.m_strVerbatimFields));
   m_pPreviewStyle->setEditText(o.m_strPreviewStyle.empty() ? QString::fromLatin1(kBuiltInStyle)

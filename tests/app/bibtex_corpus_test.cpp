@@ -224,10 +224,11 @@ TEST_P(BibTeXJudge, KeptLayoutSaveAfterOneEditGivesTheSameBibliographyButThatFie
   TempFolder folder;
   WriteBytes(folder / "original.bib", bytes);
   constexpr std::string_view kTitle = "A title changed by the test";
-  ASSERT_EQ(SpawnProgram({LITMARK_CLI_PATH, "edit", folder / "original.bib", "-o", folder / "kept.bib",
-                          "--keep-layout", "--set", key + ".title=" + std::string(kTitle)},
-                         folder / "cli.out", folder / "cli.err"),
-            0)
+  ASSERT_EQ(
+      SpawnProgram({LITMARK_CLI_PATH, "edit", folder / "original.bib", "-o", folder / "kept.bib",
+                    "--keep-layout", "--set", key + ".title=" + std::string(kTitle)},
+                   folder / "cli.out", folder / "cli.err"),
+      0)
       << ReadBytes(folder / "cli.err");
   const std::string kept = ReadBytes(folder / "kept.bib");
   const text::Encoding keptEncoding = text::IsValidUtf8(kept) ? text::Encoding::Utf8() : encoding;
@@ -242,8 +243,8 @@ TEST_P(BibTeXJudge, KeptLayoutSaveAfterOneEditGivesTheSameBibliographyButThatFie
   EXPECT_NE(text::ToLower(after[key]).find(text::ToLower(kTitle)), std::string::npos) << after[key];
   before.erase(key);
   after.erase(key);
-  std::cout << "BibTeX alike after one edit with the layout kept: " << (before == after ? "yes " : "no ")
-            << file.name << '\n';
+  std::cout << "BibTeX alike after one edit with the layout kept: "
+            << (before == after ? "yes " : "no ") << file.name << '\n';
   EXPECT_TRUE(before == after) << Difference(before, after);
 }
 

@@ -78,26 +78,42 @@ TEST(CliEdit, KeepingTheLayoutChangesOnlyWhatWasChanged) {
   } cases[] = {
       {"nothing", {}, "", ""},
       {"the same text again", {"--set", "knuth84.title=Literate Programming"}, "", ""},
-      {"a braced value", {"--set", "knuth84.title=Literate Programs"}, "{Literate Programming}",
+      {"a braced value",
+       {"--set", "knuth84.title=Literate Programs"},
+       "{Literate Programming}",
        "{Literate Programs}"},
-      {"a quoted value stays quoted", {"--set", "knuth84.author=D. E. Knuth"}, "\"Donald E. Knuth\"",
+      {"a quoted value stays quoted",
+       {"--set", "knuth84.author=D. E. Knuth"},
+       "\"Donald E. Knuth\"",
        "\"D. E. Knuth\""},
-      {"a quoted value that cannot stay so", {"--set", "knuth84.author=Donald \"Don\" Knuth"},
-       "\"Donald E. Knuth\"", "{Donald \"Don\" Knuth}"},
-      {"an accented letter as TeX", {"--set", "knuth84.title=Caf\xC3\xA9"}, "{Literate Programming}",
+      {"a quoted value that cannot stay so",
+       {"--set", "knuth84.author=Donald \"Don\" Knuth"},
+       "\"Donald E. Knuth\"",
+       "{Donald \"Don\" Knuth}"},
+      {"an accented letter as TeX",
+       {"--set", "knuth84.title=Caf\xC3\xA9"},
+       "{Literate Programming}",
        "{Caf{\\'e}}"},
       {"a number", {"--set", "knuth84.year=#1985"}, "= 1984,", "= 1985,"},
       {"a field on its own line", {"--clear", "knuth84.journal"}, "  journal   = jx,\n", ""},
       {"a field beside another", {"--clear", "knuth84.pages"}, "pages = {97--111}, ", ""},
-      {"a new field after a last comma", {"--set", "knuth84.note=Reprinted"}, "  pages = {97--111}, volume = {27},\n",
+      {"a new field after a last comma",
+       {"--set", "knuth84.note=Reprinted"},
+       "  pages = {97--111}, volume = {27},\n",
        "  pages = {97--111}, volume = {27},\n  note = {Reprinted},\n"},
-      {"a new field where the last has no comma", {"--set", "lamport94.note=Second edition"},
-       "\tyear={1994}\n", "\tnote={Second edition},\n\tyear={1994}\n"},
-      {"a key in parentheses form", {"--rename", "lamport94=Lamport1994"}, "lamport94 ,", "Lamport1994 ,"},
+      {"a new field where the last has no comma",
+       {"--set", "lamport94.note=Second edition"},
+       "\tyear={1994}\n",
+       "\tnote={Second edition},\n\tyear={1994}\n"},
+      {"a key in parentheses form",
+       {"--rename", "lamport94=Lamport1994"},
+       "lamport94 ,",
+       "Lamport1994 ,"},
       {"a value in parentheses form", {"--set", "lamport94.year=1986"}, "{1994}", "{1986}"},
       {"two fields of two records",
        {"--set", "knuth84.volume=28", "--set", "lamport94.author=L. Lamport"},
-       "{27}", "{28}"},
+       "{27}",
+       "{28}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,7 +132,8 @@ TEST(CliEdit, KeepsCrLfAndTheCodePage) {
     crlf.replace(at, 1, "\r\n");
   EditRun run = Edit(crlf, {"--set", "lamport94.note=Second edition"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.written, Replaced(crlf, "\tyear={1994}\r\n", "\tnote={Second edition},\r\n\tyear={1994}\r\n"));
+  EXPECT_EQ(run.written,
+            Replaced(crlf, "\tyear={1994}\r\n", "\tnote={Second edition},\r\n\tyear={1994}\r\n"));
 
   // Windows-1252: the untouched bytes stay those of the code page.
   const std::string latin1 = "@book{m,\n  title = {M\xFCnchen},\n  year = {1990},\n}\n";
@@ -128,7 +145,9 @@ TEST(CliEdit, KeepsCrLfAndTheCodePage) {
   const auto utf16 = [](const std::string& utf8) {
     return "\xFF\xFE" + text::Encode(utf8, *text::Encoding::Named("UTF-16LE")).value();
   };
-  const std::string cyrillic = "@book{i,\r\n  author = {\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2},\r\n  year = {1990},\r\n}\r\n";
+  const std::string cyrillic =
+      "@book{i,\r\n  author = {\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2},\r\n  year = "
+      "{1990},\r\n}\r\n";
   run = Edit(utf16(cyrillic), {});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.written == utf16(cyrillic));
@@ -160,7 +179,8 @@ TEST(CliEdit, AnUnknownKeyOrFieldWritesNothing) {
 TEST(CliEdit, WithoutKeepLayoutSavesNormalised) {
   const EditRun run = Edit(kFile, {"--set", "knuth84.volume=28"}, false);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.written.find("@article{knuth84,\n\tauthor={Donald E. Knuth},"), std::string::npos) << run.written;
+  EXPECT_NE(run.written.find("@article{knuth84,\n\tauthor={Donald E. Knuth},"), std::string::npos)
+      << run.written;
   EXPECT_NE(run.written.find("volume={28}"), std::string::npos);
 }
 
@@ -185,10 +205,12 @@ LineChange Differ(const std::string& a, const std::string& b) {
   std::size_t head = 0;
   while (head < x.size() && head < y.size() && x[head] == y[head]) ++head;
   std::size_t tail = 0;
-  while (tail < x.size() - head && tail < y.size() - head && x[x.size() - 1 - tail] == y[y.size() - 1 - tail])
+  while (tail < x.size() - head && tail < y.size() - head &&
+         x[x.size() - 1 - tail] == y[y.size() - 1 - tail])
     ++tail;
-  return {{x.begin() + static_cast<std::ptrdiff_t>(head), x.end() - static_cast<std::ptrdiff_t>(tail)},
-          {y.begin() + static_cast<std::ptrdiff_t>(head), y.end() - static_cast<std::ptrdiff_t>(tail)}};
+  return {
+      {x.begin() + static_cast<std::ptrdiff_t>(head), x.end() - static_cast<std::ptrdiff_t>(tail)},
+      {y.begin() + static_cast<std::ptrdiff_t>(head), y.end() - static_cast<std::ptrdiff_t>(tail)}};
 }
 
 bool HasWord(const std::string& line, const std::string& word) {
@@ -244,7 +266,8 @@ TEST(CliEditCorpus, KeepingTheLayoutChangesOnlyTheEditedField) {
     if (!target) continue;
     SCOPED_TRACE(target->key + "." + target->field);
 
-    run = Edit(original, {"--set", target->key + "." + target->field + "=Changed from the command line"});
+    run = Edit(original,
+               {"--set", target->key + "." + target->field + "=Changed from the command line"});
     ASSERT_EQ(run.status, 0) << run.err;
     LineChange change = Differ(original, run.written);
     ASSERT_FALSE(change.removed.empty());
@@ -261,7 +284,8 @@ TEST(CliEditCorpus, KeepingTheLayoutChangesOnlyTheEditedField) {
     EXPECT_TRUE(HasWord(change.removed.front(), target->field)) << change.removed.front();
     EXPECT_TRUE(change.added.empty()) << change.added.front();
 
-    run = Edit(original, {"--set", target->key + "." + target->lacking + "=Added from the command line"});
+    run = Edit(original,
+               {"--set", target->key + "." + target->lacking + "=Added from the command line"});
     ASSERT_EQ(run.status, 0) << run.err;
     change = Differ(original, run.written);
     EXPECT_TRUE(change.removed.empty()) << change.removed.front();

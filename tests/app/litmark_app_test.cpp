@@ -58,7 +58,8 @@ class AppTest : public testing::Test {
   std::string FirstRunIni() const {
     return "[Files]\nField Definitions=" + Dir() + "Litmark.bib\nStyle Directory=" + Dir() +
            "\nBibTeX Directory=" + Dir() +
-           "\nKeep Layout=FALSE\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
+           "\nKeep "
+           "Layout=FALSE\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
            "Keep Together=FALSE\n\n[List Headings]\nKey=Key\nKeyLength=110\nField1=Author\n"
            "FieldLength1=200\nField2=Title\nFieldLength2=400\n";
   }
@@ -114,11 +115,13 @@ TEST_F(AppTest, MissingFieldDefinitionsRewritesTheFirstRunKeysOnly) {
              "[Files]\nDefault Style=plain\n\n[Settings]\nWindowPos=1,1,0,0,0,0,10,10,500,400\n"
              "Translate=FALSE\nList Edit=TRUE\n\n[List Headings]\nKey=Citation\n");
   ASSERT_TRUE(m_app.InitSettings(Dir()));
-  EXPECT_EQ(Ini(),
-            "[Files]\nDefault Style=plain\nField Definitions=" + Dir() + "Litmark.bib\n" +
-                "Style Directory=" + Dir() + "\nBibTeX Directory=" + Dir() +
-                "\nKeep Layout=FALSE\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
-                "List Edit=TRUE\nKeep Together=FALSE\n\n[List Headings]\nKey=Citation\n");
+  EXPECT_EQ(
+      Ini(),
+      "[Files]\nDefault Style=plain\nField Definitions=" + Dir() + "Litmark.bib\n" +
+          "Style Directory=" + Dir() + "\nBibTeX Directory=" + Dir() +
+          "\nKeep "
+          "Layout=FALSE\n\n[Settings]\nWindowPos=0,1,-1,-1,-4,-4,-2,1,641,452\nTranslate=TRUE\n"
+          "List Edit=TRUE\nKeep Together=FALSE\n\n[List Headings]\nKey=Citation\n");
 
   // Once the key is there, a start writes nothing.
   WriteBytes(m_folder / "litmark.ini", "[files]\nfield definitions = x.bib\n");

@@ -281,8 +281,8 @@ TEST_F(DocumentTest, ValueSettingsComeFromTheSettingsFileAtOpenAndNew) {
     const char* noteWritten;
     const char* urlWritten;
   } cases[] = {
-      {"[Settings]\nTranslate=TRUE\n", "title={M{\\\"u}nchen M{\\\"u}nchen}", "note={M{\\\"u}nchen}",
-       "url={https://de.wikipedia.org/wiki/München}"},
+      {"[Settings]\nTranslate=TRUE\n", "title={M{\\\"u}nchen M{\\\"u}nchen}",
+       "note={M{\\\"u}nchen}", "url={https://de.wikipedia.org/wiki/München}"},
       {"[Files]\nWrite Accents As=UTF-8\n[Settings]\nTranslate=TRUE\n",
        "title={M{\\\"u}nchen München}", "note={M{\\\"u}nchen}",
        "url={https://de.wikipedia.org/wiki/München}"},
@@ -299,7 +299,8 @@ TEST_F(DocumentTest, ValueSettingsComeFromTheSettingsFileAtOpenAndNew) {
     ASSERT_TRUE(m_doc->OnSaveDocument(out));
     const std::string written = ReadBytes(out);
     for (const char* line : {c.titleWritten, c.noteWritten, c.urlWritten})
-      EXPECT_NE(written.find(std::string("\t") + line), std::string::npos) << line << " in\n" << written;
+      EXPECT_NE(written.find(std::string("\t") + line), std::string::npos) << line << " in\n"
+                                                                           << written;
   }
 
   // A new document takes them too: a letter typed is saved as it is.

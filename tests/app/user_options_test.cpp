@@ -40,7 +40,10 @@ TEST(UserOptions, WriteAccentsAsIsTeXUnlessExactlyUtf8) {
     bool utf8;
     const char* rewritten;
   } cases[] = {
-      {"UTF-8", true, "UTF-8"}, {"TeX", false, "TeX"}, {"utf8", false, "TeX"}, {"", false, "TeX"},
+      {"UTF-8", true, "UTF-8"},
+      {"TeX", false, "TeX"},
+      {"utf8", false, "TeX"},
+      {"", false, "TeX"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -67,12 +70,13 @@ TEST(UserOptions, OkOnAnEmptyFileWritesTheEightKeysInOrderThenTheFileOptions) {
   UserOptions options = ReadUserOptions(file);
   options.m_listColumns.clear();  // the list's columns are written after these
   ASSERT_TRUE(WriteUserOptions(file, options));
-  EXPECT_EQ(ReadBytes(folder / "litmark.ini"),
-            "[Files]\nField Definitions=\nSort on save=FALSE\nBibTeX Directory=\n"
-            "Default Style=abbrv\nBackup=TRUE\nWrite Accents As=TeX\n"
-            "Verbatim Fields=url, doi, eprint, file, pdf, urldate, isbn, issn, verba, verbb, verbc\n"
-            "Keep Layout=FALSE\n\n[Settings]\nList Edit=FALSE\n"
-            "TCI Clipboard=FALSE\nTranslate=FALSE\nAdd Fields=Crossref\n");
+  EXPECT_EQ(
+      ReadBytes(folder / "litmark.ini"),
+      "[Files]\nField Definitions=\nSort on save=FALSE\nBibTeX Directory=\n"
+      "Default Style=abbrv\nBackup=TRUE\nWrite Accents As=TeX\n"
+      "Verbatim Fields=url, doi, eprint, file, pdf, urldate, isbn, issn, verba, verbb, verbc\n"
+      "Keep Layout=FALSE\n\n[Settings]\nList Edit=FALSE\n"
+      "TCI Clipboard=FALSE\nTranslate=FALSE\nAdd Fields=Crossref\n");
 }
 
 TEST(UserOptions, FlagsCountOnlyAsExactlyTrueAndAreRewrittenAsTrueOrFalse) {

@@ -94,8 +94,8 @@ TEST_F(WriterTest, FoldsLongValuesWithTheFilesLineBreakAndTwoTabs) {
   for (const std::string_view lineBreak : {"\n", "\r\n"}) {
     records.m_bCrLf = lineBreak == "\r\n";
     const std::string nl(lineBreak);
-    const std::string expected = "@article{k," + nl + "\ttitle={" + words.substr(0, 74) + nl + "\t\t" +
-                                 words.substr(75) + "}" + nl + "}" + nl + nl;
+    const std::string expected = "@article{k," + nl + "\ttitle={" + words.substr(0, 74) + nl +
+                                 "\t\t" + words.substr(75) + "}" + nl + "}" + nl + nl;
     EXPECT_EQ(RecordText(records), expected);
   }
 }

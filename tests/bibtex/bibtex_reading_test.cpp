@@ -34,21 +34,22 @@ const auto kCaseName = [](const auto& info) { return std::string(info.param.name
 // "ACMSymposium" when STOC loses its leading blank.
 INSTANTIATE_TEST_SUITE_P(
     MacroWhiteSpace, SavedAsBibTeXReadsIt,
-    ::testing::Values(
-        SaveCase{"LeadingBlankInQuotes", "@STRING{STOC = \" Symposium on the Theory of Computing\"}",
-                 "@STRING{ STOC = \" Symposium on the Theory of Computing\"}\n"},
-        SaveCase{"RunsAndLineBreaksInBraces", "@string{a = {  two  blanks\n   and a line }}",
-                 "@STRING{ a = \"  two  blanks\n   and a line \"}\n"},
-        SaveCase{"TrailingBlank", "@string{b = \"x \"}", "@STRING{ b = \"x \"}\n"},
-        SaveCase{"OnlyBlanks", "@string{c = {  }}", "@STRING{ c = \"  \"}\n"},
-        SaveCase{"RunInsideAConcatenation", "@string{d = a #  \"  b\"}",
-                 "@STRING{ d =  a #  \"  b\"}\n"},
-        // The accents a read translates are written back as the file had them.
-        SaveCase{"AccentsKeptAsWrittenBlanksKept", "@string{e = \" M{\\\"u}ller  \"}",
-                 "@STRING{ e = { M{\\\"u}ller  }}\n"},
-        // Field values keep their rules: leading white space goes, runs fold.
-        SaveCase{"FieldValuesStillFold", "@article{k, title = {  a \n b }}",
-                 "@article{k,\n\ttitle={a b }\n}\n\n"}),
+    ::testing::Values(SaveCase{"LeadingBlankInQuotes",
+                               "@STRING{STOC = \" Symposium on the Theory of Computing\"}",
+                               "@STRING{ STOC = \" Symposium on the Theory of Computing\"}\n"},
+                      SaveCase{"RunsAndLineBreaksInBraces",
+                               "@string{a = {  two  blanks\n   and a line }}",
+                               "@STRING{ a = \"  two  blanks\n   and a line \"}\n"},
+                      SaveCase{"TrailingBlank", "@string{b = \"x \"}", "@STRING{ b = \"x \"}\n"},
+                      SaveCase{"OnlyBlanks", "@string{c = {  }}", "@STRING{ c = \"  \"}\n"},
+                      SaveCase{"RunInsideAConcatenation", "@string{d = a #  \"  b\"}",
+                               "@STRING{ d =  a #  \"  b\"}\n"},
+                      // The accents a read translates are written back as the file had them.
+                      SaveCase{"AccentsKeptAsWrittenBlanksKept", "@string{e = \" M{\\\"u}ller  \"}",
+                               "@STRING{ e = { M{\\\"u}ller  }}\n"},
+                      // Field values keep their rules: leading white space goes, runs fold.
+                      SaveCase{"FieldValuesStillFold", "@article{k, title = {  a \n b }}",
+                               "@article{k,\n\ttitle={a b }\n}\n\n"}),
     kCaseName);
 
 // A TeX form made of letters is a control word only where no letter

@@ -77,35 +77,40 @@ TEST_F(DatabaseCheck, ClassicRecordsWithOneFaultEach) {
 @unknowntype{k, journal=inkept}
 )",
        DatabaseMode::kBibTeX);
-  EXPECT_EQ(Findings(),
-            (Lines{
-                "nojournal|journal|The required field journal is missing.",
-                "nobody|author|The required field author or editor is missing.",
-                "badyear|year|The year \"1994 (to appear)\" is not a year.",
-                "badmonth|month|The month \"summer\" is not a month.",
-                "badpages|pages|The pages \"see text\" are not a page number or range.",
-                "hyphen|pages|The page range \"12-14\" is not written with \"--\". => 12--14",
-                "doilink|doi|The DOI is given as a link; the field takes the DOI alone. => 10.1000/xyz",
-                "baddoi|doi|The DOI \"11.1000/xyz\" does not have the form 10.NNNN/suffix.",
-                "badisbn|isbn|The ISBN is wrong: ISBN-10 0306406153 has a wrong check digit or a "
-                "character that is no digit.",
-                "badissn|issn|The ISSN is wrong: ISSN 03785956 has a wrong check digit.",
-                "relative|url|The URL \"www.example.org\" is not absolute (it lacks a scheme such as "
-                "https://). => https://www.example.org",
-                "orphan|crossref|The crossref nowhere names no record.",
-                // BibTeX takes keys that differ only in case for one.
-                "twice||The key twice is also used by record 19.",
-                "Twice||The key Twice is also used by record 18.",
-                "o'brien||The key holds \"'\", which BibTeX or \\cite cannot take. => obrien",
-                "müller||The key holds characters outside ASCII, which classic BibTeX and pdfLaTeX do not "
-                "handle reliably. "
-                "=> muller",
-                "empty|note|The field is empty. => ",
-                "caps|title|The title has words in capitals that a style may set in lower case: DNA; "
-                "braces keep acronyms as they are. => Using {DNA} and {RNA} in $\\mathrm{ABC}$ \\TeX{} I",
-                "undefined|howpublished|The macro nosuchmacro is used but not defined.",
-                "@string|unused|Macro unused is defined but never used.",
-            }));
+  // Long findings are split over two literals.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
+  EXPECT_EQ(
+      Findings(),
+      (Lines{
+          "nojournal|journal|The required field journal is missing.",
+          "nobody|author|The required field author or editor is missing.",
+          "badyear|year|The year \"1994 (to appear)\" is not a year.",
+          "badmonth|month|The month \"summer\" is not a month.",
+          "badpages|pages|The pages \"see text\" are not a page number or range.",
+          "hyphen|pages|The page range \"12-14\" is not written with \"--\". => 12--14",
+          "doilink|doi|The DOI is given as a link; the field takes the DOI alone. => 10.1000/xyz",
+          "baddoi|doi|The DOI \"11.1000/xyz\" does not have the form 10.NNNN/suffix.",
+          "badisbn|isbn|The ISBN is wrong: ISBN-10 0306406153 has a wrong check digit or a "
+          "character that is no digit.",
+          "badissn|issn|The ISSN is wrong: ISSN 03785956 has a wrong check digit.",
+          "relative|url|The URL \"www.example.org\" is not absolute (it lacks a scheme such as "
+          "https://). => https://www.example.org",
+          "orphan|crossref|The crossref nowhere names no record.",
+          // BibTeX takes keys that differ only in case for one.
+          "twice||The key twice is also used by record 19.",
+          "Twice||The key Twice is also used by record 18.",
+          "o'brien||The key holds \"'\", which BibTeX or \\cite cannot take. => obrien",
+          "müller||The key holds characters outside ASCII, which classic BibTeX and pdfLaTeX do "
+          "not "
+          "handle reliably. "
+          "=> muller",
+          "empty|note|The field is empty. => ",
+          "caps|title|The title has words in capitals that a style may set in lower case: DNA; "
+          "braces keep acronyms as they are. => Using {DNA} and {RNA} in $\\mathrm{ABC}$ \\TeX{} I",
+          "undefined|howpublished|The macro nosuchmacro is used but not defined.",
+          "@string|unused|Macro unused is defined but never used.",
+      }));
+  // NOLINTEND(bugprone-suspicious-missing-comma)
 }
 
 TEST_F(DatabaseCheck, CrossrefParentsLendTheirFieldsAndEmptyFieldsHideThem) {

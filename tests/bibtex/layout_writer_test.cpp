@@ -116,7 +116,8 @@ TEST_F(KeptLayout, ANewRecordIsWrittenAsTheNormalisingWriterWritesIt) {
   const std::size_t a = saved.find("@book{a,\n  title = {First},\n}\n");
   ASSERT_NE(a, std::string::npos) << saved;
   EXPECT_EQ(saved.substr(0, a), kThree.substr(0, kThree.find("@book{a")));
-  EXPECT_NE(saved.find("}\n\n@book{d,\n\tauthor={X. Writer}\n}\n\n% the end\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("}\n\n@book{d,\n\tauthor={X. Writer}\n}\n\n% the end\n"), std::string::npos)
+      << saved;
 }
 
 // A record copied in from another file read with its layout kept stood
@@ -174,7 +175,9 @@ TEST_F(KeptLayout, ARecordPutBackFromACopyHasItsPlaceAgain) {
 // An entry the reader keeps as the file has it (here its key is two words)
 // is a record without key or fields; it stays, whatever else changes.
 TEST_F(KeptLayout, AnEntryKeptAsWrittenStays) {
-  const std::string file = "@book{a,\n  title = {First},\n}\n\n@misc{two words, title = {T}}\n\n@book{b,\n  title = {B},\n}\n";
+  const std::string file =
+      "@book{a,\n  title = {First},\n}\n\n@misc{two words, title = {T}}\n\n@book{b,\n  title = "
+      "{B},\n}\n";
   Open(file);
   Set("a", "title", "One");
   std::string expected = file;
@@ -188,8 +191,9 @@ TEST_F(KeptLayout, AnEntryKeptAsWrittenStays) {
 TEST_F(KeptLayout, RecordsSharingAnEntryTextAreWrittenOnce) {
   for (const std::string before : {"", "% first\n"}) {
     SCOPED_TRACE(before);
-    const std::string file =
-        before + "@book{a, title = {Alpha},\n@book{b, title = {Beta}}\n}\n\n@book{c,\n  title = {Gamma},\n}\n";
+    const std::string file = before +
+                             "@book{a, title = {Alpha},\n@book{b, title = {Beta}}\n}\n\n@book{c,\n "
+                             " title = {Gamma},\n}\n";
     Open(file);
     ASSERT_EQ(m_records.GetCount(), 3);
     Set("c", "title", "Delta");
@@ -263,8 +267,10 @@ TEST_F(KeptLayout, MacrosChangeInPlace) {
        "@string{ams = {American Mathematical Society}}\n", ""},
       {"the last entry before the records removed",
        [](CBibDatabase& db) {
-         db.m_astrMacroNames.erase(db.m_astrMacroNames.begin() + 1, db.m_astrMacroNames.begin() + 3);
-         db.m_astrMacroValues.erase(db.m_astrMacroValues.begin() + 1, db.m_astrMacroValues.begin() + 3);
+         db.m_astrMacroNames.erase(db.m_astrMacroNames.begin() + 1,
+                                   db.m_astrMacroNames.begin() + 3);
+         db.m_astrMacroValues.erase(db.m_astrMacroValues.begin() + 1,
+                                    db.m_astrMacroValues.begin() + 3);
        },
        "@String( siam = \"SIAM\", acm = \"ACM\" )\n", ""},
       {"one of two in an entry removed",
@@ -303,7 +309,8 @@ TEST_F(KeptLayout, AChangedPreambleReplacesTheTextBeforeTheRecords) {
   m_records.m_strPreamble = "Other text.\n@preamble{\"\\newcommand{\\x}{x}\"}";
   std::string expected = kThree;
   expected.replace(0, expected.find("\n\n@book{c"),
-                   "Other text.\n@string{ams = {American Mathematical Society}}\n@preamble{\"\\newcommand{\\x}{x}\"}");
+                   "Other text.\n@string{ams = {American Mathematical "
+                   "Society}}\n@preamble{\"\\newcommand{\\x}{x}\"}");
   EXPECT_EQ(Saved(), expected);
 }
 
@@ -311,8 +318,8 @@ TEST_F(KeptLayout, PlacesReadOnEveryCoreAreTheFilesOwn) {
   std::string text;
   for (int k = 0; k < 4000; ++k)
     text += "% record " + std::to_string(k) + "\n@article{key" + std::to_string(k) +
-            ",\n  author = {A. Author and B. Author},\n  title  = \"A title of record " + std::to_string(k) +
-            "\",\n  year   = 2000,\n}\n\n";
+            ",\n  author = {A. Author and B. Author},\n  title  = \"A title of record " +
+            std::to_string(k) + "\",\n  year   = 2000,\n}\n\n";
   reader::PieceOptions pieces;
   pieces.threads = 4;
   pieces.minPieceBytes = 4096;
@@ -361,7 +368,9 @@ TEST_F(KeptLayout, MacroTextsStayAsWritten) {
   ReadFile(m_records, file);
   ASSERT_EQ(m_records.m_astrMacroValues[0], "K\xC3\xB6lodziejska");
   std::string saved = WriteFileToString(m_records);
-  EXPECT_NE(saved.find("@STRING{ kol = {K{\\\"o}lodziejska}}\n@STRING{ yr = \"1999\"}\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("@STRING{ kol = {K{\\\"o}lodziejska}}\n@STRING{ yr = \"1999\"}\n"),
+            std::string::npos)
+      << saved;
   m_records.m_astrMacroValues[0] = "K\xC3\xB6lodziejski";
   saved = WriteFileToString(m_records);
   EXPECT_NE(saved.find("@STRING{ kol = {K{\\\"o}lodziejski}}"), std::string::npos) << saved;
@@ -422,16 +431,21 @@ TEST_F(KeptLayout, RandomEditsOfTheCorpusReadBackAsTheNormalisedSaveDoes) {
       Open(bytes);
       if (m_records.GetCount() < 2) break;
       for (int edit = 0; edit < 12; ++edit) {
-        const int number = 1 + static_cast<int>(random() % static_cast<unsigned>(m_records.GetCount()));
+        const int number =
+            1 + static_cast<int>(random() % static_cast<unsigned>(m_records.GetCount()));
         m_records.GoToNumber(number, true);
         CBibRecord& work = m_records.m_work;
         const int fields = m_records.SlotCount();
         const int i = fields > 0 ? static_cast<int>(random() % static_cast<unsigned>(fields)) : 0;
         switch (random() % 8) {
-          case 0: case 1: case 2:
-            if (fields > 0) work.SetField(i, "Edited " + std::to_string(edit) + " {with} \"quotes\"");
+          case 0:
+          case 1:
+          case 2:
+            if (fields > 0)
+              work.SetField(i, "Edited " + std::to_string(edit) + " {with} \"quotes\"");
             break;
-          case 3: case 4:
+          case 3:
+          case 4:
             if (fields > 0) {
               work.SetField(i, "");
               work.MarkPresentEmpty(i, false);

@@ -65,7 +65,8 @@ TEST(LineBreaks, AnLfFileIsWrittenWithLfOnly) {
 TEST(LineBreaks, ACrLfFileIsWrittenWithCrLfOnlyFoldsIncluded) {
   const Written first = ReadAndWrite(FileWithEveryKindOfLine("\r\n"));
   EXPECT_EQ(first.bytes, WrittenWithEveryKindOfLine("\r\n"));
-  for (std::size_t at = first.bytes.find('\n'); at != std::string::npos; at = first.bytes.find('\n', at + 1))
+  for (std::size_t at = first.bytes.find('\n'); at != std::string::npos;
+       at = first.bytes.find('\n', at + 1))
     EXPECT_EQ(first.bytes[at - 1], '\r') << "bare line feed at byte " << at;
   EXPECT_EQ(ReadAndWrite(first.bytes).bytes, first.bytes);
 }

@@ -121,9 +121,10 @@ TEST(VerbatimFields, AreReadAndWrittenAsTheyStand) {
   const FieldCase cases[] = {
       {"url with a letter", tex, "url = {https://de.wikipedia.org/wiki/München}",
        "https://de.wikipedia.org/wiki/München", "url={https://de.wikipedia.org/wiki/München}"},
-      {"url with a TeX form", tex, "url = {http://x.org/M{\\\"u}nchen}", "http://x.org/M{\\\"u}nchen",
-       "url={http://x.org/M{\\\"u}nchen}"},
-      {"file with a letter", tex, "file = {:Café.pdf:PDF}", ":Café.pdf:PDF", "file={:Café.pdf:PDF}"},
+      {"url with a TeX form", tex, "url = {http://x.org/M{\\\"u}nchen}",
+       "http://x.org/M{\\\"u}nchen", "url={http://x.org/M{\\\"u}nchen}"},
+      {"file with a letter", tex, "file = {:Café.pdf:PDF}", ":Café.pdf:PDF",
+       "file={:Café.pdf:PDF}"},
       {"file with two blanks", tex, "file = {:My  Paper.pdf:PDF}", ":My  Paper.pdf:PDF",
        "file={:My  Paper.pdf:PDF}"},
       {"long file never folded", tex, "file = {" + kLongFile + "}", kLongFile,
@@ -136,13 +137,20 @@ TEST(VerbatimFields, AreReadAndWrittenAsTheyStand) {
       {"issn", tex, "issn = {ü}", "ü", "issn={ü}"},
       {"verbatim code", tex, "verba = {\\c{c} \\~n}", "\\c{c} \\~n", "verba={\\c{c} \\~n}"},
       {"verbb and verbc", tex, "verbc = {ß}", "ß", "verbc={ß}"},
-      {"a name in capitals", tex, "URL = {http://a.org/ö}", "http://a.org/ö", "url={http://a.org/ö}"},
+      {"a name in capitals", tex, "URL = {http://a.org/ö}", "http://a.org/ö",
+       "url={http://a.org/ö}"},
       // Text fields are translated both ways as before.
       {"a title", tex, "title = {M{\\\"u}nchen}", "München", "title={M{\\\"u}nchen}"},
       {"a title with a letter", tex, "title = {München}", "München", "title={M{\\\"u}nchen}"},
-      {"a list of one's own", {true, true, "note"}, "note = {M{\\\"u}nchen}", "M{\\\"u}nchen",
+      {"a list of one's own",
+       {true, true, "note"},
+       "note = {M{\\\"u}nchen}",
+       "M{\\\"u}nchen",
        "note={M{\\\"u}nchen}"},
-      {"url, not in one's own list", {true, true, "note"}, "url = {M{\\\"u}nchen}", "München",
+      {"url, not in one's own list",
+       {true, true, "note"},
+       "url = {M{\\\"u}nchen}",
+       "München",
        "url={M{\\\"u}nchen}"},
   };
   CheckFieldCases(std::begin(cases), std::end(cases));
@@ -159,11 +167,13 @@ TEST(VerbatimFields, TheKeyIsNeverTranslated) {
 
 TEST(VerbatimFields, ListIsSeparatedByCommasOrBlanksInAnyCase) {
   const VerbatimFields list(" URL,doi  file,,\tISBN ");
-  for (const char* name : {"url", "URL", "doi", "file", "isbn"}) EXPECT_TRUE(list.Contains(name)) << name;
-  for (const char* name : {"", "ur", "urls", "title", "issn"}) EXPECT_FALSE(list.Contains(name)) << name;
+  for (const char* name : {"url", "URL", "doi", "file", "isbn"})
+    EXPECT_TRUE(list.Contains(name)) << name;
+  for (const char* name : {"", "ur", "urls", "title", "issn"})
+    EXPECT_FALSE(list.Contains(name)) << name;
   const VerbatimFields defaults;
-  for (const char* name :
-       {"url", "doi", "eprint", "file", "pdf", "urldate", "isbn", "issn", "verba", "verbb", "verbc"})
+  for (const char* name : {"url", "doi", "eprint", "file", "pdf", "urldate", "isbn", "issn",
+                           "verba", "verbb", "verbc"})
     EXPECT_TRUE(defaults.Contains(name)) << name;
   EXPECT_FALSE(VerbatimFields("").Contains("url"));
 }
@@ -271,7 +281,8 @@ TEST(WriteAccentsAs, Utf8LeavesMacroTextsAsTheFileHasThem) {
 // Folds and line breaks inside values follow the file: a CR LF file gets no
 // bare line feed from a value, whether folded, typed or set on several lines.
 TEST(ValueLineBreaks, FollowTheFile) {
-  const std::string words = "one two three four five six seven eight nine ten eleven twelve thirteen";
+  const std::string words =
+      "one two three four five six seven eight nine ten eleven twelve thirteen";
   const struct {
     const char* name;
     const char* lineBreak;
@@ -298,7 +309,8 @@ TEST(ValueLineBreaks, FollowTheFile) {
     const std::string bytes = saved.Bytes();
     EXPECT_EQ(FieldLine(bytes, c.field), c.written);
     if (nl == "\r\n") {
-      for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+      for (std::size_t at = bytes.find('\n'); at != std::string::npos;
+           at = bytes.find('\n', at + 1))
         EXPECT_EQ(bytes[at - 1], '\r') << "bare line feed at byte " << at;
     } else {
       EXPECT_EQ(bytes.find('\r'), std::string::npos);

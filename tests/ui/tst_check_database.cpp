@@ -171,8 +171,7 @@ void TestCheckDatabase::applyFixFromTheFormIsUndoneInTheForm() {
   }));
   ChooseRecordItem(Qt::Key_B);
   CheckOneUndoStep(fixture, before, QStringLiteral("Fix pages of knuth"));
-  CheckFormFollowsUndo(fixture, before, "pages", QStringLiteral("12--14"),
-                       QStringLiteral("12-14"));
+  CheckFormFollowsUndo(fixture, before, "pages", QStringLiteral("12--14"), QStringLiteral("12-14"));
 }
 
 void TestCheckDatabase::aDatabaseWithNothingWrongSaysSo() {

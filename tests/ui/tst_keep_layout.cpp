@@ -88,7 +88,7 @@ void TestKeepLayout::undoBackToTheOpenedStateSavesTheFilesBytes() {
   PressOnFocus(Qt::Key_O, Qt::ControlModifier);
   QTRY_VERIFY(fixture.Frame().IsListViewActive());
 
-  PressOnFocus(Qt::Key_Return);  // smith99 in the form
+  PressOnFocus(Qt::Key_Return);                        // smith99 in the form
   QTest::mouseClick(fixture.Edit(1), Qt::LeftButton);  // title
   PressOnFocus(Qt::Key_End);
   TypeOnFocus(QStringLiteral(" and more"));

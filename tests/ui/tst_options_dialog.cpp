@@ -331,8 +331,9 @@ void TestOptionsDialog::accentsAndVerbatimFieldsAreChosenByKeyAndWritten() {
   CMainFrame& frame = StartWithSettings(fixture, "[Settings]\nTranslate=TRUE\n");
   frame.SetDialogRunner(DriveDialog<COptionsDlg>([](COptionsDlg& dialog) {
     QCOMPARE(dialog.AccentsBox()->currentText(), QStringLiteral("TeX"));
-    QCOMPARE(dialog.VerbatimFieldsEdit()->text(),
-             QStringLiteral("url, doi, eprint, file, pdf, urldate, isbn, issn, verba, verbb, verbc"));
+    QCOMPARE(
+        dialog.VerbatimFieldsEdit()->text(),
+        QStringLiteral("url, doi, eprint, file, pdf, urldate, isbn, issn, verba, verbb, verbc"));
     QVERIFY(dialog.TranslateBox()->isEnabled());
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));

@@ -112,8 +112,8 @@ void TestSortColumns::sortOnSaveSortsByKeyAndKeepsTheSetting() {
 void TestSortColumns::aFileWhoseLayoutIsKeptKeepsItsOrder() {
   FrameFixture fixture;
   // Settings of a start that is not the first, which would write its own.
-  fixture.WriteFile("litmark.ini", std::string(kHeadings) + "[Files]\nField Definitions=" +
-                                       fixture.Path("Litmark.bib") +
+  fixture.WriteFile("litmark.ini", std::string(kHeadings) +
+                                       "[Files]\nField Definitions=" + fixture.Path("Litmark.bib") +
                                        "\nKeep Layout=TRUE\n[Settings]\nSort Columns=Author\n");
   fixture.StartWith(kRecords, "first.bib");
   QCOMPARE(Keys(fixture.Doc()), (KeyList{"r1", "r2", "r3", "r4"}));
