@@ -26,6 +26,7 @@
 #include "ui/main_frame.h"
 #include "ui/record_source_view.h"
 #include "ui/screen_fit.h"
+#include "screenshot_pictures.h"
 
 namespace {
 
@@ -41,27 +42,6 @@ const char kSample[] =
     "@article{smith90, author = {Anna Smith}, title = {Sorting}, journal = {Acta Informatica}, "
     "year = {1990}}\n";
 
-class NoChooser final : public FileChooser {
- public:
-  std::optional<std::string> ChooseFileToOpen(const Request&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFileToSave(const Request&) override { return std::nullopt; }
-};
-
-QString g_folder;
-
-void Write(const QPixmap& picture, const QString& name) {
-  const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-  if (!picture.save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-}
-
-void Save(QWidget* widget, const QString& name) {
-  QApplication::processEvents();
-  QTest::qWait(200);
-  Write(widget->grab(), name);
-  if (QScreen* screen = widget->window()->screen())
-    Write(screen->grabWindow(0), name + QStringLiteral("-screen"));
-}
-
 /// A key pressed where the focus is, as the user presses it.
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -75,8 +55,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: filter_screenshots OUTPUT_FOLDER\n");
     return 2;
   }
-  g_folder = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(g_folder);
+  pictures::Folder() = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(pictures::Folder());
   QTemporaryDir home;
   qputenv("LITMARK_HOME", home.path().toUtf8());
   const QString file = QDir(home.path()).filePath(QStringLiteral("sample.bib"));
@@ -92,7 +72,7 @@ int main(int argc, char** argv) {
   }
 
   SilentMessages messages;
-  NoChooser chooser;
+  pictures::NoChooser chooser;
   NoWaitCursor cursor;
   CLitmarkApp app(messages, chooser, cursor);
   std::unique_ptr<CMainFrame> frame =
@@ -109,19 +89,19 @@ int main(int argc, char** argv) {
   frame->RunCommand(cmd::ViewList);
   Press(Qt::Key_K, Qt::ControlModifier);
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("muller year:1990..2005"));
-  Save(frame.get(), QStringLiteral("filter-bar"));
+  pictures::Save(frame.get(), QStringLiteral("filter-bar"));
   Press(Qt::Key_Escape);
 
   // The record's source: the first record, then a text whose brace is
   // never closed, left with PgDn.
   Press(Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
-  Save(frame.get(), QStringLiteral("record-source"));
+  pictures::Save(frame.get(), QStringLiteral("record-source"));
   Press(Qt::Key_Down);
   Press(Qt::Key_End);
   Press(Qt::Key_Left);
   Press(Qt::Key_Backspace);
   Press(Qt::Key_PageDown);
-  Save(frame.get(), QStringLiteral("record-source-broken"));
+  pictures::Save(frame.get(), QStringLiteral("record-source-broken"));
   if (frame->SourceView()) frame->SourceView()->DiscardChanges();
   frame.reset();
   return 0;

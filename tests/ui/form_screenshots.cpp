@@ -46,6 +46,7 @@
 #include "ui/main_frame.h"
 #include "ui/options_dialog.h"
 #include "ui/screen_fit.h"
+#include "screenshot_pictures.h"
 #include "ui/select_record_dialog.h"
 
 namespace {
@@ -63,29 +64,6 @@ const char kSample[] =
     "Considered Harmful}, booktitle = {Letters}, year = {1968}, organization = {ACM}}\n"
     "@misc{web01, author = {W3C}, title = {Home page}, howpublished = {online}}\n";
 
-class NoChooser final : public FileChooser {
- public:
-  std::optional<std::string> ChooseFileToOpen(const Request&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFileToSave(const Request&) override { return std::nullopt; }
-};
-
-QString g_folder;
-
-void Write(const QPixmap& picture, const QString& name) {
-  const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-  if (!picture.save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-}
-
-void Save(QWidget* widget, const QString& name) {
-  QApplication::processEvents();
-  QTest::qWait(100);
-  Write(widget->grab(), name);
-  // The window manager frames and places a window once it is mapped.
-  if (QTest::qWaitForWindowExposed(widget->window())) QTest::qWait(300);
-  if (QScreen* screen = widget->window()->screen())
-    Write(screen->grabWindow(0), name + QStringLiteral("-screen"));
-}
-
 /// Resizes the main window as far as its screen has room.
 void Resize(QWidget& window, int width, int height) {
   window.resize(QSize(width, height).boundedTo(RoomForWindow(window).size()));
@@ -99,7 +77,7 @@ void SaveNextModal(const QString& name) {
       std::fprintf(stderr, "no window opened for %s\n", qPrintable(name));
       return;
     }
-    Save(modal, name);
+    pictures::Save(modal, name);
     modal->close();
   });
 }
@@ -137,19 +115,19 @@ void PictureBiblatex(CLitmarkApp& app, CMainFrame& frame, const QString& folder)
     frame.RunCommand(cmd::ViewList);
     list.setCurrentIndex(list.model()->index(row, 0));
     frame.RunCommand(cmd::ViewRecord);
-    Save(&frame, name);
+    pictures::Save(&frame, name);
   }
   frame.RunCommand(cmd::ViewList);
   frame.SetDialogRunner([](QDialog& dialog) {
     dialog.show();
     if (qobject_cast<CCheckDatabaseDlg*>(&dialog)) {
-      Save(&dialog, QStringLiteral("dialog-check-database"));
+      pictures::Save(&dialog, QStringLiteral("dialog-check-database"));
     } else if (auto* cleanup = qobject_cast<CCleanupDlg*>(&dialog)) {
       for (const int box : {0, 1, 2, 4, 5})
         cleanup->ActionBoxes()[static_cast<std::size_t>(box)]->setChecked(true);
-      Save(&dialog, QStringLiteral("dialog-cleanup"));
+      pictures::Save(&dialog, QStringLiteral("dialog-cleanup"));
     } else if (qobject_cast<CModeMappingDlg*>(&dialog)) {
-      Save(&dialog, QStringLiteral("dialog-mode-mapping"));
+      pictures::Save(&dialog, QStringLiteral("dialog-mode-mapping"));
     }
     dialog.reject();
     return false;
@@ -168,8 +146,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: form_screenshots OUTPUT_FOLDER\n");
     return 2;
   }
-  g_folder = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(g_folder);
+  pictures::Folder() = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(pictures::Folder());
   QTemporaryDir home;
   qputenv("LITMARK_HOME", home.path().toUtf8());
   const QString file = QDir(home.path()).filePath(QStringLiteral("sample.bib"));
@@ -184,7 +162,7 @@ int main(int argc, char** argv) {
   }
 
   SilentMessages messages;
-  NoChooser chooser;
+  pictures::NoChooser chooser;
   NoWaitCursor cursor;
   CLitmarkApp app(messages, chooser, cursor);
   std::unique_ptr<CMainFrame> frame =
@@ -196,24 +174,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the window did not become active; focus may be off in the pictures\n");
   frame->RunCommand(cmd::ViewRecord);
   auto& form = *static_cast<CLitmarkView*>(frame->FormView());
-  Save(frame.get(), QStringLiteral("form-article"));
+  pictures::Save(frame.get(), QStringLiteral("form-article"));
 
   // Each dialog is pictured as it opens, then answered.
   form.SetDialogRunner([](QDialog& dialog) {
     dialog.show();
     if (auto* find = qobject_cast<CFindRecordDlg*>(&dialog)) {
       QTest::keyClicks(find->TextEdit(), QStringLiteral("lamport"));
-      Save(&dialog, QStringLiteral("dialog-find"));
+      pictures::Save(&dialog, QStringLiteral("dialog-find"));
       QTest::mouseClick(find->CancelButton(), Qt::LeftButton);
     } else if (auto* add = qobject_cast<CAddFieldDlg*>(&dialog)) {
       QTest::keyClicks(add->NamesCombo()->lineEdit(), QStringLiteral("isbn"));
-      Save(&dialog, QStringLiteral("dialog-add-field"));
+      pictures::Save(&dialog, QStringLiteral("dialog-add-field"));
       QTest::mouseClick(add->OkButton(), Qt::LeftButton);
     } else if (auto* edit = qobject_cast<CEditFieldDlg*>(&dialog)) {
-      Save(&dialog, QStringLiteral("dialog-edit-field"));
+      pictures::Save(&dialog, QStringLiteral("dialog-edit-field"));
       QTest::mouseClick(edit->CancelButton(), Qt::LeftButton);
     } else if (auto* select = qobject_cast<CSelectRecordDlg*>(&dialog)) {
-      Save(&dialog, QStringLiteral("dialog-select-record"));
+      pictures::Save(&dialog, QStringLiteral("dialog-select-record"));
       QTest::mouseClick(select->CancelButton(), Qt::LeftButton);
     }
     return dialog.result() == QDialog::Accepted;
@@ -230,25 +208,25 @@ int main(int argc, char** argv) {
 
   frame->RunCommand(cmd::NextRecord);  // the book
   frame->RunCommand(cmd::EditAddField);
-  Save(frame.get(), QStringLiteral("form-book-after-add-field"));
+  pictures::Save(frame.get(), QStringLiteral("form-book-after-add-field"));
 
   frame->RunCommand(cmd::EditLabels);
-  Save(frame.get(), QStringLiteral("form-edit-labels"));
+  pictures::Save(frame.get(), QStringLiteral("form-edit-labels"));
   frame->RunCommand(cmd::EditLabels);
 
   // The longest labels and names of the default types.
   frame->RunCommand(cmd::LastRecord);
-  Save(frame.get(), QStringLiteral("form-misc"));
+  pictures::Save(frame.get(), QStringLiteral("form-misc"));
   frame->RunCommand(cmd::PrevRecord);
   frame->RunCommand(cmd::EditLabels);
-  Save(frame.get(), QStringLiteral("form-inproceedings-edit-labels"));
+  pictures::Save(frame.get(), QStringLiteral("form-inproceedings-edit-labels"));
   frame->RunCommand(cmd::EditLabels);
   frame->RunCommand(cmd::FirstRecord);
   frame->RunCommand(cmd::NextRecord);
 
   // A window too low for the book's rows: the form scrolls.
   Resize(*frame, 760, 380);
-  Save(frame.get(), QStringLiteral("form-book-scrolling"));
+  pictures::Save(frame.get(), QStringLiteral("form-book-scrolling"));
   Resize(*frame, 760, 560);
 
   // The window's own dialogs, each pictured as it opens and then cancelled.
@@ -262,10 +240,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("CPrintFileDlg"), QStringLiteral("dialog-print-file")}};
     const QString name = kNames.value(QString::fromLatin1(dialog.metaObject()->className()),
                                       QStringLiteral("dialog-other"));
-    Save(&dialog, name);
+    pictures::Save(&dialog, name);
     if (auto* options = qobject_cast<COptionsDlg*>(&dialog)) {
       options->Pages()->setCurrentIndex(1);
-      Save(&dialog, name + QStringLiteral("-page2"));
+      pictures::Save(&dialog, name + QStringLiteral("-page2"));
     }
     dialog.reject();
     return false;
@@ -279,12 +257,12 @@ int main(int argc, char** argv) {
   frame->ListView()->SetFindDialogRunner([](CFindListDlg& dialog) {
     dialog.show();
     QTest::keyClicks(dialog.TextEdit(), QStringLiteral("Knuth"));
-    Save(&dialog, QStringLiteral("dialog-find-list"));
+    pictures::Save(&dialog, QStringLiteral("dialog-find-list"));
     dialog.reject();
     return false;
   });
   frame->RunCommand(cmd::Find);
-  Save(frame.get(), QStringLiteral("list"));
+  pictures::Save(frame.get(), QStringLiteral("list"));
 
   // The most the status bar has to show, in a window as wide as the screen.
   frame->showMaximized();
@@ -292,11 +270,11 @@ int main(int argc, char** argv) {
       QStringLiteral("/home/someone/Documents/Research/Bibliographies/Shared with the group/"
                      "2026/Long titled collection of references.bib does not exist yet; it "
                      "will be created when you save."));
-  Save(frame.get(), QStringLiteral("list-maximized-long-status"));
+  pictures::Save(frame.get(), QStringLiteral("list-maximized-long-status"));
   frame->showNormal();
 
   frame->ShowHelp({});
-  Save(frame->Help(), QStringLiteral("help"));
+  pictures::Save(frame->Help(), QStringLiteral("help"));
   frame->Help()->close();
 
   // Qt's own windows, opened as the program opens them.

@@ -28,6 +28,7 @@
 #include "ui/main_frame.h"
 #include "ui/preview_pane.h"
 #include "ui/screen_fit.h"
+#include "screenshot_pictures.h"
 
 namespace {
 
@@ -37,27 +38,6 @@ const char kSample[] =
     "@article{muller01, author = {J{\\\"u}rgen M{\\\"u}ller and Fran{\\c c}ois Dupr{\\'e}}, "
     "title = {Stra{\\ss}en und Pl{\\\"a}tze in {\\AA}rhus}, journal = {Z{\\\"u}rcher Hefte}, "
     "year = {2001}, volume = {3}, number = {2}, pages = {1--9}, month = mar}\n";
-
-class NoChooser final : public FileChooser {
- public:
-  std::optional<std::string> ChooseFileToOpen(const Request&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFileToSave(const Request&) override { return std::nullopt; }
-};
-
-QString g_folder;
-
-void Write(const QPixmap& picture, const QString& name) {
-  const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-  if (!picture.save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-}
-
-void Save(QWidget* widget, const QString& name) {
-  QApplication::processEvents();
-  QTest::qWait(300);
-  Write(widget->grab(), name);
-  if (QScreen* screen = widget->window()->screen())
-    Write(screen->grabWindow(0), name + QStringLiteral("-screen"));
-}
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile out(path);
@@ -72,8 +52,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: identifier_screenshots OUTPUT_FOLDER\n");
     return 2;
   }
-  g_folder = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(g_folder);
+  pictures::Folder() = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(pictures::Folder());
   RecordedAnswerServer server;
   server.Play("/doi/10.1017/jog.2019.41", {200, "OK", "application/x-bibtex",
                                            RecordedAnswerServer::Recorded("doi-crossref.bib")});
@@ -96,7 +76,7 @@ int main(int argc, char** argv) {
     return 1;
 
   SilentMessages messages;
-  NoChooser chooser;
+  pictures::NoChooser chooser;
   NoWaitCursor cursor;
   CLitmarkApp app(messages, chooser, cursor);
   std::unique_ptr<CMainFrame> frame =
@@ -122,7 +102,7 @@ int main(int argc, char** argv) {
     dialog->LookUpButton()->click();
     for (int i = 0; i < 100 && dialog->LookingUp(); ++i) QTest::qWait(50);
     dialog->Results()->setFocus();
-    Save(dialog, QStringLiteral("add-from-identifier"));
+    pictures::Save(dialog, QStringLiteral("add-from-identifier"));
     dialog->hide();
     return false;
   });
@@ -133,10 +113,10 @@ int main(int argc, char** argv) {
   frame->RunCommand(cmd::ViewPreview);
   auto* pane = frame->findChild<PreviewPane*>(QStringLiteral("previewPane"));
   for (int i = 0; pane && i < 100 && (i < 2 || pane->Typesetting()); ++i) QTest::qWait(50);
-  Save(frame.get(), QStringLiteral("preview-bst-abbrv"));
+  pictures::Save(frame.get(), QStringLiteral("preview-bst-abbrv"));
   (void)app.Settings().WriteProfileString("Preview", "Style", "nosuchstyle");
   frame->RunCommand(cmd::ViewList);
   for (int i = 0; pane && i < 100 && (i < 2 || pane->Typesetting()); ++i) QTest::qWait(50);
-  Save(frame.get(), QStringLiteral("preview-bst-missing-style"));
+  pictures::Save(frame.get(), QStringLiteral("preview-bst-missing-style"));
   return 0;
 }

@@ -34,6 +34,7 @@
 #include "ui/merge_records_dialog.h"
 #include "ui/replace_dialog.h"
 #include "ui/screen_fit.h"
+#include "screenshot_pictures.h"
 
 namespace {
 
@@ -49,29 +50,6 @@ const char kSample[] =
     "booktitle = {Programming Languages}, year = 1968}\n"
     "@misc{web01, author = {{W3C}}, title = {Sorting in style sheets}, howpublished = {online}}\n";
 
-class NoChooser final : public FileChooser {
- public:
-  std::optional<std::string> ChooseFileToOpen(const Request&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFileToSave(const Request&) override { return std::nullopt; }
-};
-
-QString g_folder;
-
-void Write(const QPixmap& picture, const QString& name) {
-  const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-  if (!picture.save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-}
-
-void Save(QWidget* widget, const QString& name) {
-  QApplication::processEvents();
-  QTest::qWait(100);
-  Write(widget->grab(), name);
-  // The window manager frames and places a window once it is mapped.
-  if (QTest::qWaitForWindowExposed(widget->window())) QTest::qWait(300);
-  if (QScreen* screen = widget->window()->screen())
-    Write(screen->grabWindow(0), name + QStringLiteral("-screen"));
-}
-
 void Type(QLineEdit* edit, const QString& text) {
   edit->setFocus();
   edit->selectAll();
@@ -83,35 +61,35 @@ void Type(QLineEdit* edit, const QString& text) {
 bool Picture(QDialog& dialog) {
   dialog.show();
   if (qobject_cast<CGenerateKeysDlg*>(&dialog)) {
-    Save(&dialog, QStringLiteral("dialog-generate-keys"));
+    pictures::Save(&dialog, QStringLiteral("dialog-generate-keys"));
   } else if (auto* duplicates = qobject_cast<CFindDuplicatesDlg*>(&dialog)) {
     static bool merged = false;
     if (merged) return false;
     merged = true;
     duplicates->Groups()->setCurrentRow(0);
-    Save(&dialog, QStringLiteral("dialog-find-duplicates"));
+    pictures::Save(&dialog, QStringLiteral("dialog-find-duplicates"));
     return true;
   } else if (qobject_cast<CMergeRecordsDlg*>(&dialog)) {
-    Save(&dialog, QStringLiteral("dialog-merge-records"));
+    pictures::Save(&dialog, QStringLiteral("dialog-merge-records"));
   } else if (auto* edit = qobject_cast<CEditRecordsDlg*>(&dialog)) {
     Type(edit->FieldCombo()->lineEdit(), QStringLiteral("keywords"));
     Type(edit->TextEdit(), QStringLiteral("sorting"));
-    Save(&dialog, QStringLiteral("dialog-edit-records-set"));
+    pictures::Save(&dialog, QStringLiteral("dialog-edit-records-set"));
     edit->ActionCombo()->setCurrentIndex(3);
     Type(edit->FieldsEdit(), QStringLiteral("title"));
     edit->RegexBox()->setChecked(true);
     Type(edit->FindEdit(), QStringLiteral("^Sorting (\\w+)"));
     Type(edit->ReplaceEdit(), QStringLiteral("Ordering $1"));
-    Save(&dialog, QStringLiteral("dialog-edit-records-replace"));
+    pictures::Save(&dialog, QStringLiteral("dialog-edit-records-replace"));
     Type(edit->FindEdit(), QStringLiteral("^Sorting (\\w+"));
-    Save(&dialog, QStringLiteral("dialog-edit-records-error"));
+    pictures::Save(&dialog, QStringLiteral("dialog-edit-records-error"));
   } else if (auto* replace = qobject_cast<CReplaceDlg*>(&dialog)) {
     Type(replace->FindEdit(), QStringLiteral("sorting"));
     Type(replace->ReplaceEdit(), QStringLiteral("ordering"));
     QTest::mouseClick(replace->FindNextButton(), Qt::LeftButton);
-    Save(&dialog, QStringLiteral("dialog-replace-match"));
+    pictures::Save(&dialog, QStringLiteral("dialog-replace-match"));
     QTest::mouseClick(replace->ReplaceAllButton(), Qt::LeftButton);
-    Save(&dialog, QStringLiteral("dialog-replace-all"));
+    pictures::Save(&dialog, QStringLiteral("dialog-replace-all"));
   }
   dialog.reject();
   return false;
@@ -125,8 +103,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: record_jobs_screenshots OUTPUT_FOLDER\n");
     return 2;
   }
-  g_folder = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(g_folder);
+  pictures::Folder() = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(pictures::Folder());
   QTemporaryDir home;
   qputenv("LITMARK_HOME", home.path().toUtf8());
   const QString file = QDir(home.path()).filePath(QStringLiteral("sample.bib"));
@@ -137,7 +115,7 @@ int main(int argc, char** argv) {
   }
 
   SilentMessages messages;
-  NoChooser chooser;
+  pictures::NoChooser chooser;
   NoWaitCursor cursor;
   CLitmarkApp app(messages, chooser, cursor);
   std::unique_ptr<CMainFrame> frame =
